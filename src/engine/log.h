@@ -19,24 +19,30 @@ enum class LogLevel { Info, Warning, Error, Exception };
 //------------------------------------------------------------------------------------------
 // Engine log
 //------------------------------------------------------------------------------------------
-void set_log_enabled(bool on);                           // off at start
+void set_log_enabled(bool on);  // off at start
 bool log_enabled();
-void log(LogLevel level, std::string_view message);      // dropped while the log is off
-inline void log_info(std::string_view m) { log(LogLevel::Info, m); }
-inline void log_warning(std::string_view m) { log(LogLevel::Warning, m); }
-inline void log_error(std::string_view m) { log(LogLevel::Error, m); }
+void log(LogLevel level, std::string_view message);  // dropped while the log is off
+inline void log_info(std::string_view m) {
+    log(LogLevel::Info, m);
+}
+inline void log_warning(std::string_view m) {
+    log(LogLevel::Warning, m);
+}
+inline void log_error(std::string_view m) {
+    log(LogLevel::Error, m);
+}
 
 //------------------------------------------------------------------------------------------
 // Problem report (always shown)
 //------------------------------------------------------------------------------------------
-void report(std::string_view message);                   // one line on stderr, and kept
+void report(std::string_view message);  // one line on stderr, and kept
 
 //------------------------------------------------------------------------------------------
 // Inspection (tests, the front end)
 //------------------------------------------------------------------------------------------
-std::vector<std::string> log_lines();                    // lines written while on, oldest first
+std::vector<std::string> log_lines();  // lines written while on, oldest first
 std::vector<std::string> reported_lines();
-void clear_log_lines();                                  // both lists
-void set_log_echo(bool on);                              // also print log lines to stderr (default on)
+void clear_log_lines();      // both lists
+void set_log_echo(bool on);  // also print log lines to stderr (default on)
 
 }  // namespace engine

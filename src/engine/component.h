@@ -1,0 +1,75 @@
+// component.h - the base of every behaviour attached to a scene object.
+//
+// Lifecycle, dispatched in one place (World):
+//   awake      once, when the object is first active (after a whole prefab or scene is built)
+//   on_enable  each time the component becomes active and enabled
+//   start      once, before its first update, at the start of the next frame
+//   update     every frame, in creation order
+//   late_update every frame, after routines and tweens
+//   on_disable each time it stops being active and enabled (also before destruction)
+//   on_destroy once, when its object is destroyed
+// on_trigger_enter reports a new contact of a trigger volume (see physics.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Collider;
+
+class Component {
+  public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Owner
+    GameObject& object() const { return *object_; }
+    World& world() const;
+    const std::string& name() const { return object_->name(); }
+
+    // Enabled flag
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);   // runs on_enable / on_disable
+    bool active_and_enabled() const;  // enabled and object active
+
+    // Lifecycle hooks
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(Collider& /*other*/) {}
+
+    // Routines owned by this component: stopped when its object is destroyed or deactivated.
+    RoutineHandle start_routine(Routine routine);  // runs it up to its first wait now
+    void stop_routine(RoutineHandle handle);
+    void stop_all_routines();
+
+    // Shortcuts to the owner's components
+    template <class T>
+    T* get_component() const {
+        return object_->get_component<T>();
+    }
+
+  private:
+    friend class World;
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    std::uint64_t order_ = 0;  // creation order, for update order
+    std::size_t slot_ = 0;     // index in the world's component list
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool live_ = false;  // on_enable ran and on_disable has not
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/device.h"
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void keep(std::vector<T>& list, T value) {
+    if (list.size() >= 1024) list.erase(list.begin());
+    list.push_back(std::move(value));
+}
+}  // namespace
+
+void Device::show_toast(std::string message, bool long_toast) {
+    log_info("toast: " + message);
+    keep(toasts_, Toast{std::move(message), long_toast, clock_ ? *clock_ : 0.0});
+}
+
+void Device::vibrate(std::int64_t milliseconds) {
+    keep(vibrations_, milliseconds);
+}
+
+void Device::open_url(std::string address) {
+    log_info("open: " + address);
+    keep(opened_urls_, std::move(address));
+}
+
+}  // namespace engine

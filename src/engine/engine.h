@@ -1,0 +1,132 @@
+// engine.h - the engine: every subsystem, and the frame.
+//
+// One Engine exists at a time; components reach its parts through the shortcuts below
+// (time(), input(), prefs(), ...). Engine::frame() is the whole frame, in this order:
+//   1. input       latch the pointer events fed since the last frame
+//   2. scenes      a scene whose activation was allowed replaces the current one
+//   3. start       of every component enabled since the last frame
+//   4. physics     bodies move; trigger volumes that began touching report their contact
+//   5. gestures    drag reports (finger down with its movement, finger lifted); button clicks
+//   6. update      of every enabled component, in creation order
+//   7. routines    resume those whose wait is over
+//   8. tweens      advance (game time unless marked real time)
+//   9. late_update (rotation fixers, the kit's main-thread dispatcher drain)
+//  10. destroy     deferred and delayed destruction
+//  11. draw        front end only, after frame() returns
+// The clocks advance before step 1 (see time.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/prefs_store.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace engine {
+
+class Engine {
+  public:
+    struct Options {
+        std::filesystem::path save_dir;  // where the preferences store lives
+        std::uint64_t seed = 1;          // every random draw
+    };
+    explicit Engine(const Options& options);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    static Engine& current();  // asserts that one exists
+    static bool exists();
+
+    void frame(float step);  // one whole frame (steps 1 … 10)
+
+    Time time;
+    Input input;
+    Gestures gestures;
+    Physics physics;
+    Ui ui;
+    Device device;
+    Random random;
+    AudioQueue audio;
+    RenderSettings render_settings;
+    Resources resources;
+    SceneManager scenes;
+    RoutineScheduler routines;
+    TweenSystem tweens;
+    World world;  // after the systems it calls into
+    PreferencesStore& prefs() { return *prefs_; }
+
+  private:
+    std::unique_ptr<PreferencesStore> prefs_;
+};
+
+//------------------------------------------------------------------------------------------
+// Shortcuts to the current engine's parts
+//------------------------------------------------------------------------------------------
+inline Engine& engine() {
+    return Engine::current();
+}
+inline Time& time() {
+    return Engine::current().time;
+}
+inline Input& input() {
+    return Engine::current().input;
+}
+inline Gestures& gestures() {
+    return Engine::current().gestures;
+}
+inline Physics& physics() {
+    return Engine::current().physics;
+}
+inline Ui& ui() {
+    return Engine::current().ui;
+}
+inline Device& device() {
+    return Engine::current().device;
+}
+inline Random& random() {
+    return Engine::current().random;
+}
+inline AudioQueue& audio() {
+    return Engine::current().audio;
+}
+inline RenderSettings& render_settings() {
+    return Engine::current().render_settings;
+}
+inline Resources& resources() {
+    return Engine::current().resources;
+}
+inline SceneManager& scenes() {
+    return Engine::current().scenes;
+}
+inline RoutineScheduler& routines() {
+    return Engine::current().routines;
+}
+inline TweenSystem& tweens() {
+    return Engine::current().tweens;
+}
+inline World& world() {
+    return Engine::current().world;
+}
+inline PreferencesStore& prefs() {
+    return Engine::current().prefs();
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/math.h"
+
+#include <cmath>
+
+namespace engine {
+
+Quat angle_axis(float deg, Vec3 axis) {
+    return glm::angleAxis(glm::radians(deg), glm::normalize(axis));
+}
+
+Quat euler(float x_deg, float y_deg, float z_deg) {
+    // z first, then x, then y: q = qy * qx * qz.
+    return angle_axis(y_deg, kUp) * angle_axis(x_deg, kRight) * angle_axis(z_deg, kForward);
+}
+
+Vec3 to_euler(Quat q) {
+    // Inverse of euler() above (YXZ order).
+    const float sinx = 2.0f * (q.w * q.x - q.y * q.z);
+    float x = 0, y = 0, z = 0;
+    if (std::fabs(sinx) >= 0.9999f) {
+        x = std::copysign(glm::half_pi<float>(), sinx);
+        y = 2.0f * std::atan2(q.y, q.w);
+        z = 0;
+    } else {
+        x = std::asin(sinx);
+        y = std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+        z = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+    }
+    auto wrap = [](float r) {
+        float d = glm::degrees(r);
+        d = std::fmod(d, 360.0f);
+        if (d < 0) d += 360.0f;
+        if (d >= 359.9995f) d = 0;
+        return d;
+    };
+    return {wrap(x), wrap(y), wrap(z)};
+}
+
+float angle_between(Quat a, Quat b) {
+    const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
+    return glm::degrees(2.0f * std::acos(std::fmin(d, 1.0f)));
+}
+
+Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
+    const Vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len <= max_step || len == 0.0f) return to;
+    return from + d / len * max_step;
+}
+
+float move_towards(float from, float to, float max_step) {
+    if (std::fabs(to - from) <= max_step) return to;
+    return from + std::copysign(max_step, to - from);
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <cassert>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/world.h"
+
+namespace engine {
+
+//------------------------------------------------------------------------------------------
+// ObjectRef
+//------------------------------------------------------------------------------------------
+ObjectRef::ObjectRef(GameObject* object) {
+    if (object && !object->destroyed()) ptr_ = object->weak_from_this();
+}
+
+GameObject* ObjectRef::get() const {
+    // The world keeps a destroyed object's memory until the end of the frame, so the raw
+    // pointer stays valid for the caller's frame; the flag makes it read as empty at once.
+    auto sp = ptr_.lock();
+    if (!sp || sp->destroyed()) return nullptr;
+    return sp.get();
+}
+
+GameObject* ObjectRef::operator->() const {
+    GameObject* o = get();
+    assert(o && "ObjectRef: the object was destroyed");
+    return o;
+}
+
+//------------------------------------------------------------------------------------------
+// GameObject
+//------------------------------------------------------------------------------------------
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), scene_(world.current_scene) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::active_in_hierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_self_) return false;
+    return !destroyed_;
+}
+
+void GameObject::set_active(bool active) {
+    if (active_self_ == active || destroyed_) return;
+    const bool before = active_in_hierarchy();
+    active_self_ = active;
+    if (before != active_in_hierarchy()) world_.refresh_subtree(*this);
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
+    if (parent == parent_ || parent == this || destroyed_) return;
+    if (parent && parent->is_descendant_of(*this)) return;  // would make a loop
+    const bool was_active = active_in_hierarchy();
+    const Vec3 pos = position();
+    const Quat rot = rotation();
+    const Vec3 scl = lossy_scale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keep_world_pose) {
+        set_position(pos);
+        set_rotation(rot);
+        const Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3(1.0f);
+        local_scale_ = Vec3(ps.x != 0 ? scl.x / ps.x : scl.x, ps.y != 0 ? scl.y / ps.y : scl.y,
+                            ps.z != 0 ? scl.z / ps.z : scl.z);
+    }
+    if (was_active != active_in_hierarchy()) world_.refresh_subtree(*this);
+}
+
+GameObject* GameObject::child(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+GameObject* GameObject::find_child(std::string_view name) const {
+    for (GameObject* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+GameObject* GameObject::find_descendant(std::string_view name) const {
+    for (GameObject* c : children_) {
+        if (c->name_ == name) return c;
+        if (GameObject* d = c->find_descendant(name)) return d;
+    }
+    return nullptr;
+}
+
+std::size_t GameObject::sibling_index() const {
+    if (!parent_) return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return std::size_t(it - parent_->children_.begin());
+}
+
+bool GameObject::is_descendant_of(const GameObject& other) const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o == &other) return true;
+    return false;
+}
+
+Mat4 GameObject::local_to_world() const {
+    Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+             glm::scale(Mat4(1.0f), local_scale_);
+    return parent_ ? parent_->local_to_world() * m : m;
+}
+
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->transform_point(local_position_) : local_position_;
+}
+
+void GameObject::set_position(Vec3 p) {
+    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+}
+
+Quat GameObject::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+}
+
+void GameObject::set_rotation(Quat q) {
+    q = glm::normalize(q);
+    local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+}
+
+Vec3 GameObject::lossy_scale() const {
+    return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+}
+
+Vec3 GameObject::transform_point(Vec3 local) const {
+    return Vec3(local_to_world() * Vec4(local, 1.0f));
+}
+
+Vec3 GameObject::inverse_transform_point(Vec3 world) const {
+    return Vec3(glm::inverse(local_to_world()) * Vec4(world, 1.0f));
+}
+
+void GameObject::rotate_local(Vec3 euler_deg) {
+    local_rotation_ = glm::normalize(local_rotation_ * euler(euler_deg));
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    world_.register_component(c);
+    return c;
+}
+
+void GameObject::collect_subtree(std::vector<GameObject*>& out, bool include_inactive) {
+    if (!include_inactive && !active_self_) return;
+    out.push_back(this);
+    for (GameObject* c : children_) c->collect_subtree(out, include_inactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// physics.h - trigger volumes, rigid bodies and ray casts: just what the game needs.
+//
+// Colliders are components. Each frame (step 4) the physics step moves rigid bodies, turns
+// 2D bodies about z, then finds pairs of enabled colliders on active objects that began to
+// touch since the last frame, where at least one is a trigger, and reports the contact once
+// to the components of both objects (on_trigger_enter with the other collider). A pair
+// that stays in contact is not reported again; a disabled collider touches nothing.
+// Boxes are tested as world-aligned boxes around their turned shape (our track pieces
+// are upright); spheres exactly.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Camera;
+struct Time;
+
+//------------------------------------------------------------------------------------------
+// Colliders
+//------------------------------------------------------------------------------------------
+class Collider : public Component {
+  public:
+    bool is_trigger = true;
+    Vec3 center{0.0f};  // local offset
+    struct Bounds {
+        Vec3 min, max;
+    };
+    virtual Bounds world_bounds() const = 0;
+    void on_disable() override;  // forgets its contacts
+};
+
+class BoxCollider : public Collider {
+  public:
+    Vec3 size{1.0f};  // local size
+    Bounds world_bounds() const override;
+};
+
+class SphereCollider : public Collider {
+  public:
+    float radius = 0.5f;
+    Bounds world_bounds() const override;
+    Vec3 world_center() const;
+    float world_radius() const;
+};
+
+class PlaneCollider : public Collider {  // a 10 x 10 plane in its local x-z, for ray casts
+  public:
+    PlaneCollider() { is_trigger = false; }
+    Bounds world_bounds() const override;
+};
+
+//------------------------------------------------------------------------------------------
+// Bodies
+//------------------------------------------------------------------------------------------
+enum class ForceMode { Force, Impulse };  // Force acts over one 0.02 s physics step
+
+class Rigidbody : public Component {
+  public:
+    float mass = 1.0f;
+    bool use_gravity = true;
+    bool is_kinematic = false;
+    Vec3 velocity{0.0f};
+    void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
+};
+
+class Rigidbody2D : public Component {
+  public:
+    float angular_velocity = 0.0f;  // degrees per second about z, counter-clockwise
+};
+
+//------------------------------------------------------------------------------------------
+// Ray casts
+//------------------------------------------------------------------------------------------
+struct Ray {
+    Vec3 origin, direction;  // direction is unit length
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point{0.0f};
+    float distance = 0.0f;
+};
+
+Ray screen_point_to_ray(const Camera& camera, Vec2 screen_point, Vec2 screen_size);
+
+//------------------------------------------------------------------------------------------
+// The system (owned by the Engine)
+//------------------------------------------------------------------------------------------
+class Physics {
+  public:
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    static constexpr float kForceStep = 0.02f;
+
+    void step(World& world, const Time& time);  // frame step 4
+    std::optional<RaycastHit> raycast(World& world, const Ray& ray,
+                                      int layer_mask) const;  // no length limit
+    void forget(const Collider& collider);                    // drop its contacts
+    std::size_t contacts() const { return touching_.size(); }
+
+  private:
+    std::set<std::pair<const Collider*, const Collider*>> touching_;
+};
+
+inline constexpr int layer_mask(int layer) {
+    return 1 << layer;
+}
+
+}  // namespace engine

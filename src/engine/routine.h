@@ -1,0 +1,110 @@
+// routine.h - timed routines as C++20 coroutines.
+//
+// A routine is a member function returning Routine that uses co_await to wait:
+//     Routine Door::open() {
+//         co_await next_frame();
+//         co_await wait_seconds(0.6f);          // game time: stops while the time scale is 0
+//         co_await wait_real_seconds(5.0f);     // real time
+//         co_await wait_until([&] { return ready; });
+//         co_await wait_while([&] { return busy; });
+//         co_await other_routine();             // runs it and waits until it has finished
+//     }
+// Component::start_routine(open()) runs it at once up to its first wait; the scheduler
+// resumes it in frame step 7 once its wait is over. A routine belongs to the component that
+// started it and is stopped (its frame destroyed, nothing after the wait runs) when that
+// component's object is destroyed or deactivated. An exception thrown by a routine ends it
+// and is written to the problem report.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+struct Time;
+
+//------------------------------------------------------------------------------------------
+// The coroutine type
+//------------------------------------------------------------------------------------------
+class Routine {
+  public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();  // destroys a routine that was never started
+
+    Handle release() { return std::exchange(handle_, {}); }
+    bool valid() const { return bool(handle_); }
+
+    // Awaiting a routine from another routine (see the header comment).
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting);
+    void await_resume() const noexcept {}
+
+  private:
+    Handle handle_;
+};
+
+//------------------------------------------------------------------------------------------
+// Waits
+//------------------------------------------------------------------------------------------
+struct Wait {  // what a suspended routine waits for
+    enum class Kind { NextFrame, GameTime, RealTime, Until, While, Routine } kind = Kind::NextFrame;
+    std::uint64_t frame = 0;          // NextFrame: the frame it was suspended in
+    double until = 0.0;               // GameTime / RealTime: clock value to reach
+    std::function<bool()> condition;  // Until / While
+    std::uint64_t child = 0;          // Routine: id of the routine waited for
+};
+
+struct WaitAwaiter {
+    Wait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume() const noexcept {}
+};
+
+WaitAwaiter next_frame();                                 // resume in the next frame
+WaitAwaiter wait_seconds(float seconds);                  // game time
+WaitAwaiter wait_real_seconds(float seconds);             // real time, ignores the time scale
+WaitAwaiter wait_until(std::function<bool()> condition);  // checked once per frame
+WaitAwaiter wait_while(std::function<bool()> condition);
+
+//------------------------------------------------------------------------------------------
+// Handles and the scheduler
+//------------------------------------------------------------------------------------------
+struct RoutineHandle {
+    std::uint64_t id = 0;  // 0 = none
+    explicit operator bool() const { return id != 0; }
+};
+
+class RoutineScheduler {
+  public:
+    RoutineScheduler();
+    ~RoutineScheduler();  // destroys every routine still waiting
+
+    RoutineHandle start(Component& owner, Routine routine);  // runs it to its first wait
+    void stop(RoutineHandle handle);
+    void stop_owned_by(const Component& owner);
+    void stop_owned_by(const GameObject& object);  // its own components only
+    bool running(RoutineHandle handle) const;
+    std::size_t count() const;            // routines alive
+    void resume_ready(const Time& time);  // frame step 7
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// ui.h - screen widgets: canvases, layout rectangles, images, texts, buttons, the hit test.
+//
+// Layout units are those of a 540 x 960 reference screen, y upwards, as a layout editor
+// would write them; the canvas scales them to the real screen by its height. A widget's
+// rectangle is placed in its parent's rectangle by anchors (0 … 1 in the parent), a pivot,
+// an anchored position (offset of the pivot from the anchor point) and a size (added to the
+// anchors' span, so with equal min and max anchors it is simply the size).
+// Draw order is the hierarchy's depth-first order; later widgets lie on top.
+// Pointer handling (frame step 5): a button is clicked when the pointer is pressed and
+// then released over it while it is interactable; the press and release are hit-tested
+// against every active widget that takes pointer hits, topmost first.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Input;
+
+inline constexpr Vec2 kReferenceScreen{540.0f, 960.0f};
+
+struct ScreenRect {  // screen pixels, y downwards
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+//------------------------------------------------------------------------------------------
+// Layout
+//------------------------------------------------------------------------------------------
+class Canvas : public Component {
+  public:
+    int sort_order = 0;  // higher canvases lie on top
+};
+
+class RectTransform : public Component {
+  public:
+    Vec2 anchor_min{0.5f}, anchor_max{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 anchored_position{0.0f};
+    Vec2 size{100.0f};
+    void set_anchor(Vec2 a) { anchor_min = anchor_max = a; }
+    void stretch() {
+        anchor_min = Vec2(0.0f);
+        anchor_max = Vec2(1.0f);
+        size = Vec2(0.0f);
+    }
+    ScreenRect screen_rect(Vec2 screen_size) const;  // where it lies on the real screen
+};
+
+//------------------------------------------------------------------------------------------
+// Widgets
+//------------------------------------------------------------------------------------------
+class Graphic : public Component {
+  public:
+    Vec4 color{1.0f};
+    bool raycast_target = true;  // takes pointer hits
+};
+
+class Image : public Graphic {
+  public:
+    std::string sprite;             // sprite name; the front end draws it
+    bool filled = false;            // drawn as a bar cut at fill_amount
+    void set_fill_amount(float f);  // clamped to 0 … 1
+    float fill_amount() const { return fill_amount_; }
+
+  private:
+    float fill_amount_ = 1.0f;
+};
+
+class Text : public Graphic {
+  public:
+    Text() { raycast_target = false; }
+    std::string text;
+    float font_size = 36.0f;  // reference units
+    enum class Align { Left, Center, Right } align = Align::Center;
+};
+
+class Button : public Component {
+  public:
+    bool interactable = true;
+    std::vector<std::function<void()>> on_click;  // run in order on a click
+    void add_listener(std::function<void()> f) { on_click.push_back(std::move(f)); }
+    void click();  // runs the listeners if interactable
+    int clicks() const { return clicks_; }
+
+  private:
+    int clicks_ = 0;
+};
+
+//------------------------------------------------------------------------------------------
+// Queries and pointer handling
+//------------------------------------------------------------------------------------------
+class Ui {
+  public:
+    Vec2 screen_size = kReferenceScreen;  // set by the front end
+
+    std::vector<Graphic*> hit_test(World& world, Vec2 point) const;  // topmost first
+    bool is_pointer_over_ui(World& world, Vec2 point) const;         // any hit at all
+    void handle_pointer(World& world, const Input& input);           // frame step 5
+    std::vector<RectTransform*> draw_order(World& world) const;      // bottom first
+
+  private:
+    Ref<Button> pressed_;
+};
+
+}  // namespace engine

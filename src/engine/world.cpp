@@ -1,0 +1,272 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/render.h"
+
+namespace engine {
+
+World::World() = default;
+World::~World() = default;
+
+//------------------------------------------------------------------------------------------
+// Objects
+//------------------------------------------------------------------------------------------
+GameObject& World::create(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    objects_.push_back(object);
+    if (parent) object->set_parent(parent, false);
+    return *object;
+}
+
+GameObject& World::instantiate(const Prefab& prefab, GameObject* parent) {
+    GameObject* root = nullptr;
+    {
+        BuildScope build(*this);
+        root = &prefab.build(*this);
+        if (parent) root->set_parent(parent, false);
+    }
+    return *root;
+}
+
+GameObject& World::instantiate(const Prefab& prefab, Vec3 position, Quat rotation,
+                               GameObject* parent) {
+    GameObject* root = nullptr;
+    {
+        BuildScope build(*this);
+        root = &prefab.build(*this);
+        if (parent) root->set_parent(parent, false);
+        root->set_position(position);
+        root->set_rotation(rotation);
+    }
+    return *root;
+}
+
+void World::destroy(GameObject& object, float delay) {
+    const double now = clock ? clock->time : 0.0;
+    delayed_.push_back({ObjectRef(object), now + delay, delay <= 0.0f});
+}
+
+void World::destroy_immediate(GameObject& object) {
+    destroy_now(object);
+}
+
+void World::dont_destroy_on_load(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    root->scene_ = -1;
+}
+
+void World::destroy_now(GameObject& object) {
+    if (object.destroyed_) return;
+    std::vector<GameObject*> subtree;
+    object.collect_subtree(subtree, true);
+    // Mark first so that hooks running below cannot destroy the same objects twice, and so
+    // that every handle reads as empty from here on.
+    for (GameObject* o : subtree) o->destroyed_ = true;
+    for (GameObject* o : subtree) {
+        routines().stop_owned_by(*o);
+        for (auto& c : o->components_)
+            if (c->live_) set_live(*c, false);
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_)
+            if (c->awoken_) c->on_destroy();
+    if (object.parent_) std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
+                components_[c->slot_] = nullptr;
+            if (c->start_queued_) std::erase(start_queue_, c.get());
+            std::erase(pending_wake_, c.get());
+        }
+    }
+    components_dirty_ = true;
+    auto dead = std::stable_partition(objects_.begin(), objects_.end(),
+                                      [](auto& o) { return !o->destroyed_; });
+    std::move(dead, objects_.end(), std::back_inserter(graveyard_));
+    objects_.erase(dead, objects_.end());
+}
+
+void World::unload_scene_objects() {
+    for (GameObject* root : roots())
+        if (root->scene_ != -1) destroy_now(*root);
+    delayed_.clear();
+}
+
+void World::destroy_all() {
+    for (GameObject* root : roots()) destroy_now(*root);
+    delayed_.clear();
+    graveyard_.clear();
+}
+
+//------------------------------------------------------------------------------------------
+// Finding
+//------------------------------------------------------------------------------------------
+GameObject* World::find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name() == name && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag() == tag && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->tag() == tag && o->active_in_hierarchy()) out.push_back(o.get());
+    return out;
+}
+
+Camera* World::main_camera() const {
+    for (auto& o : objects_)
+        if (o->tag() == "MainCamera" && o->active_in_hierarchy())
+            if (Camera* c = o->get_component<Camera>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+std::size_t World::object_count() const {
+    return objects_.size();
+}
+
+//------------------------------------------------------------------------------------------
+// Lifecycle
+//------------------------------------------------------------------------------------------
+void World::begin_build() {
+    ++build_depth_;
+}
+
+void World::end_build() {
+    if (--build_depth_ > 0) return;
+    auto pending = std::exchange(pending_wake_, {});
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
+        // A hook of an earlier component may have destroyed this one's object.
+        if (c->object_->destroyed_) continue;
+        wake(*c);
+    }
+}
+
+void World::register_component(Component& c) {
+    c.order_ = next_order_++;
+    c.slot_ = components_.size();
+    components_.push_back(&c);
+    if (build_depth_ > 0)
+        pending_wake_.push_back(&c);
+    else
+        wake(c);
+}
+
+void World::wake(Component& c) {
+    GameObject& o = *c.object_;
+    if (o.destroyed_ || !o.active_in_hierarchy()) return;  // wakes when activated
+    if (build_depth_ > 0 && !c.awoken_) {
+        if (std::find(pending_wake_.begin(), pending_wake_.end(), &c) == pending_wake_.end())
+            pending_wake_.push_back(&c);
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        if (o.destroyed_ || !o.active_in_hierarchy()) return;
+    }
+    if (c.enabled_ && !c.live_) set_live(c, true);
+}
+
+void World::set_live(Component& c, bool live) {
+    if (live == c.live_) return;
+    c.live_ = live;
+    if (live) {
+        if (!c.started_ && !c.start_queued_) {
+            c.start_queued_ = true;
+            start_queue_.push_back(&c);
+        }
+        c.on_enable();
+    } else {
+        c.on_disable();
+    }
+}
+
+void World::refresh_subtree(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    root.collect_subtree(subtree, true);
+    for (GameObject* o : subtree) {
+        if (o->destroyed_) continue;
+        const bool active = o->active_in_hierarchy();
+        if (!active) routines().stop_owned_by(*o);
+        // Index loop: a hook may add components to this object.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (active && c.enabled_)
+                wake(c);
+            else if (c.live_)
+                set_live(c, false);
+        }
+    }
+}
+
+void World::run_starts() {
+    auto queue = std::exchange(start_queue_, {});
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        Component* c = queue[i];
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->started_ || !c->live_) continue;  // re-queued when it goes live again
+        c->started_ = true;
+        c->start();
+        // A start may destroy components later in this queue: they null themselves out of
+        // start_queue_, not out of our copy, so look them up again.
+        for (std::size_t j = i + 1; j < queue.size(); ++j)
+            if (queue[j] && queue[j]->object_->destroyed_) queue[j] = nullptr;
+    }
+}
+
+void World::run_updates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c && c->live_ && c->started_) c->update();
+}
+
+void World::run_late_updates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = components_[i]; c && c->live_ && c->started_) c->late_update();
+}
+
+void World::run_destroys(const Time& time) {
+    // Index loop: destroying may schedule more destroys (they wait for the next frame).
+    const std::size_t n = delayed_.size();
+    std::vector<GameObject*> due;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& d = delayed_[i];
+        if (d.end_of_frame || time.time >= d.at) {
+            if (GameObject* o = d.object.get()) due.push_back(o);
+            d.object.reset();
+        }
+    }
+    for (GameObject* o : due)
+        if (!o->destroyed_) destroy_now(*o);
+    std::erase_if(delayed_, [](auto& d) { return !d.object; });
+
+    if (components_dirty_) {
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        components_dirty_ = false;
+    }
+    graveyard_.clear();
+}
+
+}  // namespace engine

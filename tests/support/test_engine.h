@@ -1,0 +1,57 @@
+// test_engine.h - a fresh engine with its own temporary save directory, for tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/engine.h"
+
+namespace testing_support {
+
+inline std::filesystem::path unique_temp_dir(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tummytrek-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    EngineTest() : dir_(unique_temp_dir("test")) { start_engine(); }
+    ~EngineTest() override {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Starts (or restarts, keeping the save directory) the engine.
+    void start_engine(std::uint64_t seed = 1) {
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{dir_, seed});
+    }
+
+    engine::Engine& eng() { return *engine_; }
+    engine::World& world() { return engine_->world; }
+    void frames(int n, float step = kStep) {
+        for (int i = 0; i < n; ++i) engine_->frame(step);
+    }
+    // Runs whole frames until `seconds` of game time have passed (at time scale 1).
+    void run_for(float seconds, float step = kStep) { frames(int(std::ceil(seconds / step - 1e-4f)), step); }
+    const std::filesystem::path& save_dir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support
