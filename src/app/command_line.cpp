@@ -1,0 +1,153 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool parse_number(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
+    const auto eq = text.find('=');
+    const auto colon = eq == std::string::npos ? std::string::npos : text.find(':', eq + 1);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        error = "--set-pref expects KEY=int:V, KEY=float:V or KEY=string:V, got \"" + text + "\"";
+        return false;
+    }
+    out.key = text.substr(0, eq);
+    const std::string type = text.substr(eq + 1, colon - eq - 1);
+    const std::string value = text.substr(colon + 1);
+    if (type == "int") {
+        std::int32_t v = 0;
+        if (!parse_number(value, v)) {
+            error = "--set-pref " + out.key + ": \"" + value + "\" is not a 32-bit integer";
+            return false;
+        }
+        out.value = v;
+    } else if (type == "float") {
+        float v = 0;
+        if (!parse_number(value, v) || !std::isfinite(v)) {
+            error = "--set-pref " + out.key + ": \"" + value + "\" is not a number";
+            return false;
+        }
+        out.value = v;
+    } else if (type == "string") {
+        out.value = value;
+    } else {
+        error = "--set-pref " + out.key + ": unknown type \"" + type + "\" (int, float or string)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path default_save_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tummytrek";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "tummytrek";
+    return std::filesystem::current_path() / "tummytrek-save";
+}
+
+std::string usage() {
+    return R"(usage: tummytrek [options]
+  (no option)            play in a 540 x 960 window; the mouse is the finger
+  --headless             no window; fixed step, stops after --seconds or --frames (default 60 s)
+  --dt S                 headless step in seconds (default 1/60)
+  --seconds S            stop after S seconds of game time
+  --frames N             stop after N frames
+  --save-dir DIR         where the saved progress lives (default $XDG_DATA_HOME/tummytrek)
+  --set-pref KEY=int:V|float:V|string:V   set a saved value before the first frame (repeatable)
+  --seed N               seed of every random draw
+  --scene INDEX|NAME     start in that scene of the build list
+  --script FILE          play a timeline of input
+  --autoplay             let the bot play; prints one line per finished level
+  --dump-prefs           at exit, print the saved values as one JSON object
+  --dump-scene           at exit, print the loaded scenes as JSON trees
+  --log                  switch the engine log on
+  --screenshot FILE.png  (window) save the last frame as PNG
+  --help                 this text
+)";
+}
+
+ParseResult parse_command_line(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    o.save_dir = default_save_dir();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--dump-prefs") {
+            o.dump_prefs = true;
+        } else if (a == "--dump-scene") {
+            o.dump_scene = true;
+        } else if (a == "--log") {
+            o.log = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--dt") {
+            if (!value(v)) break;
+            if (!parse_number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f) r.error = "--dt expects seconds in (0, 1], got \"" + v + "\"";
+        } else if (a == "--seconds") {
+            if (!value(v)) break;
+            double s = 0;
+            if (!parse_number(v, s) || !(s >= 0.0) || !std::isfinite(s)) r.error = "--seconds expects a number of seconds, got \"" + v + "\"";
+            o.seconds = s;
+        } else if (a == "--frames") {
+            if (!value(v)) break;
+            long n = 0;
+            if (!parse_number(v, n) || n < 0) r.error = "--frames expects a whole number, got \"" + v + "\"";
+            o.frames = n;
+        } else if (a == "--save-dir") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--save-dir needs a directory";
+            o.save_dir = v;
+        } else if (a == "--set-pref") {
+            if (!value(v)) break;
+            PrefSetting p;
+            if (parse_pref(v, p, r.error)) o.set_prefs.push_back(std::move(p));
+        } else if (a == "--seed") {
+            if (!value(v)) break;
+            if (!parse_number(v, o.seed)) r.error = "--seed expects a whole number, got \"" + v + "\"";
+        } else if (a == "--scene") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--scene needs a build index or a name";
+            o.scene = v;
+        } else if (a == "--script") {
+            if (!value(v)) break;
+            o.script = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) break;
+            o.screenshot = v;
+        } else {
+            r.error = "unknown option \"" + a + "\" (see --help)";
+        }
+        if (!r.error.empty()) break;
+    }
+    if (r.error.empty() && o.headless && !o.screenshot.empty())
+        r.error = "--screenshot needs the window; it cannot be used with --headless";
+    return r;
+}
+
+}  // namespace app
