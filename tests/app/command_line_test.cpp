@@ -1,0 +1,51 @@
+// The command line: what parses, and the one-line errors of what does not.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace {
+
+using app::parse_command_line;
+
+TEST(CommandLineTest, ParsesEveryOption) {
+    auto r = parse_command_line({"--headless", "--dt", "0.02", "--seconds", "3.5", "--save-dir", "/tmp/x",
+                                 "--set-pref", "Level=int:29", "--set-pref", "FatValue=float:0.25",
+                                 "--set-pref", "Name=string:a=b:c", "--seed", "42", "--scene", "GamePlay",
+                                 "--script", "s.txt", "--autoplay", "--dump-prefs", "--dump-scene", "--log"});
+    ASSERT_EQ(r.error, "");
+    const auto& o = r.options;
+    EXPECT_TRUE(o.headless && o.autoplay && o.dump_prefs && o.dump_scene && o.log);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_DOUBLE_EQ(*o.seconds, 3.5);
+    EXPECT_EQ(o.save_dir, "/tmp/x");
+    ASSERT_EQ(o.set_prefs.size(), 3u);
+    EXPECT_EQ(std::get<std::int32_t>(o.set_prefs[0].value), 29);
+    EXPECT_FLOAT_EQ(std::get<float>(o.set_prefs[1].value), 0.25f);
+    EXPECT_EQ(std::get<std::string>(o.set_prefs[2].value), "a=b:c");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.scene, "GamePlay");
+    EXPECT_EQ(o.script, "s.txt");
+}
+
+TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "soon"}, "--seconds expects"},
+        {{"--frames", "-3"}, "--frames expects"},
+        {{"--dt", "0"}, "--dt expects"},
+        {{"--set-pref", "Level"}, "--set-pref expects"},
+        {{"--set-pref", "Level=int:x"}, "is not a 32-bit integer"},
+        {{"--set-pref", "Level=int:99999999999"}, "is not a 32-bit integer"},
+        {{"--set-pref", "Level=bool:1"}, "unknown type \"bool\""},
+        {{"--seed", "-1"}, "--seed expects"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+    };
+    for (const auto& [args, message] : cases) {
+        const auto r = parse_command_line(args);
+        EXPECT_NE(r.error.find(message), std::string::npos) << "args: " << args[0] << " -> " << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace

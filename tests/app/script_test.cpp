@@ -1,0 +1,102 @@
+// Scripts: parsing, errors that name their line, and playing them into the input.
+#include "app/script.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using testing_support::EngineTest;
+
+TEST(ScriptParseTest, ReadsMomentsAndActions) {
+    std::string error;
+    auto s = app::parse_script(
+        "# a comment\n"
+        "at 0.5 tap TapToPlay\n"
+        "after 0.1 down 270 800   # hold\n"
+        "after 12 up\n"
+        "when-shown winScreen\n"
+        "after 3.2 tap MoThanks\n"
+        "at 20 tap 10 20\n"
+        "at 21 offline\n"
+        "at 22 quit\n",
+        "s.txt", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->steps.size(), 8u);
+    EXPECT_EQ(s->steps[0].action, app::ScriptStep::Action::TapName);
+    EXPECT_EQ(s->steps[0].target, "TapToPlay");
+    EXPECT_EQ(s->steps[1].moment, app::ScriptStep::Moment::After);
+    EXPECT_EQ(s->steps[1].point, engine::Vec2(270, 800));
+    EXPECT_EQ(s->steps[3].moment, app::ScriptStep::Moment::WhenShown);
+    EXPECT_EQ(s->steps[3].action, app::ScriptStep::Action::None);
+    EXPECT_EQ(s->steps[5].action, app::ScriptStep::Action::TapPoint);
+    EXPECT_EQ(s->steps[7].action, app::ScriptStep::Action::Quit);
+}
+
+TEST(ScriptParseTest, ErrorsNameTheirLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"at 1 up\nsoon tap X\n", "s.txt:2: expected a moment"},
+        {"at x up\n", "s.txt:1: expected seconds"},
+        {"at 1\n", "s.txt:1: expected an action"},
+        {"at 1 down 3\n", "s.txt:1: expected \"down X Y\""},
+        {"\n\nat 1 jump\n", "s.txt:3: unknown action \"jump\""},
+        {"at 1 tap\n", "s.txt:1: expected \"tap X Y\" or \"tap NAME\""},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(app::parse_script(text, "s.txt", error));
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+}
+
+class ScriptPlayTest : public EngineTest {};
+
+TEST_F(ScriptPlayTest, StepsFeedInputAtTheirMoments) {
+    std::string error;
+    auto s = app::parse_script("at 0.1 down 100 200\nafter 0.2 move 150 200\nafter 0.1 up\nat 0.5 offline\n", "s", error);
+    ASSERT_TRUE(s);
+    app::ScriptPlayer player(std::move(*s));
+    bool pressed_at_right_time = false;
+    float moved = 0;
+    for (int i = 0; i < 40; ++i) {
+        player.before_frame(eng());
+        eng().frame(kStep);
+        if (eng().input.pointer_pressed()) pressed_at_right_time = eng().time.time >= 0.1 && eng().time.time < 0.15;
+        moved += eng().input.pointer_delta().x;
+    }
+    EXPECT_TRUE(pressed_at_right_time);
+    EXPECT_FLOAT_EQ(moved, 50.0f);
+    EXPECT_FALSE(eng().input.pointer_held());
+    EXPECT_FALSE(eng().device.internet_reachable());
+    EXPECT_TRUE(player.finished());
+}
+
+TEST_F(ScriptPlayTest, WhenShownWaitsForTheObjectAndTapNameHitsItsCentre) {
+    auto& canvas = world().create("Canvas");
+    canvas.add_component<engine::Canvas>();
+    canvas.add_component<engine::RectTransform>().stretch();
+    auto& button = world().create("Go", &canvas);
+    auto& rect = button.add_component<engine::RectTransform>();
+    rect.size = {200, 100};
+    rect.anchored_position = {0, -300};   // centre of the screen, 300 units down
+    button.add_component<engine::Image>();
+    int clicks = 0;
+    button.add_component<engine::Button>().add_listener([&] { ++clicks; });
+    button.set_active(false);
+
+    std::string error;
+    auto s = app::parse_script("when-shown Go\nafter 0 tap Go\n", "s", error);
+    ASSERT_TRUE(s);
+    app::ScriptPlayer player(std::move(*s));
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            player.before_frame(eng());
+            eng().frame(kStep);
+        }
+    };
+    step(10);
+    EXPECT_EQ(clicks, 0);
+    button.set_active(true);
+    step(4);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
