@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -61,7 +62,8 @@ StepResult run_fixed(sqlite3* db, std::string_view sql) {
 
 std::string column_string(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, std::size_t(sqlite3_column_bytes(stmt, column))) : std::string();
+    return text ? std::string(text, std::size_t(sqlite3_column_bytes(stmt, column)))
+                : std::string();
 }
 
 // A row another program wrote in some other shape is skipped rather than guessed at.
@@ -94,7 +96,6 @@ OpenResult open_file(const fs::path& file) {
     const auto fail = [&r](int rc, std::string_view what) {
         r.status = is_damage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable;
         r.problem = std::string(what) + ": " + sqlite3_errmsg(r.db.get());
-        r.values.clear();
         return std::move(r);
     };
     sqlite3* raw = nullptr;
@@ -104,21 +105,47 @@ OpenResult open_file(const fs::path& file) {
     if (rc != SQLITE_OK) return fail(rc, "cannot open it");
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
+    // Check before changing anything, so a damaged file is moved aside exactly as it was.
+    const StepResult check = run_fixed(raw, "PRAGMA integrity_check(1)");
+    if (check.rc) return fail(check.rc, "cannot read it");
+    if (check.first != "ok") {
+        r.status = OpenStatus::Damaged;
+        r.problem = "integrity check: " + check.first;
+        return r;
+    }
+    const StepResult table = run_fixed(
+        raw, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'");
+    if (table.rc) return fail(table.rc, "cannot read it");
+    if (table.first != "0") {
+        const SqliteStatement select = prepare(raw, "SELECT key, type, value FROM prefs");
+        if (!select) {
+            // A table of that name, but not in the shape this code writes.
+            OpenResult failed = fail(sqlite3_errcode(raw), "table unreadable");
+            failed.status = OpenStatus::Damaged;
+            return failed;
+        }
+        int step;
+        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+            if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT) continue;
+            if (auto value = decode_value(select.get())) {
+                r.values.insert_or_assign(column_string(select.get(), 0), std::move(*value));
+            }
+        }
+        if (step != SQLITE_DONE) {
+            r.values.clear();
+            return fail(step, "table unreadable");
+        }
+    }
+
+    // From here on a failure still leaves what was read, for a session from memory.
     // WAL: a commit only appends to the -wal file, so a kill in the middle of one leaves the
     // stored data as it was. synchronous=NORMAL skips the fsync at each commit: what is
     // committed survives the process crashing or being killed (the common case on phones),
     // though not the device losing power before the next checkpoint.
     const StepResult mode = run_fixed(raw, "PRAGMA journal_mode = WAL");
-    if (mode.rc) return fail(mode.rc, "cannot read it");
+    if (mode.rc) return fail(mode.rc, "cannot set it up");
     if (const auto s = run_fixed(raw, "PRAGMA synchronous = NORMAL"); s.rc) {
         return fail(s.rc, "cannot set it up");
-    }
-    const StepResult check = run_fixed(raw, "PRAGMA integrity_check(1)");
-    if (check.rc) return fail(check.rc, "integrity check");
-    if (check.first != "ok") {
-        r.status = OpenStatus::Damaged;
-        r.problem = "integrity check: " + check.first;
-        return r;
     }
     if (const auto c = run_fixed(raw,
                                  "CREATE TABLE IF NOT EXISTS prefs ("
@@ -126,24 +153,6 @@ OpenResult open_file(const fs::path& file) {
         c.rc) {
         return fail(c.rc, "cannot create its table");
     }
-
-    const SqliteStatement select = prepare(raw, "SELECT key, type, value FROM prefs");
-    if (!select) {
-        // The table exists but not in the shape this code writes.
-        const int err = sqlite3_errcode(raw);
-        OpenResult failed = fail(err, "table unreadable");
-        if ((err & 0xff) == SQLITE_ERROR) failed.status = OpenStatus::Damaged;
-        return failed;
-    }
-    int step;
-    while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-        if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT) continue;
-        if (auto value = decode_value(select.get())) {
-            r.values.insert_or_assign(column_string(select.get(), 0), std::move(*value));
-        }
-    }
-    if (step != SQLITE_DONE) return fail(step, "table unreadable");
-
     if (mode.first != "wal" || sqlite3_db_readonly(raw, "main") == 1) {
         r.status = OpenStatus::Unavailable;
         r.problem = "it is read-only";
@@ -172,6 +181,12 @@ std::optional<fs::path> move_aside(const fs::path& file, std::error_code& ec) {
     return aside;
 }
 
+// SQLite's messages may run over several lines; a report is one.
+std::string one_line(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 template <class T>
 const T* find_as(const ValueMap& values, std::string_view key) {
     const auto it = values.find(key);
@@ -186,12 +201,13 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& directory)
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (ec) {
-        report("cannot create the preferences folder " + directory.string() + " (" +
-               ec.message() + ")" + memory_only);
+        report("cannot create the preferences folder " + directory.string() + " (" + ec.message() +
+               ")" + memory_only);
         return;
     }
 
     OpenResult opened = open_file(file_);
+    opened.problem = one_line(std::move(opened.problem));
     if (opened.status == OpenStatus::Damaged) {
         // Closing would otherwise fold the WAL into the damaged file and delete it; keep both
         // as they were for whoever looks at them.
@@ -206,6 +222,7 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& directory)
         report("preferences file " + file_.string() + " was damaged (" + opened.problem +
                "); moved it to " + aside->string() + " and started a fresh one");
         opened = open_file(file_);
+        opened.problem = one_line(std::move(opened.problem));
     }
     values_ = std::move(opened.values);
     if (opened.status != OpenStatus::Ready) {
@@ -233,14 +250,20 @@ std::string PreferencesStore::get_string(std::string_view key, std::string_view 
     return v ? *v : std::string(fallback);
 }
 
-bool PreferencesStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferencesStore::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::map<std::string, PreferencesStore::Value, std::less<>> PreferencesStore::snapshot() const {
     return values_;
 }
 
-void PreferencesStore::set_int(std::string_view key, std::int32_t value) { set(key, value); }
-void PreferencesStore::set_float(std::string_view key, float value) { set(key, value); }
+void PreferencesStore::set_int(std::string_view key, std::int32_t value) {
+    set(key, value);
+}
+void PreferencesStore::set_float(std::string_view key, float value) {
+    set(key, value);
+}
 void PreferencesStore::set_string(std::string_view key, std::string_view value) {
     set(key, std::string(value));
 }
@@ -261,8 +284,12 @@ void PreferencesStore::remove(std::string_view key) {
     if (writer_) writer_->put(key, std::nullopt);
 }
 
-bool PreferencesStore::save() { return writer_ && writer_->flush(); }
+bool PreferencesStore::save() {
+    return writer_ && writer_->flush();
+}
 
-const std::filesystem::path& PreferencesStore::file() const { return file_; }
+const std::filesystem::path& PreferencesStore::file() const {
+    return file_;
+}
 
 }  // namespace engine

@@ -24,14 +24,14 @@
 namespace engine {
 
 class PreferencesStore {
-public:
+  public:
     using Value = PrefValue;
 
     //--------------------------------------------------------------------------------------
     // Lifetime
     //--------------------------------------------------------------------------------------
-    explicit PreferencesStore(const std::filesystem::path& directory);  // open or create directory/prefs.sqlite3
-    ~PreferencesStore();                                                 // finishes every pending write
+    explicit PreferencesStore(const std::filesystem::path& directory);  // opens or creates its file
+    ~PreferencesStore();  // finishes every pending write
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
@@ -41,16 +41,16 @@ public:
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     float get_float(std::string_view key, float fallback = 0.0f) const;
     std::string get_string(std::string_view key, std::string_view fallback = {}) const;
-    bool has(std::string_view key) const;                                 // stored with any type
-    std::map<std::string, Value, std::less<>> snapshot() const;           // every key, for --dump-prefs
+    bool has(std::string_view key) const;                        // stored with any type
+    std::map<std::string, Value, std::less<>> snapshot() const;  // every key, for --dump-prefs
 
     //--------------------------------------------------------------------------------------
     // Writes (memory at once, disk on the writer thread)
     //--------------------------------------------------------------------------------------
-    void set_int(std::string_view key, std::int32_t value);
-    void set_float(std::string_view key, float value);
-    void set_string(std::string_view key, std::string_view value);
-    void remove(std::string_view key);
+    void set_int(std::string_view key, std::int32_t value);         // replaces any type
+    void set_float(std::string_view key, float value);              // replaces any type
+    void set_string(std::string_view key, std::string_view value);  // replaces any type
+    void remove(std::string_view key);                              // forget the key
     bool save();  // block until every earlier write is committed; false if one was not (reported)
 
     //--------------------------------------------------------------------------------------
@@ -58,7 +58,7 @@ public:
     //--------------------------------------------------------------------------------------
     const std::filesystem::path& file() const;  // directory/prefs.sqlite3
 
-private:
+  private:
     void set(std::string_view key, Value value);
 
     std::filesystem::path file_;

@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 // A checkpoint waits until the writer has had nothing to do for this long, so a burst of
-// changes (a settings screen) is checkpointed once, after it.
+// changes (a settings screen) is checkpointed once, after it. That one also empties the WAL
+// file, so it does not keep its largest size on the device.
 constexpr auto kIdleBeforeCheckpoint = std::chrono::milliseconds(500);
 // Under a steady stream of writes the WAL is checkpointed once it holds this many pages
 // (SQLite's own automatic threshold, about 4 MB).
@@ -47,8 +48,12 @@ void bind_value(sqlite3_stmt* stmt, const PrefValue& value) {
 
 }  // namespace
 
-void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+void SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
 
 SqliteStatement prepare(sqlite3* db, std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -121,7 +126,7 @@ void PrefsWriter::run() {
                 work_.wait(lock, has_work);
             } else if (!work_.wait_for(lock, kIdleBeforeCheckpoint, has_work)) {
                 lock.unlock();
-                checkpoint();
+                checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
                 lock.lock();
                 continue;
             }
@@ -142,7 +147,7 @@ void PrefsWriter::run() {
         committed_.notify_all();
         if (ok && wal_frames_ >= kCheckpointFrames) {
             lock.unlock();
-            checkpoint();
+            checkpoint(SQLITE_CHECKPOINT_PASSIVE);
             lock.lock();
         }
     }
@@ -172,9 +177,9 @@ bool PrefsWriter::commit(const Batch& batch) {
     return false;
 }
 
-void PrefsWriter::checkpoint() {
-    // PASSIVE never waits on other connections; whatever it cannot copy now is copied next time.
-    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+void PrefsWriter::checkpoint(int mode) {
+    // Whatever cannot be copied now (another program reading the file) is copied next time.
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, mode, nullptr, nullptr);
     wal_frames_ = 0;
 }
 

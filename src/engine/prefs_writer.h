@@ -36,35 +36,35 @@ enum class PrefType : int { Int = 0, Float = 1, String = 2 };
 // SQLite handles
 //------------------------------------------------------------------------------------------
 struct SqliteCloser {
-    void operator()(sqlite3* db) const;                  // sqlite3_close_v2
+    void operator()(sqlite3* db) const;  // sqlite3_close_v2
 };
 struct SqliteFinalizer {
-    void operator()(sqlite3_stmt* stmt) const;           // sqlite3_finalize
+    void operator()(sqlite3_stmt* stmt) const;  // sqlite3_finalize
 };
 using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-SqliteStatement prepare(sqlite3* db, std::string_view sql);  // null on failure (see sqlite3_errcode)
+SqliteStatement prepare(sqlite3* db, std::string_view sql);  // null on failure
 
 //------------------------------------------------------------------------------------------
 // Writer thread
 //------------------------------------------------------------------------------------------
 class PrefsWriter {
-public:
+  public:
     PrefsWriter(SqliteDb db, std::filesystem::path file);  // starts the thread
-    ~PrefsWriter();                                         // commits what is queued, then closes
+    ~PrefsWriter();                                        // commits what is queued, then closes
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
     void put(std::string_view key, std::optional<PrefValue> value);  // queue a set (or a remove)
-    bool flush();  // wait until everything put so far is committed; false if some of it never will be
+    bool flush();  // wait for everything put so far; false if some of it failed
 
-private:
+  private:
     using Batch = std::map<std::string, std::optional<PrefValue>, std::less<>>;
 
-    void run();                                      // the thread's loop
-    bool commit(const Batch& batch);                 // one transaction; rolls back on failure
-    void checkpoint();                               // copy the WAL back into the file
+    void run();                       // the thread's loop
+    bool commit(const Batch& batch);  // one transaction; rolls back on failure
+    void checkpoint(int mode);        // copy the WAL back into the file (SQLITE_CHECKPOINT_*)
     static int on_wal_commit(void* self, sqlite3* db, const char* name, int frames);
 
     // Owned by the writer thread once it runs.

@@ -1,0 +1,428 @@
+#include "engine/prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PreferencesStore;
+
+class TempDir {
+  public:
+    TempDir() {
+        static int count = 0;
+        path_ = fs::temp_directory_path() /
+                ("tt_prefs_test_" + std::to_string(getpid()) + "_" + std::to_string(++count));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(n, '\0');
+    for (auto& b : bytes) b = char(rng());
+    return bytes;
+}
+
+// Files in `dir` whose name starts with `prefix`.
+std::vector<std::string> names_starting(const fs::path& dir, std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Same value and type, floats compared bit for bit (so -0.0 is not 0.0).
+bool same_value(const PreferencesStore::Value& a, const PreferencesStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a)) {
+        const float g = std::get<float>(b);
+        return std::memcmp(f, &g, sizeof g) == 0;
+    }
+    return a == b;
+}
+
+// Runs SQL on the store file through a second connection, as another program would.
+class RawConnection {
+  public:
+    explicit RawConnection(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+    ~RawConnection() { sqlite3_close(db_); }
+    void exec(const char* sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    std::int64_t int_value(std::string_view key) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        const std::int64_t v =
+            sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return v;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+class PrefsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::clear_log_lines(); }
+    TempDir dir_;
+};
+
+TEST_F(PrefsStoreTest, TypedGetsGiveTheStoredValueOrTheFallback) {
+    PreferencesStore store(dir_.path());
+    EXPECT_EQ(store.file(), dir_.path() / "prefs.sqlite3");
+    store.set_int("lives", 3);
+    store.set_float("volume", 0.25f);
+    store.set_string("name", "Pip");
+
+    EXPECT_EQ(store.get_int("lives"), 3);
+    EXPECT_EQ(store.get_float("volume"), 0.25f);
+    EXPECT_EQ(store.get_string("name"), "Pip");
+
+    // A key read as another type gives the fallback, as a missing key does.
+    EXPECT_EQ(store.get_int("volume", -1), -1);
+    EXPECT_EQ(store.get_int("name", -1), -1);
+    EXPECT_EQ(store.get_float("lives", 9.5f), 9.5f);
+    EXPECT_EQ(store.get_float("name", 9.5f), 9.5f);
+    EXPECT_EQ(store.get_string("lives", "none"), "none");
+    EXPECT_EQ(store.get_string("volume", "none"), "none");
+    EXPECT_EQ(store.get_int("missing"), 0);
+    EXPECT_EQ(store.get_int("missing", 7), 7);
+    EXPECT_EQ(store.get_float("missing"), 0.0f);
+    EXPECT_EQ(store.get_string("missing"), "");
+    EXPECT_EQ(store.get_string("missing", "none"), "none");
+
+    EXPECT_TRUE(store.has("lives"));
+    EXPECT_TRUE(store.has("volume"));
+    EXPECT_FALSE(store.has("missing"));
+
+    // Setting another type replaces the value and its type.
+    store.set_string("lives", "many");
+    EXPECT_EQ(store.get_int("lives", -1), -1);
+    EXPECT_EQ(store.get_string("lives"), "many");
+
+    store.remove("name");
+    store.remove("never-stored");
+    EXPECT_FALSE(store.has("name"));
+    EXPECT_EQ(store.get_string("name", "gone"), "gone");
+    EXPECT_EQ(store.snapshot().size(), 2u);
+    EXPECT_TRUE(engine::reported_lines().empty());
+}
+
+TEST_F(PrefsStoreTest, ValuesSurviveClosingAndReopening) {
+    using Value = PreferencesStore::Value;
+    const std::vector<std::pair<std::string, Value>> cases = {
+        {"int.max", std::numeric_limits<std::int32_t>::max()},
+        {"int.min", std::numeric_limits<std::int32_t>::min()},
+        {"int.zero", 0},
+        {"float.third", 1.0f / 3.0f},
+        {"float.negative_zero", -0.0f},
+        {"float.denormal", std::numeric_limits<float>::denorm_min()},
+        {"float.infinity", std::numeric_limits<float>::infinity()},
+        {"string.empty", std::string()},
+        {"string.inner_nul", std::string("a\0b", 3)},
+        {"string.long", std::string(100000, 'x')},
+        {"it's \"quoted\"", std::string("'); DROP TABLE prefs; --")},
+        {"gr\xc3\xb6\xc3\x9f"
+         "e \xf0\x9f\x8d\x94",
+         std::string("\xe2\x9c\x93 \xc3\xbc")},
+        {"", std::string("under the empty key")},
+        {"line\nbreak", 5},
+    };
+    {
+        PreferencesStore store(dir_.path());
+        for (const auto& [key, value] : cases) {
+            if (const auto* i = std::get_if<std::int32_t>(&value)) store.set_int(key, *i);
+            if (const auto* f = std::get_if<float>(&value)) store.set_float(key, *f);
+            if (const auto* s = std::get_if<std::string>(&value)) store.set_string(key, *s);
+        }
+        store.set_float("float.nan", std::numeric_limits<float>::quiet_NaN());
+        store.set_int("removed", 1);
+        store.remove("removed");
+        store.set_int("retyped", 1);
+        store.set_string("retyped", "now text");
+        // No save(): closing the store must write everything still pending.
+    }
+    PreferencesStore store(dir_.path());
+    const auto stored = store.snapshot();
+    EXPECT_EQ(stored.size(), cases.size() + 2);
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE("key '" + key + "'");
+        const auto it = stored.find(key);
+        ASSERT_NE(it, stored.end());
+        EXPECT_TRUE(same_value(it->second, value));
+    }
+    EXPECT_TRUE(std::isnan(store.get_float("float.nan")));
+    EXPECT_FALSE(store.has("removed"));
+    EXPECT_EQ(store.get_string("retyped"), "now text");
+    EXPECT_TRUE(engine::reported_lines().empty());
+}
+
+TEST_F(PrefsStoreTest, SaveReturnsOnlyOnceTheWriteIsInTheFile) {
+    PreferencesStore store(dir_.path());
+    RawConnection other(store.file());
+    for (int i = 1; i <= 20; ++i) {
+        store.set_int("counter", i);
+        ASSERT_TRUE(store.save());
+        ASSERT_EQ(other.int_value("counter"), i);
+    }
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path& file)> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"garbage bytes",
+         [](const fs::path& file) {
+             write_bytes(file, random_bytes(4096, 1));
+             write_bytes(file.string() + "-wal", random_bytes(200, 2));
+         }},
+        {"table of another shape",
+         [](const fs::path& file) {
+             RawConnection raw(file);
+             raw.exec("CREATE TABLE prefs (name TEXT); INSERT INTO prefs VALUES ('x')");
+         }},
+        {"overwritten page",
+         [](const fs::path& file) {
+             {
+                 PreferencesStore store(file.parent_path());
+                 for (int i = 0; i < 300; ++i) {
+                     store.set_string("key." + std::to_string(i), std::string(100, 'v'));
+                 }
+             }
+             std::string bytes = read_bytes(file);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, char(0x5a));
+             write_bytes(file, bytes);
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        damage.apply(file);
+        const std::string damaged_bytes = read_bytes(file);
+        const bool had_wal = fs::exists(file.string() + "-wal");
+        const std::string damaged_wal = read_bytes(file.string() + "-wal");
+        engine::clear_log_lines();
+        {
+            PreferencesStore store(dir.path());
+            EXPECT_TRUE(store.snapshot().empty());
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            const std::string line = engine::reported_lines()[0];
+            EXPECT_NE(line.find("damaged"), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+
+            const auto aside = names_starting(dir.path(), "prefs.sqlite3.damaged-");
+            ASSERT_FALSE(aside.empty());
+            const std::string& kept = aside[0];
+            const std::string seconds = kept.substr(std::strlen("prefs.sqlite3.damaged-"));
+            EXPECT_FALSE(seconds.empty());
+            EXPECT_EQ(seconds.find_first_not_of("0123456789"), std::string::npos) << kept;
+            EXPECT_TRUE(read_bytes(dir.path() / kept) == damaged_bytes) << "kept file changed";
+            // The siblings go with it (SQLite may have made a -shm while looking).
+            for (std::size_t i = 1; i < aside.size(); ++i) {
+                EXPECT_TRUE(aside[i] == kept + "-wal" || aside[i] == kept + "-shm") << aside[i];
+            }
+            if (had_wal) {
+                ASSERT_GE(aside.size(), 2u);
+                EXPECT_TRUE(read_bytes(dir.path() / (kept + "-wal")) == damaged_wal)
+                    << "kept WAL changed";
+            }
+
+            store.set_int("fresh", 1);
+            EXPECT_TRUE(store.save());
+        }
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("fresh"), 1);
+        EXPECT_EQ(engine::reported_lines().size(), 1u);
+    }
+}
+
+TEST_F(PrefsStoreTest, FileOutOfReachKeepsTheStoreWorkingInMemory) {
+    struct Case {
+        const char* name;
+        fs::path folder;
+    };
+    // A folder under a plain file cannot be created; a folder where the file should be
+    // cannot be opened (and is out of reach, not damaged: it is left alone).
+    write_bytes(dir_.path() / "plain_file", "x");
+    fs::create_directories(dir_.path() / "blocked" / "prefs.sqlite3");
+    const std::vector<Case> cases = {
+        {"folder under a file", dir_.path() / "plain_file" / "prefs"},
+        {"folder in the file's place", dir_.path() / "blocked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::clear_log_lines();
+        {
+            PreferencesStore store(c.folder);
+            EXPECT_EQ(engine::reported_lines().size(), 1u);
+            store.set_int("lives", 3);
+            store.set_string("name", "Pip");
+            store.remove("name");
+            EXPECT_EQ(store.get_int("lives"), 3);
+            EXPECT_FALSE(store.has("name"));
+            EXPECT_FALSE(store.save());
+        }
+        EXPECT_EQ(engine::reported_lines().size(), 1u);
+    }
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "blocked" / "prefs.sqlite3"));
+    EXPECT_TRUE(names_starting(dir_.path() / "blocked", "prefs.sqlite3.damaged").empty());
+}
+
+TEST_F(PrefsStoreTest, FailedCommitIsReportedOnceAndSaveSaysSo) {
+    {
+        PreferencesStore store(dir_.path());
+        store.set_int("lives", 1);
+        ASSERT_TRUE(store.save());
+
+        // Another program holding the write lock makes the next commit fail.
+        RawConnection other(store.file());
+        other.exec("BEGIN EXCLUSIVE");
+        store.set_int("lives", 2);
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(engine::reported_lines().size(), 1u);
+        EXPECT_EQ(store.get_int("lives"), 2);  // memory still has it
+
+        // From now on writes stay in memory, without waiting or further reports.
+        store.set_int("lives", 3);
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.get_int("lives"), 3);
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(engine::reported_lines().size(), 1u);
+    PreferencesStore reopened(dir_.path());
+    EXPECT_EQ(reopened.get_int("lives"), 1);
+    EXPECT_EQ(engine::reported_lines().size(), 1u);
+}
+
+// What the kill test's child stores beside counter value `i` (0: nothing yet). Several pages
+// long, so commits and checkpoints take long enough to be interrupted.
+std::string blob_for(std::int32_t i) {
+    if (i == 0) return {};
+    return std::string(2000 + std::size_t(i) * 37 % 3000, char('a' + i % 26)) + std::to_string(i);
+}
+
+// The kill test's child: counts up from what is stored, saving each step and then telling
+// the parent on `ack_fd`. Runs until killed.
+[[noreturn]] void count_until_killed(const fs::path& dir, int ack_fd) {
+    try {
+        PreferencesStore store(dir);
+        for (std::int32_t i = store.get_int("counter") + 1;; ++i) {
+            store.set_string("blob", blob_for(i));
+            store.set_int("counter", i);
+            if (!store.save()) _exit(2);
+            if (write(ack_fd, &i, sizeof i) != sizeof i) _exit(3);
+        }
+    } catch (...) {
+        _exit(4);
+    }
+}
+
+// The last counter value the child acknowledged, after `first` (0 if none).
+std::int32_t last_acknowledged(int fd, std::int32_t first) {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, std::size_t(n));
+    std::int32_t last = first;
+    if (bytes.size() >= sizeof last)
+        std::memcpy(&last, bytes.data() + bytes.size() / 4 * 4 - 4, sizeof last);
+    return last;
+}
+
+TEST_F(PrefsStoreTest, KillingTheProcessLosesAtMostUncommittedWrites) {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+    std::int32_t before = 0;  // the counter the store held after the previous round
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        // No store (and so no writer thread) exists here: the child builds its own.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            count_until_killed(dir_.path(), fds[1]);
+        }
+        close(fds[1]);
+        // Even rounds kill at any moment, opening included; odd ones once writing has begun.
+        std::int32_t first = 0;
+        if (round % 2 == 1 && read(fds[0], &first, sizeof first) != sizeof first) first = 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::int32_t acked = last_acknowledged(fds[0], first);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child stopped by itself, status " << status;
+        if (round % 2 == 1) {
+            ASSERT_GT(acked, 0);
+        }
+
+        engine::clear_log_lines();
+        PreferencesStore store(dir_.path());
+        EXPECT_TRUE(engine::reported_lines().empty());
+        EXPECT_TRUE(names_starting(dir_.path(), "prefs.sqlite3.damaged").empty());
+        const std::int32_t counter = store.get_int("counter");
+        EXPECT_GE(counter, std::max(acked, before));
+        // The child may have committed one step more than it could acknowledge, no more.
+        if (acked > 0) {
+            EXPECT_LE(counter, acked + 1);
+        }
+        // The blob is set just before the counter, so it may be one step ahead.
+        const std::string blob = store.get_string("blob");
+        EXPECT_TRUE(blob == blob_for(counter) || blob == blob_for(counter + 1))
+            << "counter " << counter << ", blob of " << blob.size() << " bytes";
+        before = counter;
+    }
+    EXPECT_GT(before, 0);
+}
+
+}  // namespace
