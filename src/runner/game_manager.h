@@ -71,4 +71,5 @@ class GameManager : public AbstractSingleton<GameManager> {
   private:
     engine::GameObject& BuildLevelObject();  // the copy of this level's resource
     void ResetCamera();
+    UIManager& ui();  // uIManager, looked up if it is not set yet
 };

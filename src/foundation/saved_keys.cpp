@@ -1,0 +1,84 @@
+#include "foundation/saved_keys.h"
+
+#include "engine/engine.h"
+
+namespace keys {
+
+//------------------------------------------------------------------------------------------
+// Key types
+//------------------------------------------------------------------------------------------
+template <class Name>
+std::int32_t BasicIntKey<Name>::get() const {
+    return engine::prefs().get_int(name, fallback);
+}
+template <class Name>
+void BasicIntKey<Name>::set(std::int32_t value) const {
+    engine::prefs().set_int(name, value);
+}
+template <class Name>
+std::int32_t BasicIntKey<Name>::add(std::int32_t delta) const {
+    // Wraps like the store's 32-bit values rather than overflowing into undefined behaviour.
+    const auto value = std::int32_t(std::uint32_t(get()) + std::uint32_t(delta));
+    set(value);
+    return value;
+}
+template <class Name>
+bool BasicIntKey<Name>::has() const {
+    return engine::prefs().has(name);
+}
+
+template <class Name>
+float BasicFloatKey<Name>::get() const {
+    return engine::prefs().get_float(name, fallback);
+}
+template <class Name>
+void BasicFloatKey<Name>::set(float value) const {
+    engine::prefs().set_float(name, value);
+}
+template <class Name>
+bool BasicFloatKey<Name>::has() const {
+    return engine::prefs().has(name);
+}
+
+template <class Name>
+std::string BasicStringKey<Name>::get() const {
+    return engine::prefs().get_string(name, fallback);
+}
+template <class Name>
+void BasicStringKey<Name>::set(std::string_view value) const {
+    engine::prefs().set_string(name, value);
+}
+template <class Name>
+bool BasicStringKey<Name>::has() const {
+    return engine::prefs().has(name);
+}
+
+template struct BasicIntKey<std::string_view>;
+template struct BasicIntKey<std::string>;
+template struct BasicFloatKey<std::string_view>;
+template struct BasicStringKey<std::string_view>;
+
+void flush() {
+    engine::prefs().save();
+}
+
+//------------------------------------------------------------------------------------------
+// Keys built from numbers
+//------------------------------------------------------------------------------------------
+BuiltIntKey Board(int n) {
+    return {"Board_" + std::to_string(n), 0};
+}
+
+BuiltIntKey Tumbo(int power, int lab) {
+    return {"tumbo_" + std::to_string(power) + "_" + std::to_string(lab), 0};
+}
+
+BuiltIntKey ArmyCell(int row, int cell) {
+    return {std::to_string(row) + "_" + std::to_string(cell) + "_", kEmptyArmyCell};
+}
+
+BuiltIntKey ArmyCell2(int row, int cell) {
+    return {std::to_string(row) + "_" + std::to_string(cell) + "__", kEmptyArmyCell};
+}
+
+}  // namespace keys
