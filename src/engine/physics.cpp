@@ -1,0 +1,242 @@
+#include "engine/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/physics_shapes.h"
+
+namespace engine {
+
+//------------------------------------------------------------------------------------------
+// Colliders
+//------------------------------------------------------------------------------------------
+void Collider::on_disable() {
+    // While the engine shuts down its world may outlive the shortcut.
+    if (Engine::exists()) physics().forget(*this);
+}
+
+Collider::Bounds BoxCollider::world_bounds() const {
+    return shapes::box_bounds(object().local_to_world(), center, size * 0.5f);
+}
+
+Vec3 SphereCollider::world_center() const {
+    return object().transform_point(center);
+}
+
+float SphereCollider::world_radius() const {
+    const Vec3 s = glm::abs(object().lossy_scale());
+    return radius * std::max({s.x, s.y, s.z});
+}
+
+Collider::Bounds SphereCollider::world_bounds() const {
+    return shapes::sphere_bounds(world_center(), world_radius());
+}
+
+namespace {
+constexpr float kPlaneHalf = 5.0f;  // the plane is 10 x 10 in its local x-z
+}
+
+Collider::Bounds PlaneCollider::world_bounds() const {
+    return shapes::box_bounds(object().local_to_world(), center, Vec3(kPlaneHalf, 0, kPlaneHalf));
+}
+
+//------------------------------------------------------------------------------------------
+// Bodies
+//------------------------------------------------------------------------------------------
+void Rigidbody::add_force(Vec3 force, ForceMode mode) {
+    if (!(mass > 0.0f)) return;  // a massless body would fly off to infinity
+    const float scale = mode == ForceMode::Force ? Physics::kForceStep : 1.0f;
+    velocity += force / mass * scale;
+}
+
+//------------------------------------------------------------------------------------------
+// Ray casts
+//------------------------------------------------------------------------------------------
+Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
+    const GameObject& eye = camera.object();
+    const float half_height = std::tan(glm::radians(camera.field_of_view) * 0.5f);
+    const bool sized = screen_size.x > 0.0f && screen_size.y > 0.0f;
+    const float aspect = sized ? screen_size.x / screen_size.y : 1.0f;
+    // Screen pixels (y down) to -1 … 1 on the view, y up.
+    const Vec2 ndc =
+        sized ? Vec2(2.0f * point.x / screen_size.x - 1.0f, 1.0f - 2.0f * point.y / screen_size.y)
+              : Vec2(0.0f);
+    const Vec3 on_view{ndc.x * half_height * aspect, ndc.y * half_height, 1.0f};
+    const Quat turn = eye.rotation();
+    // Like a camera's pick ray, it starts on the near plane.
+    return {eye.position() + turn * (on_view * camera.near_plane), glm::normalize(turn * on_view)};
+}
+
+namespace {
+
+std::optional<float> ray_distance(const Collider& collider, Vec3 origin, Vec3 dir) {
+    const GameObject& o = collider.object();
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider))
+        return shapes::ray_sphere(origin, dir, sphere->world_center(), sphere->world_radius());
+    if (dynamic_cast<const PlaneCollider*>(&collider)) {
+        const Mat4 m = o.local_to_world();
+        const Vec3 c = Vec3(m * Vec4(collider.center, 1.0f));
+        const Vec3 u = Vec3(m * Vec4(kPlaneHalf, 0, 0, 0));
+        const Vec3 v = Vec3(m * Vec4(0, 0, kPlaneHalf, 0));
+        return shapes::ray_parallelogram(origin, dir, c, u, v);
+    }
+    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+        // Slab test in the box's own space; the distance along the ray carries over as is.
+        const Mat4 m = o.local_to_world();
+        if (std::fabs(glm::determinant(glm::mat3(m))) < 1e-12f) return std::nullopt;
+        const Mat4 inv = glm::inverse(m);
+        const Vec3 half = glm::abs(box->size) * 0.5f;
+        return shapes::ray_box(Vec3(inv * Vec4(origin, 1.0f)), Vec3(inv * Vec4(dir, 0.0f)),
+                               box->center - half, box->center + half);
+    }
+    const Collider::Bounds b = collider.world_bounds();  // any other shape: its bounds
+    return shapes::ray_box(origin, dir, b.min, b.max);
+}
+
+bool in_mask(int layer, int mask) {
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Physics::raycast(World& world, const Ray& ray, int mask) const {
+    const float length = glm::length(ray.direction);
+    if (!(length > 0.0f)) return std::nullopt;
+    const Vec3 dir = ray.direction / length;
+    std::optional<RaycastHit> nearest;
+    world.for_each_live_component([&](Component& c) {
+        auto* collider = dynamic_cast<Collider*>(&c);
+        if (!collider || !in_mask(collider->object().layer(), mask)) return;
+        const auto t = ray_distance(*collider, ray.origin, dir);
+        if (t && (!nearest || *t < nearest->distance))
+            nearest = RaycastHit{collider, ray.origin + dir * *t, *t};
+    });
+    return nearest;
+}
+
+//------------------------------------------------------------------------------------------
+// The step
+//------------------------------------------------------------------------------------------
+namespace {
+
+void move_bodies(World& world, Vec3 gravity, float dt) {
+    world.for_each_live_component([&](Component& c) {
+        if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
+            if (body->is_kinematic) return;
+            if (body->use_gravity) body->velocity += gravity * dt;
+            body->object().translate(body->velocity * dt);
+        } else if (auto* body2d = dynamic_cast<Rigidbody2D*>(&c)) {
+            GameObject& o = body2d->object();
+            o.set_rotation(angle_axis(body2d->angular_velocity * dt, kForward) * o.rotation());
+        }
+    });
+}
+
+// A live collider and its shape this frame; index = creation order.
+struct Volume {
+    Collider* collider;
+    Collider::Bounds bounds;
+    bool sphere;
+    Vec3 center;
+    float radius;
+};
+
+std::vector<Volume> collect_volumes(World& world) {
+    std::vector<Volume> out;
+    world.for_each_live_component([&](Component& c) {
+        auto* collider = dynamic_cast<Collider*>(&c);
+        if (!collider) return;
+        if (auto* s = dynamic_cast<SphereCollider*>(collider)) {
+            const Vec3 center = s->world_center();
+            const float radius = s->world_radius();
+            out.push_back({s, shapes::sphere_bounds(center, radius), true, center, radius});
+        } else {
+            out.push_back({collider, collider->world_bounds(), false, Vec3(0.0f), 0.0f});
+        }
+    });
+    return out;
+}
+
+bool touch(const Volume& a, const Volume& b) {
+    if (!shapes::boxes_overlap(a.bounds, b.bounds)) return false;
+    if (a.sphere && b.sphere)
+        return shapes::spheres_overlap(a.center, a.radius, b.center, b.radius);
+    if (a.sphere) return shapes::sphere_overlaps_box(a.center, a.radius, b.bounds);
+    if (b.sphere) return shapes::sphere_overlaps_box(b.center, b.radius, a.bounds);
+    return true;
+}
+
+// Pairs (i < j) of volumes that touch, at least one a trigger, on different objects,
+// ordered by creation. Sort and sweep along z, the track direction.
+std::vector<std::pair<std::size_t, std::size_t>> touching_pairs(const std::vector<Volume>& v) {
+    std::vector<std::size_t> by_z(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) by_z[i] = i;
+    std::stable_sort(by_z.begin(), by_z.end(), [&](std::size_t a, std::size_t b) {
+        return v[a].bounds.min.z < v[b].bounds.min.z;
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t p = 0; p < by_z.size(); ++p) {
+        const Volume& a = v[by_z[p]];
+        for (std::size_t q = p + 1; q < by_z.size() && v[by_z[q]].bounds.min.z <= a.bounds.max.z;
+             ++q) {
+            const Volume& b = v[by_z[q]];
+            if (!a.collider->is_trigger && !b.collider->is_trigger) continue;
+            if (&a.collider->object() == &b.collider->object()) continue;
+            if (touch(a, b)) pairs.emplace_back(std::minmax(by_z[p], by_z[q]));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+bool live(const Ref<Collider>& c) {
+    return c && c->active_and_enabled();
+}
+
+// Reports `other` to every live component of `self`'s object; stops once either is gone.
+void report(const Ref<Collider>& self, const Ref<Collider>& other) {
+    if (!self || !other) return;
+    std::vector<Ref<Component>> listeners;
+    for (const auto& c : self->object().components()) listeners.emplace_back(c.get());
+    for (const auto& listener : listeners) {
+        Component* c = listener.get();
+        Collider* o = other.get();
+        if (!c || !o) return;
+        if (c->active_and_enabled()) c->on_trigger_enter(*o);
+    }
+}
+
+}  // namespace
+
+void Physics::step(World& world, const Time& time) {
+    move_bodies(world, gravity, time.delta);
+
+    const std::vector<Volume> volumes = collect_volumes(world);
+    decltype(touching_) now;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> fresh;
+    for (auto [i, j] : touching_pairs(volumes)) {
+        const std::pair<const Collider*, const Collider*> key{volumes[i].collider,
+                                                              volumes[j].collider};
+        now.insert(key);
+        if (!touching_.count(key)) fresh.emplace_back(volumes[i].collider, volumes[j].collider);
+    }
+    touching_ = std::move(now);
+
+    // Callbacks may switch off, destroy or create colliders: a pair is reported only while
+    // both of its colliders are still live, so a volume switched off by an earlier report
+    // touches nothing more this frame. A contact that has begun reaches both objects.
+    for (const auto& [a, b] : fresh) {
+        if (!live(a) || !live(b)) continue;
+        report(a, b);
+        report(b, a);
+    }
+}
+
+void Physics::forget(const Collider& collider) {
+    std::erase_if(touching_, [&](const auto& pair) {
+        return pair.first == &collider || pair.second == &collider;
+    });
+}
+
+}  // namespace engine

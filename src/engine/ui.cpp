@@ -1,0 +1,125 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/world.h"
+
+namespace engine {
+
+//------------------------------------------------------------------------------------------
+// Layout
+//------------------------------------------------------------------------------------------
+namespace {
+
+struct Area {  // screen pixels, y upwards
+    Vec2 min, size;
+};
+
+const RectTransform* parent_rect(const GameObject& o) {
+    return o.parent() ? o.parent()->get_component<RectTransform>() : nullptr;
+}
+
+Area area_of(const RectTransform& rt, Vec2 screen) {
+    const Area whole{Vec2(0.0f), screen};
+    const RectTransform* parent = parent_rect(rt.object());
+    if (!parent && rt.object().get_component<Canvas>()) return whole;  // a canvas root
+    const Area p = parent ? area_of(*parent, screen) : whole;
+    const float scale = screen.y / kReferenceScreen.y;
+    const Vec2 size = (rt.anchor_max - rt.anchor_min) * p.size + rt.size * scale;
+    const Vec2 pivot_at = p.min + glm::mix(rt.anchor_min, rt.anchor_max, rt.pivot) * p.size +
+                          rt.anchored_position * scale;
+    return {pivot_at - rt.pivot * size, size};
+}
+
+}  // namespace
+
+ScreenRect RectTransform::screen_rect(Vec2 screen_size) const {
+    const Area a = area_of(*this, screen_size);
+    return {a.min.x, screen_size.y - (a.min.y + a.size.y), a.size.x, a.size.y};
+}
+
+//------------------------------------------------------------------------------------------
+// Widgets
+//------------------------------------------------------------------------------------------
+void Image::set_fill_amount(float f) {
+    fill_amount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
+}
+
+void Button::click() {
+    if (!interactable) return;
+    ++clicks_;
+    // A listener may destroy this button or load a scene: run copies, touch nothing after.
+    const auto listeners = on_click;
+    for (const auto& listener : listeners)
+        if (listener) listener();
+}
+
+//------------------------------------------------------------------------------------------
+// Queries and pointer handling
+//------------------------------------------------------------------------------------------
+namespace {
+
+bool nested(const Canvas& canvas) {
+    for (const GameObject* o = canvas.object().parent(); o; o = o->parent())
+        for (const Canvas* c : o->get_components<Canvas>())
+            if (c->active_and_enabled()) return true;
+    return false;
+}
+
+void collect_widgets(const GameObject& o, std::vector<RectTransform*>& out) {
+    if (o.destroyed() || !o.active_self()) return;
+    if (auto* rt = o.get_component<RectTransform>()) out.push_back(rt);
+    for (const GameObject* child : o.children()) collect_widgets(*child, out);
+}
+
+Button* button_under(const Ui& ui, World& world, Vec2 point) {
+    const auto hits = ui.hit_test(world, point);
+    return hits.empty() ? nullptr : hits.front()->object().get_component_in_parent<Button>();
+}
+
+}  // namespace
+
+std::vector<RectTransform*> Ui::draw_order(World& world) const {
+    // Canvases inside another canvas are drawn with it, in its hierarchy order.
+    std::vector<Canvas*> canvases;
+    world.for_each_live_component([&](Component& c) {
+        if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && !nested(*canvas))
+            canvases.push_back(canvas);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sort_order < b->sort_order;
+    });
+    std::vector<RectTransform*> out;
+    for (const Canvas* canvas : canvases) collect_widgets(canvas->object(), out);
+    return out;
+}
+
+std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point) const {
+    std::vector<Graphic*> hits;
+    const auto order = draw_order(world);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const auto graphics = (*it)->object().get_components<Graphic>();
+        if (graphics.empty() || !(*it)->screen_rect(screen_size).contains(point)) continue;
+        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+            if ((*g)->raycast_target && (*g)->active_and_enabled()) hits.push_back(*g);
+    }
+    return hits;
+}
+
+bool Ui::is_pointer_over_ui(World& world, Vec2 point) const {
+    return !hit_test(world, point).empty();
+}
+
+void Ui::handle_pointer(World& world, const Input& input) {
+    if (input.pointer_pressed()) pressed_ = button_under(*this, world, input.pointer_position());
+    if (!input.pointer_released()) return;
+    Button* pressed = pressed_.get();
+    pressed_.reset();  // before the listeners run: one of them may press again or load a scene
+    if (pressed && pressed == button_under(*this, world, input.pointer_position()) &&
+        pressed->active_and_enabled() && pressed->interactable)
+        pressed->click();
+}
+
+}  // namespace engine
