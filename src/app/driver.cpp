@@ -9,12 +9,24 @@
 #include <memory>
 #include <optional>
 
-#include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/script.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
+
+// The bot arrives with the runner; until then --autoplay says so.
+#if __has_include("app/autoplay.h")
+#include "app/autoplay.h"
+#else
+namespace app {
+struct Autoplay {
+    explicit Autoplay(engine::Engine&) {}
+    void before_frame() {}
+    std::vector<std::string> take_finished_lines() { return {}; }
+};
+}  // namespace app
+#endif
 
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
