@@ -47,9 +47,10 @@ class Routine {
     Handle release() { return std::exchange(handle_, {}); }
     bool valid() const { return bool(handle_); }
 
-    // Awaiting a routine from another routine (see the header comment).
+    // Awaiting a routine from another routine (see the header comment). The child starts at
+    // once with the same owner; a child that finishes without waiting does not suspend.
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> awaiting);
+    bool await_suspend(std::coroutine_handle<> awaiting);
     void await_resume() const noexcept {}
 
   private:
@@ -81,6 +82,21 @@ WaitAwaiter wait_until(std::function<bool()> condition);  // checked once per fr
 WaitAwaiter wait_while(std::function<bool()> condition);
 
 //------------------------------------------------------------------------------------------
+// The promise (what the compiler keeps in every routine's frame)
+//------------------------------------------------------------------------------------------
+struct Routine::promise_type {
+    Wait wait;             // set at each suspension
+    std::uint64_t id = 0;  // the scheduler's id, 0 until started
+    bool failed = false;   // an exception escaped
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }  // start() runs it
+    std::suspend_always final_suspend() noexcept { return {}; }    // the scheduler destroys it
+    void return_void() noexcept {}
+    void unhandled_exception();  // writes the problem report and ends the routine
+};
+
+//------------------------------------------------------------------------------------------
 // Handles and the scheduler
 //------------------------------------------------------------------------------------------
 struct RoutineHandle {
@@ -102,6 +118,7 @@ class RoutineScheduler {
     void resume_ready(const Time& time);  // frame step 7
 
     struct Impl;
+    Impl& impl() { return *impl_; }
 
   private:
     std::unique_ptr<Impl> impl_;
