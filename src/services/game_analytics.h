@@ -1,0 +1,58 @@
+// game_analytics.h - in-process stand-in for the GameAnalytics SDK (error reporting).
+//
+// Keeps the error events the game hands it, in memory, from any thread. Two ways in, as in
+// the real SDK: NewErrorEvent(severity, message) directly, or HandleLog(message, stack,
+// type), the log handler that turns error-kind log entries (Error, Assert, Exception) into
+// error events and ignores the others. Initialize() only marks the service as started;
+// events are kept before it too, so nothing a test or an early failure reports is lost.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace services {
+
+enum class GAErrorSeverity { Undefined, Debug, Info, Warning, Error, Critical };
+
+// The kinds of log entries a log handler is given.
+enum class LogType { Error, Assert, Warning, Log, Exception };
+
+struct GAErrorEvent {
+    GAErrorSeverity severity = GAErrorSeverity::Undefined;
+    std::string message;
+    std::string stack;  // where the error came from, as far as it is known
+};
+
+class GameAnalytics {
+  public:
+    static GameAnalytics& Instance();  // the process's one service
+
+    //--------------------------------------------------------------------------------------
+    // Start
+    //--------------------------------------------------------------------------------------
+    void Initialize();  // marks the service started (idempotent)
+    bool IsInitialized() const;
+
+    //--------------------------------------------------------------------------------------
+    // Errors (any thread)
+    //--------------------------------------------------------------------------------------
+    void NewErrorEvent(GAErrorSeverity severity, std::string message, std::string stack = {});
+    void HandleLog(std::string message, std::string stack, LogType type);  // errors only
+
+    //--------------------------------------------------------------------------------------
+    // Inspection and tests
+    //--------------------------------------------------------------------------------------
+    std::vector<GAErrorEvent> ErrorEvents() const;  // oldest first, the newest 4096
+    void Reset();                                   // forget events; not initialized
+
+  private:
+    static constexpr std::size_t kKeptEvents = 4096;
+    mutable std::mutex mutex_;
+    std::deque<GAErrorEvent> events_;
+    bool initialized_ = false;
+};
+
+}  // namespace services

@@ -1,0 +1,107 @@
+// The AppMetrica stand-in: memory list, JSON lines on its writer thread, many reporters.
+#include "services/app_metrica.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_engine.h"
+
+namespace {
+
+using services::AppMetrica;
+
+class AppMetricaTest : public ::testing::Test {
+  protected:
+    AppMetricaTest() : dir_(testing_support::unique_temp_dir("metrica")) {}
+    ~AppMetricaTest() override { std::filesystem::remove_all(dir_); }
+
+    std::vector<nlohmann::json> read_lines(const std::filesystem::path& file) {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    std::filesystem::path file() const { return dir_ / "analytics.jsonl"; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(AppMetricaTest, EveryEventIsKeptAndWrittenAsOneValidJsonLine) {
+    AppMetrica metrica;
+    metrica.SetOutputFile(file());
+    metrica.ReportEvent("GameData", R"({"LVL_3":"Lose"})");
+    metrica.ReportEvent("Extras", "not json at all \"\n");
+    metrica.ReportEvent("Bad\xff", "\xc3");  // not UTF-8: replaced in the file only
+    ASSERT_TRUE(metrica.Flush());
+
+    const auto events = metrica.Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].params, R"({"LVL_3":"Lose"})");
+    EXPECT_EQ(events[2].name, "Bad\xff");
+    const auto lines = read_lines(file());
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i]["seq"], i + 1);
+        EXPECT_TRUE(lines[i]["params"].is_string());
+    }
+    EXPECT_EQ(lines[0]["event"], "GameData");
+    EXPECT_EQ(lines[0]["params"], R"({"LVL_3":"Lose"})");
+    EXPECT_EQ(lines[1]["params"], "not json at all \"\n");
+}
+
+TEST_F(AppMetricaTest, ReportersOnManyThreadsGetDistinctSeqsWrittenInOrder) {
+    AppMetrica metrica;
+    metrica.SetOutputFile(file());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i)
+                metrica.ReportEvent("GameData", "{\"t\":" + std::to_string(t) + "}");
+        });
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(metrica.Flush());
+    const auto lines = read_lines(file());
+    ASSERT_EQ(lines.size(), 2000u);
+    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["seq"], i + 1);
+}
+
+TEST_F(AppMetricaTest, PendingLinesAreWrittenWhenTheReporterStops) {
+    {
+        AppMetrica metrica;
+        metrica.SetOutputFile(file());
+        for (int i = 0; i < 100; ++i) metrica.ReportEvent("Extras", "{}");
+    }
+    EXPECT_EQ(read_lines(file()).size(), 100u);
+}
+
+TEST_F(AppMetricaTest, WithoutAFileEventsStayInMemoryAndAFailedWriteIsReported) {
+    AppMetrica metrica;
+    metrica.SetKeptEvents(2);
+    for (const char* name : {"a", "b", "c"}) metrica.ReportEvent(name, "{}");
+    EXPECT_TRUE(metrica.Flush());
+    const auto kept = metrica.Events();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].name, "b");
+    EXPECT_EQ(kept[1].seq, 3u);
+
+    metrica.SetOutputFile(file().parent_path() / "missing" / "analytics.jsonl");
+    metrica.ReportEvent("d", "{}");
+    EXPECT_FALSE(metrica.Flush());
+    EXPECT_EQ(metrica.Events().back().name, "d");
+    EXPECT_TRUE(metrica.Flush()) << "the failure was reported once";
+
+    metrica.Reset();
+    EXPECT_TRUE(metrica.Events().empty());
+    EXPECT_TRUE(metrica.OutputFile().empty());
+    metrica.ReportEvent("e", "{}");
+    EXPECT_EQ(metrica.Events()[0].seq, 1u);
+}
+
+}  // namespace
