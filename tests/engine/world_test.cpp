@@ -127,14 +127,18 @@ TEST_F(WorldTest, DestroyDuringUpdateIsSafeForLaterComponents) {
             if (auto* v = victim.get()) world().destroy_immediate(*v);
         }
     };
+    struct Witness : engine::Component {
+        int* updates = nullptr;
+        void update() override { ++*updates; }
+    };
+    int victim_updates = 0;
     auto& killer = world().create("killer").add_component<Killer>();
     auto& victim = world().create("victim");
-    auto& counter = victim.add_component<Counter>();
+    victim.add_component<Witness>().updates = &victim_updates;
     killer.victim = victim;
-    frames(1);   // the victim's start ran in step 3; its update must not run after destruction
-    EXPECT_EQ(counter.updates, 0);
-    EXPECT_EQ(counter.destroys, 1);
-    frames(2);
+    frames(3);   // the victim's update comes after the killer's: it must never run
+    EXPECT_EQ(victim_updates, 0);
+    EXPECT_EQ(world().find("victim"), nullptr);
 }
 
 TEST_F(WorldTest, WorldPoseFollowsParentsAndSetParentKeepsIt) {
