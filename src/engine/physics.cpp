@@ -57,12 +57,12 @@ Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
     const GameObject& eye = camera.object();
     const float half_height = std::tan(glm::radians(camera.field_of_view) * 0.5f);
     const bool sized = screen_size.x > 0.0f && screen_size.y > 0.0f;
-    const float aspect = sized ? screen_size.x / screen_size.y : 1.0f;
+    const float width_per_height = sized ? screen_size.x / screen_size.y : 1.0f;
     // Screen pixels (y down) to -1 … 1 on the view, y up.
     const Vec2 ndc =
         sized ? Vec2(2.0f * point.x / screen_size.x - 1.0f, 1.0f - 2.0f * point.y / screen_size.y)
               : Vec2(0.0f);
-    const Vec3 on_view{ndc.x * half_height * aspect, ndc.y * half_height, 1.0f};
+    const Vec3 on_view{ndc.x * half_height * width_per_height, ndc.y * half_height, 1.0f};
     const Quat turn = eye.rotation();
     // Like a camera's pick ray, it starts on the near plane.
     return {eye.position() + turn * (on_view * camera.near_plane), glm::normalize(turn * on_view)};
