@@ -1,0 +1,515 @@
+#include "content/runner_scene.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/pendulum_merge.h"
+#include "economy/speed_meter.h"
+#include "engine/engine.h"
+#include "foundation/game_event.h"
+#include "foundation/sound_manager.h"
+#include "monetization/ad_network_admob.h"
+#include "monetization/ad_network_applovin.h"
+#include "monetization/ads_manager.h"
+#include "runner/game_manager.h"
+#include "runner/indicator.h"
+#include "runner/ui_manager.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+
+//------------------------------------------------------------------------------------------
+// Colours (one palette for every panel)
+//------------------------------------------------------------------------------------------
+namespace palette {
+constexpr Vec4 kClear{1, 1, 1, 0};
+constexpr Vec4 kWhite{1, 1, 1, 1};
+constexpr Vec4 kShadow{0.1f, 0.1f, 0.2f, 0.55f};
+constexpr Vec4 kPanel{0.16f, 0.18f, 0.32f, 0.92f};
+constexpr Vec4 kGreen{0.3f, 0.8f, 0.35f, 1};
+constexpr Vec4 kOrange{1.0f, 0.6f, 0.2f, 1};
+constexpr Vec4 kPink{1.0f, 0.45f, 0.6f, 1};
+constexpr Vec4 kYellow{1.0f, 0.85f, 0.25f, 1};
+constexpr Vec4 kBlue{0.3f, 0.6f, 1.0f, 1};
+constexpr Vec4 kGrey{0.55f, 0.58f, 0.65f, 1};
+constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
+}  // namespace palette
+
+//------------------------------------------------------------------------------------------
+// Layout, one block per panel. Reference screen 540 x 960, y up; positions are offsets of
+// an element's centre from its anchor point (top = anchor (0.5, 1), and so on).
+//------------------------------------------------------------------------------------------
+constexpr Vec2 kTop{0.5f, 1.0f}, kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f};
+constexpr Vec2 kCentre{0.5f, 0.5f}, kBottomLeft{0.0f, 0.0f}, kBottom{0.5f, 0.0f};
+
+namespace hud {  // always on top of the panels: level label, cash
+constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 80};
+constexpr float levelTextFont = 60;
+constexpr Vec2 cashAt{-100, -50}, cashSize{176, 56};
+constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
+constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
+constexpr float cashFont = 34;
+}  // namespace hud
+
+namespace start {  // start panel
+constexpr Vec2 stripAt{0, -200}, stripSize{440, 64};
+constexpr float cellSpacing = 72, cellSize = 56, cellFont = 26;
+constexpr Vec2 tapAreaAt{0, -40}, tapAreaSize{540, 520};
+constexpr Vec2 tapHintAt{0, -250}, tapHintSize{400, 60};
+constexpr float tapHintFont = 44;
+constexpr Vec2 handAt{40, -330}, handSize{70, 70};
+constexpr Vec2 shopAt{90, 90}, shopSize{130, 130};
+constexpr Vec2 settingsAt{56, -50}, settingsSize{72, 72};
+constexpr float buttonFont = 28;
+}  // namespace start
+
+namespace in_game {  // in-game panel: fat bar and balance gauge
+constexpr Vec2 fatBarAt{0, -200}, fatBarSize{360, 34};
+constexpr Vec2 fullImageAt{200, 0}, fullImageSize{64, 64};
+constexpr Vec2 balanceBarAt{0, 250}, balanceBarSize{300, 150};
+constexpr Vec2 balancePointerAt{0, -65}, balancePointerSize{12, 130};
+}  // namespace in_game
+
+namespace result {  // win and lose panels (the reward meter lies over their middle)
+constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
+constexpr float titleFont = 58;
+constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
+constexpr float buttonFont = 30;
+}  // namespace result
+
+namespace meter {  // reward meter (mainScreen), centred
+constexpr Vec2 screenAt{0, -20}, screenSize{500, 460};
+constexpr Vec2 barAt{0, 110}, barSize{480, 56};
+constexpr float slideLeft = -240, slideRight = 240;
+constexpr float speed = 80;  // x moveSpeed x 5 = 400 units a second: 1.2 s a sweep
+constexpr Vec2 pointerAt{0, 44}, pointerSize{34, 40};
+constexpr Vec2 multiplierAt{0, 185}, multiplierSize{160, 60};
+constexpr float multiplierFont = 46;
+constexpr Vec2 cashAt{0, 10}, cashSize{300, 70};
+constexpr float cashFont = 56;
+constexpr Vec2 claimAt{0, -95}, claimSize{340, 90};
+constexpr Vec2 noThanksAt{0, -185}, noThanksSize{240, 56};
+constexpr float claimFont = 36, noThanksFont = 28;
+// Zones of the bar, matching SpeedMeter::CheckMultiple: {from, to, multiplier}.
+struct Zone {
+    float from, to;
+    int multiplier;
+};
+constexpr std::array<Zone, 5> zones{
+    {{-240, -190, 1}, {-190, -55, 3}, {-55, 70, 5}, {70, 200, 3}, {200, 240, 1}}};
+}  // namespace meter
+
+namespace settings {  // settings panel under the settings button
+constexpr Vec2 panelAt{138, -150}, panelSize{220, 110};
+constexpr Vec2 soundAt{-52, 0}, vibrateAt{52, 0}, switchSize{84, 84};
+constexpr float dropDistance = 40, dropTime = 0.2f;
+}  // namespace settings
+
+//------------------------------------------------------------------------------------------
+// Widget helpers
+//------------------------------------------------------------------------------------------
+GameObject& make_rect(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
+                      Vec2 size) {
+    GameObject& o = world.create(std::move(name), &parent);
+    auto& rect = o.add_component<engine::RectTransform>();
+    rect.set_anchor(anchor);
+    rect.anchored_position = at;
+    rect.size = size;
+    return o;
+}
+
+GameObject& make_panel(World& world, GameObject& parent, std::string name) {
+    GameObject& o = world.create(std::move(name), &parent);
+    o.add_component<engine::RectTransform>().stretch();
+    return o;
+}
+
+engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
+                          Vec2 size, std::string sprite, Vec4 color, bool takes_hits = false) {
+    GameObject& o = make_rect(world, parent, std::move(name), anchor, at, size);
+    auto& image = o.add_component<engine::Image>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    image.raycast_target = takes_hits;
+    return image;
+}
+
+engine::Text& add_text(GameObject& o, std::string text, float font, Vec4 color = palette::kWhite) {
+    auto& label = o.add_component<engine::Text>();
+    label.text = std::move(text);
+    label.font_size = font;
+    label.color = color;
+    return label;
+}
+
+engine::Text& make_text(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
+                        Vec2 size, std::string text, float font, Vec4 color = palette::kWhite) {
+    return add_text(make_rect(world, parent, std::move(name), anchor, at, size), std::move(text),
+                    font, color);
+}
+
+// A button named after the operation it calls, with an optional label on top.
+engine::Button& make_button(World& world, GameObject& parent, std::string name, Vec2 anchor,
+                            Vec2 at, Vec2 size, std::string sprite, Vec4 color, std::string label,
+                            float font, std::function<void()> on_click) {
+    engine::Image& image = make_image(world, parent, std::move(name), anchor, at, size,
+                                      std::move(sprite), color, true);
+    auto& button = image.object().add_component<engine::Button>();
+    button.add_listener(std::move(on_click));
+    if (!label.empty())
+        make_text(world, image.object(), "label", kCentre, {0, 0}, size, std::move(label), font);
+    return button;
+}
+
+// The editor's panel animation: follows an animator's bool "Show" by dropping a panel in
+// (and hiding it again). Sits on an always-active parent so it keeps watching.
+class ShowAnimation : public engine::Component {
+  public:
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::RectTransform> panel;
+    Vec2 shownAt{0.0f};
+
+    void update() override {
+        if (!animator || !panel) return;
+        const bool show = animator->get_bool("Show");
+        if (show == shown_) return;
+        shown_ = show;
+        panel->object().set_active(show);
+        if (!show) return;
+        panel->anchored_position = shownAt + Vec2(0, settings::dropDistance);
+        engine::tween::anchored_move(*panel, shownAt, settings::dropTime);
+    }
+
+  private:
+    bool shown_ = false;
+};
+
+template <class T>
+std::function<void()> call(engine::Ref<T> target, void (T::*operation)()) {
+    return [target, operation] {
+        if (T* t = target.get()) (t->*operation)();
+    };
+}
+
+//------------------------------------------------------------------------------------------
+// Scene parts
+//------------------------------------------------------------------------------------------
+const std::vector<std::string> kSkyTextures{"Sky_Day", "Sky_Sunset", "Sky_Clouds", "Sky_Dawn"};
+
+void build_camera(World& world) {
+    // Behind and above the character at the start of the track, looking down the track.
+    GameObject& cam = world.create("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.set_local_position({0, 9, -11});
+    cam.set_local_rotation(engine::euler(28, 0, 0));
+    cam.add_component<engine::Camera>().field_of_view = 60.0f;
+}
+
+GameManager& build_game_manager(World& world) {
+    auto sky = engine::make_material("Skybox", palette::kSky);
+    sky->main_texture = kSkyTextures.front();
+    engine::render_settings().skybox = sky;
+    auto& gm = world.create("GameManager").add_component<GameManager>();
+    gm.HolderName = "GenerateLevels";
+    gm.skybox = sky;
+    gm.textures = kSkyTextures;
+    return gm;
+}
+
+void build_ads(World& world) {
+    GameObject& o = world.create("AdsManager");
+    o.add_component<AdNetworkAdmob>();
+    o.add_component<AdNetworkAppLovin>();
+    o.add_component<AdsManager>();
+}
+
+SoundManager& build_sound_manager(World& world) {
+    GameObject& o = world.create("SoundManager");
+    auto& sm = o.add_component<SoundManager>();
+    sm.win = engine::make_clip("win", 1.5f);
+    sm.coin = engine::make_clip("coin");
+    sm.lose = engine::make_clip("lose", 1.5f);
+    sm.hurdleSound = engine::make_clip("hurdleSound");
+    sm.ediblePlus = engine::make_clip("ediblePlus");
+    sm.edibleMinus = engine::make_clip("edibleMinus");
+    sm.jump = engine::make_clip("jump");
+    sm.goInwater = engine::make_clip("goInwater", 1.0f);
+    sm.brickWall = engine::make_clip("brickWall");
+    sm.glassWall = engine::make_clip("glassWall");
+    sm.woodenWall = engine::make_clip("woodenWall");
+    sm.teleport = engine::make_clip("teleport", 1.0f);
+    sm.skinChange = engine::make_clip("skinChange");
+    sm.audiosource = world.create("audiosource", &o).add_component<engine::AudioSource>();
+    auto& bg = world.create("BG_audiosource", &o).add_component<engine::AudioSource>();
+    bg.clip = engine::make_clip("rocketLoop", 4.0f);
+    bg.loop = true;
+    bg.play_on_awake = true;  // plays whenever the source is switched on
+    sm.BG_audiosource = bg;
+    sm.SoundOn = "Icon_SoundOn";
+    sm.SoundOff = "Icon_SoundOff";
+    sm.VibrationOn = "Icon_VibrationOn";
+    sm.VibrationOff = "Icon_VibrationOff";
+    return sm;
+}
+
+void build_level_strip(World& world, GameObject& parent) {
+    GameObject& strip =
+        make_rect(world, parent, "levelStrip", kTop, start::stripAt, start::stripSize);
+    constexpr int kCells = 6;
+    for (int i = 1; i <= kCells; ++i) {
+        const Vec2 at{(float(i) - 3.5f) * start::cellSpacing, 0};
+        const Vec2 size{start::cellSize, start::cellSize};
+        GameObject& cell =
+            make_rect(world, strip, "indicator" + std::to_string(i), kCentre, at, size);
+        auto& ind = cell.add_component<Indicator>();
+        ind.myIndex = i;
+        ind.isFlat = i != kCells;  // the sixth level of every block is the big one
+        ind.flat = make_image(world, cell, "flat", kCentre, {0, 0}, size, "Indicator_Flat_Next",
+                              palette::kWhite);
+        ind.ass = make_image(world, cell, "ass", kCentre, {0, 0}, size * 1.2f, "Indicator_Ass_Next",
+                             palette::kWhite);
+        ind.text = make_text(world, cell, "text", kCentre, {0, 0}, size, "", start::cellFont);
+        ind.flat_Pre = "Indicator_Flat_Pre";
+        ind.flat_Cur = "Indicator_Flat_Cur";
+        ind.flat_Next = "Indicator_Flat_Next";
+        ind.ass_Pre = "Indicator_Ass_Pre";
+        ind.ass_Cur = "Indicator_Ass_Cur";
+        ind.ass_Next = "Indicator_Ass_Next";
+    }
+}
+
+void build_start_screen(World& world, GameObject& canvas, UIManager& ui,
+                        engine::Ref<GameManager> gm, engine::Ref<SoundManager> sm) {
+    GameObject& panel = make_panel(world, canvas, "startScreen");
+    ui.startScreen = panel;
+    // The tap area first, so the buttons drawn over it take their own presses.
+    make_button(world, panel, "TapToPlay", kCentre, start::tapAreaAt, start::tapAreaSize, "",
+                palette::kClear, "", 0, call(gm, &GameManager::TapToPlay));
+    make_text(world, panel, "tapHint", kCentre, start::tapHintAt, start::tapHintSize, "TAP TO PLAY",
+              start::tapHintFont);
+    make_image(world, panel, "hand", kCentre, start::handAt, start::handSize, "Hand",
+               palette::kWhite);
+    build_level_strip(world, panel);
+    make_button(world, panel, "ShowShopScreen", kBottomLeft, start::shopAt, start::shopSize,
+                "Icon_Shop", palette::kOrange, "SHOP", start::buttonFont,
+                call(engine::Ref<UIManager>(ui), &UIManager::ShowShopScreen));
+    make_button(world, panel, "SettingPanelOnOff", kTopLeft, start::settingsAt, start::settingsSize,
+                "Icon_Settings", palette::kGrey, "", 0, call(sm, &SoundManager::SettingPanelOnOff));
+}
+
+void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui) {
+    GameObject& panel = make_panel(world, canvas, "inGameScreen");
+    ui.inGameScreen = panel;
+
+    GameObject& fatBar =
+        make_rect(world, panel, "fatBarAnimation", kTop, in_game::fatBarAt, in_game::fatBarSize);
+    auto& anim = fatBar.add_component<engine::Animator>();
+    anim.set_enabled(false);  // runs only while the bar is full
+    ui.fatBarAnimation = anim;
+    make_image(world, fatBar, "fatBarBG", kCentre, {0, 0}, in_game::fatBarSize, "FatBar_BG",
+               palette::kShadow);
+    auto& fill = make_image(world, fatBar, "far_bar_FG", kCentre, {0, 0}, in_game::fatBarSize,
+                            "FatBar_FG", palette::kPink);
+    fill.filled = true;
+    fill.set_fill_amount(0.0f);
+    ui.far_bar_FG = fill;
+    ui.full_Image = make_image(world, fatBar, "full_Image", kCentre, in_game::fullImageAt,
+                               in_game::fullImageSize, "FatIcon_Normal", palette::kWhite);
+
+    auto& gauge = make_image(world, panel, "balanceBar", kBottom, in_game::balanceBarAt,
+                             in_game::balanceBarSize, "BalanceGauge", palette::kWhite);
+    ui.balanceBar = gauge.object();
+    auto& needle =
+        make_image(world, gauge.object(), "balancePointer", kCentre, in_game::balancePointerAt,
+                   in_game::balancePointerSize, "BalanceNeedle", palette::kShadow);
+    needle.object().get_component<engine::RectTransform>()->pivot = {0.5f, 0.0f};
+    ui.balancePointer = needle.object();
+    gauge.object().set_active(false);
+}
+
+engine::ObjectRef build_result_screen(World& world, GameObject& canvas, std::string name,
+                                      std::string title, Vec4 title_color, std::string button,
+                                      std::string button_label, std::function<void()> on_click) {
+    GameObject& panel = make_panel(world, canvas, std::move(name));
+    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
+               palette::kShadow);
+    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
+              result::titleFont, title_color);
+    make_button(world, panel, std::move(button), kCentre, result::buttonAt, result::buttonSize,
+                "Button", palette::kBlue, std::move(button_label), result::buttonFont,
+                std::move(on_click));
+    return panel;
+}
+
+void build_shop_screen(World& world, GameObject& canvas, UIManager& ui) {
+    GameObject& panel = make_panel(world, canvas, "ShopScreen");
+    ui.ShopScreen = panel;
+    make_image(world, panel, "background", kCentre, {0, 0}, engine::kReferenceScreen, "",
+               palette::kPanel, true);
+    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, "SHOP",
+              result::titleFont, palette::kYellow);
+    make_button(world, panel, "ShowStartScreenPanel", kCentre, result::buttonAt, result::buttonSize,
+                "Button", palette::kBlue, "BACK", result::buttonFont,
+                call(engine::Ref<UIManager>(ui), &UIManager::ShowStartScreenPanel));
+}
+
+void build_hud(World& world, GameObject& canvas, UIManager& ui) {
+    ui.levelText = make_text(world, canvas, "levelText", kTop, hud::levelTextAt, hud::levelTextSize,
+                             "LEVEL 1", hud::levelTextFont);
+    auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
+                            "RoundedPanel", palette::kShadow);
+    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
+               palette::kYellow);
+    ui.mainCashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
+                                hud::cashTextSize, "0", hud::cashFont);
+    ui.mainCashText->align = engine::Text::Align::Left;
+}
+
+SpeedMeter& build_speed_meter(World& world, GameObject& canvas) {
+    GameObject& o = make_panel(world, canvas, "SpeedMeter");
+    auto& sm = o.add_component<SpeedMeter>();
+    sm.TwerkWinClaim2x = GameEvents::Get("TwerkWinClaim2x");
+    sm.TwerkWinNoThanks = GameEvents::Get("TwerkWinNoThanks");
+    sm.TwerkLoseClaim2x = GameEvents::Get("TwerkLoseClaim2x");
+    sm.TwerkLoseNoThanks = GameEvents::Get("TwerkLoseNoThanks");
+
+    auto& screen = make_image(world, o, "mainScreen", kCentre, meter::screenAt, meter::screenSize,
+                              "RoundedPanel", palette::kPanel, true);
+    sm.mainScreen = screen.object();
+
+    GameObject& bar =
+        make_rect(world, screen.object(), "meterBar", kCentre, meter::barAt, meter::barSize);
+    for (const auto& zone : meter::zones) {
+        const float mid = (zone.from + zone.to) * 0.5f;
+        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
+                           : zone.multiplier == 3 ? palette::kYellow
+                                                  : palette::kOrange;
+        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
+                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
+        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
+                  "x" + std::to_string(zone.multiplier), 26);
+    }
+
+    // The pointer's anchored x is its offset from the bar's middle: the zones above.
+    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
+                                     meter::pointerSize, "MeterPointer", palette::kWhite)
+                              .object();
+    auto& swing = pointer.add_component<PendulumMerge>();
+    swing.leftAngle = meter::slideLeft;
+    swing.rightAngle = meter::slideRight;
+    swing.moveSpeed = meter::speed;
+    sm.Pointer = pointer;
+
+    sm.multiplierText =
+        make_text(world, screen.object(), "multiplierText", kCentre, meter::multiplierAt,
+                  meter::multiplierSize, "x5", meter::multiplierFont, palette::kYellow);
+    sm.cashText = make_text(world, screen.object(), "cashText", kCentre, meter::cashAt,
+                            meter::cashSize, "+2500", meter::cashFont);
+
+    engine::Ref<SpeedMeter> self = sm;
+    make_button(world, screen.object(), "Claim2X", kCentre, meter::claimAt, meter::claimSize,
+                "Button_Ad", palette::kGreen, "CLAIM", meter::claimFont,
+                call(self, &SpeedMeter::Claim2X));
+    GameObject& noThanks = make_rect(world, screen.object(), "noThanksButton", kCentre,
+                                     meter::noThanksAt, meter::noThanksSize);
+    make_button(world, noThanks, "MoThanks", kCentre, {0, 0}, meter::noThanksSize, "",
+                palette::kClear, "No, thanks", meter::noThanksFont,
+                call(self, &SpeedMeter::MoThanks));
+    sm.noThanksButton = noThanks;
+
+    screen.object().set_active(false);  // hidden before the first frame
+    return sm;
+}
+
+void build_settings_panel(World& world, GameObject& canvas, SoundManager& sm) {
+    GameObject& holder = make_panel(world, canvas, "settingAnimator");
+    auto& anim = holder.add_component<engine::Animator>();
+    sm.settingAnimator = anim;
+    auto& panel = make_image(world, holder, "settingPanel", kTopLeft, settings::panelAt,
+                             settings::panelSize, "RoundedPanel", palette::kPanel, true);
+    engine::Ref<SoundManager> self = sm;
+    auto& sound = make_button(world, panel.object(), "SoundOnOff", kCentre, settings::soundAt,
+                              settings::switchSize, "Icon_SoundOn", palette::kWhite, "", 0,
+                              call(self, &SoundManager::SoundOnOff));
+    sm.SoundButtonImage = sound.object().get_component<engine::Image>();
+    auto& vibrate = make_button(world, panel.object(), "VibrateOnOff", kCentre, settings::vibrateAt,
+                                settings::switchSize, "Icon_VibrationOn", palette::kWhite, "", 0,
+                                call(self, &SoundManager::VibrateOnOff));
+    sm.VibrationButtonImage = vibrate.object().get_component<engine::Image>();
+    auto& show = holder.add_component<ShowAnimation>();
+    show.animator = anim;
+    show.panel = panel.object().get_component<engine::RectTransform>();
+    show.shownAt = settings::panelAt;
+    panel.object().set_active(false);
+}
+
+void listen(GameObject& o, const char* event, std::function<void()> response) {
+    auto& l = o.add_component<GameEventListener>();
+    l.gameEvent = GameEvents::Get(event);
+    l.response.AddListener([response](engine::Component*, const EventData&) { response(); });
+}
+
+void build_event_wiring(World& world, engine::Ref<GameManager> gm) {
+    GameObject& o = world.create("GameEventListeners");
+    // A taken reward leads on: the next level after a win, the same level after a loss.
+    listen(o, "TwerkWinClaim2x", call(gm, &GameManager::NextLevel));
+    listen(o, "TwerkWinNoThanks", call(gm, &GameManager::NextLevel));
+    listen(o, "TwerkLoseClaim2x", call(gm, &GameManager::RestartGameAfterLose));
+    listen(o, "TwerkLoseNoThanks", call(gm, &GameManager::RestartGameAfterLose));
+    auto& finish = o.add_component<GameEventListener>();
+    finish.gameEvent = GameEvents::Get("FinishLineEvent");
+    finish.response.AddListener([gm](engine::Component* sender, const EventData& data) {
+        if (GameManager* g = gm.get()) g->ResponseOnEvent(sender, data);
+    });
+}
+
+}  // namespace
+
+void BuildRunnerScene(World& world) {
+    build_camera(world);
+    GameManager& gm = build_game_manager(world);
+    build_ads(world);
+    SoundManager& sound = build_sound_manager(world);
+
+    GameObject& canvas = world.create("UIManager");
+    canvas.add_component<engine::Canvas>();
+    canvas.add_component<engine::RectTransform>().stretch();
+    auto& ui = canvas.add_component<UIManager>();
+
+    // Hierarchy order is draw order: panels, then the HUD, the reward meter and settings.
+    build_start_screen(world, canvas, ui, gm, sound);
+    build_in_game_screen(world, canvas, ui);
+    // Leaving a result panel without taking the reward also closes the reward meter (built
+    // later, so that it lies on top of the panels).
+    auto meter = std::make_shared<engine::Ref<SpeedMeter>>();
+    engine::Ref<GameManager> gmRef = gm;
+    auto leave = [gmRef, meter](void (GameManager::*operation)()) {
+        return [gmRef, meter, operation] {
+            if (SpeedMeter* m = meter->get(); m && m->mainScreen) m->mainScreen->set_active(false);
+            if (GameManager* g = gmRef.get()) (g->*operation)();
+        };
+    };
+    ui.winScreen = build_result_screen(world, canvas, "winScreen", "LEVEL COMPLETE!",
+                                       palette::kYellow, "RestartGameAfterWin", "RETRY",
+                                       leave(&GameManager::RestartGameAfterWin));
+    ui.loseScreen =
+        build_result_screen(world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
+                            "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
+    build_shop_screen(world, canvas, ui);
+    build_hud(world, canvas, ui);
+    *meter = build_speed_meter(world, canvas);
+    build_settings_panel(world, canvas, sound);
+
+    build_event_wiring(world, gmRef);
+}
+
+}  // namespace content
