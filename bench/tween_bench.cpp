@@ -1,0 +1,110 @@
+// One engine frame with as many running tweens as the game reserves, and whether the frame
+// allocates. Every allocation in this program goes through the counting operator new below;
+// the allocs_per_frame counter must stay 0.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/engine.h"
+
+// The replacements below pair malloc with free themselves; GCC cannot see that across inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTweens = 3195;  // what the game reserves at start
+constexpr int kSequences = 1950;
+constexpr float kStep = 1.0f / 60.0f;
+
+// An engine with kTweens local moves running on as many objects, each far from its end.
+class TweenScene {
+  public:
+    TweenScene()
+        : dir_(fs::temp_directory_path() / ("tt_tween_bench_" + std::to_string(getpid()))) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{dir_, 1});
+        engine_->tweens.reserve(kTweens, kSequences);
+        for (int i = 0; i < kTweens; ++i) {
+            engine::GameObject& o = engine_->world.create("mover");
+            engine::tween::local_move(o, engine::Vec3(float(i), 1.0f, 100.0f), 1.0e6f)
+                .set_ease(engine::Ease::Linear);
+        }
+        engine_->frame(kStep);  // every tween takes its start value
+    }
+    ~TweenScene() {
+        engine_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    engine::Engine& engine() { return *engine_; }
+
+  private:
+    fs::path dir_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+void report(benchmark::State& state, long long allocations, std::size_t running) {
+    state.counters["tweens"] = double(running);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FrameWithReservedTweens(benchmark::State& state) {
+    TweenScene scene;
+    engine::Engine& e = scene.engine();
+    const long long before = g_allocations.load();
+    for (auto _ : state) e.frame(kStep);
+    report(state, g_allocations.load() - before, e.tweens.active_tweens());
+}
+BENCHMARK(BM_FrameWithReservedTweens)->Unit(benchmark::kMicrosecond);
+
+// The tween step alone, without the rest of the frame.
+void BM_TweenAdvanceOnly(benchmark::State& state) {
+    TweenScene scene;
+    engine::Engine& e = scene.engine();
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        e.time.advance(kStep);
+        e.tweens.advance(e.time);
+    }
+    report(state, g_allocations.load() - before, e.tweens.active_tweens());
+}
+BENCHMARK(BM_TweenAdvanceOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,154 @@
+// tween_pool.h - the tween system's storage and stepping (private to the engine).
+//
+// Tweens and sequences live in fixed-size chunks that never move, so a slot stays where it is
+// while a callback creates more tweens. A slot is addressed by (index, generation); releasing
+// it bumps the generation, which turns every old handle inert.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/tween.h"
+
+namespace engine {
+
+//------------------------------------------------------------------------------------------
+// One tween
+//------------------------------------------------------------------------------------------
+enum class TweenKind {
+    Move,
+    MoveAxis,
+    LocalMove,
+    LocalMoveAxis,
+    Jump,
+    Rotate,
+    LocalRotate,
+    Scale,
+    FieldOfView,
+    Fill,
+    AnchoredMove,
+    Value
+};
+
+struct TweenSlot {
+    std::uint32_t generation = 1;
+    bool in_use = false;
+
+    TweenKind kind = TweenKind::Move;
+    int axis = 0;                    // one-axis moves: 0 x, 1 y, 2 z
+    bool has_target = false;         // false only for value tweens without an owner
+    ObjectRef target;                // killed silently once this reads as empty
+    Component* component = nullptr;  // Camera, Image or RectTransform of the target
+
+    Vec4 from{0.0f}, to{0.0f};  // vector and float kinds (float in x)
+    Quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
+    float height = 0.0f;  // jump
+    int jumps = 0;
+
+    float duration = 0.0f;  // seconds, or a speed until started when speed-based
+    float delay_left = 0.0f;
+    float elapsed = 0.0f;  // since the delay ended, over every loop
+    float loop_elapsed = 0.0f;
+    int loops = 1;  // -1 = forever
+    int loops_done = 0;
+    Ease ease = Ease::OutQuad;
+    bool started = false;
+    bool speed_based = false;
+    bool relative = false;
+    bool real_time = false;
+    std::uint32_t sequence = 0;  // owning sequence index + 1, 0 = runs on its own
+
+    std::function<void()> on_complete;
+    std::function<void(float)> setter;  // value tweens
+};
+
+//------------------------------------------------------------------------------------------
+// One sequence
+//------------------------------------------------------------------------------------------
+struct SequenceStep {
+    enum class Kind { Tween, Interval, Callback } kind = Kind::Tween;
+    std::uint32_t group = 0;  // steps of one group run side by side
+    TweenHandle tween;
+    float length = 0.0f;  // interval
+    float elapsed = 0.0f;
+    bool done = false;
+    std::function<void()> callback;
+};
+
+struct SequenceSlot {
+    std::uint32_t generation = 1;
+    bool in_use = false;
+    bool has_owner = false;
+    ObjectRef owner;
+    std::vector<SequenceStep> steps;  // in group order
+    std::uint32_t groups = 0;
+    std::uint32_t current = 0;  // group running now
+    std::function<void()> on_complete;
+};
+
+//------------------------------------------------------------------------------------------
+// Chunked storage whose elements never move
+//------------------------------------------------------------------------------------------
+template <class T>
+class StablePool {
+  public:
+    static constexpr std::uint32_t kChunk = 512;
+    std::uint32_t capacity() const { return std::uint32_t(chunks_.size()) * kChunk; }
+    T& operator[](std::uint32_t i) { return (*chunks_[i / kChunk])[i % kChunk]; }
+    void grow_to(std::size_t n) {  // rounds up to whole chunks
+        while (capacity() < n) chunks_.push_back(std::make_unique<std::array<T, kChunk>>());
+    }
+
+  private:
+    std::vector<std::unique_ptr<std::array<T, kChunk>>> chunks_;
+};
+
+struct SlotRef {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+};
+
+//------------------------------------------------------------------------------------------
+// The system's state
+//------------------------------------------------------------------------------------------
+struct TweenSystem::Impl {
+    StablePool<TweenSlot> tweens;
+    StablePool<SequenceSlot> sequences;
+    std::vector<std::uint32_t> free_tweens;  // capacity kept at the pool's size
+    std::vector<std::uint32_t> free_sequences;
+    std::vector<SlotRef> running_tweens;  // in creation order; stale entries skipped
+    std::vector<SlotRef> running_sequences;
+    std::size_t live_tweens = 0;
+    std::size_t live_sequences = 0;
+    bool tweens_dirty = false;  // running_tweens holds entries to drop
+    bool sequences_dirty = false;
+    bool warned_growth = false;
+
+    // Storage
+    void reserve(std::size_t tween_count, std::size_t sequence_count);
+    TweenSlot* tween(TweenHandle h);     // nullptr when stale
+    SequenceSlot* sequence(Sequence s);  // nullptr when stale
+    TweenHandle create(TweenKind kind, GameObject* target, float duration);
+    Sequence create_sequence(GameObject* owner);
+    void release(std::uint32_t index);           // no callback
+    void release_sequence(std::uint32_t index);  // kills its tweens, no callbacks
+
+    // Running
+    void advance(const Time& time);
+    float step(TweenHandle h, float dt);  // time left after it ended (>= 0), or -1 running
+    float step_slot(TweenSlot& t, std::uint32_t index, float dt);
+    void step_sequence(SlotRef s, float dt);
+    void complete(TweenHandle h);  // jump to the end, run the callback, release
+    void clear();
+};
+
+// The motions themselves (tween_motion.cpp). `target` is the live target object (nullptr only
+// for value tweens without an owner), looked up once per step by the caller.
+void begin_tween(TweenSlot& t, GameObject* target);  // capture the start, work out the end
+void apply_tween(TweenSlot& t, GameObject* target, float linear_time);  // value at 0 … 1
+void apply_tween_end(TweenSlot& t, GameObject* target);                 // set the exact end value
+
+}  // namespace engine
