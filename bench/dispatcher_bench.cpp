@@ -46,6 +46,6 @@ void BM_DispatcherDrainBurst(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_DispatcherDrainBurst)->Arg(16)->Arg(256);
+BENCHMARK(BM_DispatcherDrainBurst)->Arg(64)->Arg(1024);
 
 }  // namespace
