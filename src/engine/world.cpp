@@ -83,11 +83,16 @@ void World::destroy_now(GameObject& object) {
             std::erase(pending_wake_, c.get());
         }
     }
+    // The objects stay in objects_ (reading as destroyed) until the end of the frame, when
+    // run_destroys frees them all at once: destroying a whole level stays linear.
     components_dirty_ = true;
-    auto dead = std::stable_partition(objects_.begin(), objects_.end(),
-                                      [](auto& o) { return !o->destroyed_; });
-    std::move(dead, objects_.end(), std::back_inserter(graveyard_));
-    objects_.erase(dead, objects_.end());
+    objects_dirty_ = true;
+}
+
+void World::free_destroyed() {
+    if (!objects_dirty_) return;
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    objects_dirty_ = false;
 }
 
 void World::unload_scene_objects() {
@@ -99,7 +104,7 @@ void World::unload_scene_objects() {
 void World::destroy_all() {
     for (GameObject* root : roots()) destroy_now(*root);
     delayed_.clear();
-    graveyard_.clear();
+    free_destroyed();
 }
 
 //------------------------------------------------------------------------------------------
@@ -266,7 +271,7 @@ void World::run_destroys(const Time& time) {
         for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
         components_dirty_ = false;
     }
-    graveyard_.clear();
+    free_destroyed();
 }
 
 }  // namespace engine

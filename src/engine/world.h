@@ -90,9 +90,11 @@ class World {
     void refresh_subtree(GameObject& root);  // after an active flag changed
     void destroy_now(GameObject& object);
 
-    std::vector<std::shared_ptr<GameObject>> objects_;    // live objects, creation order
-    std::vector<std::shared_ptr<GameObject>> graveyard_;  // destroyed this frame
-    std::vector<Component*> components_;                  // creation order; null = gone
+    void free_destroyed();  // drops destroyed objects, end of frame
+
+    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order; destroyed ones
+                                                        // stay until the end of the frame
+    std::vector<Component*> components_;                // creation order; null = gone
     std::vector<Component*> pending_wake_;
     std::vector<Component*> start_queue_;
     struct DelayedDestroy {
@@ -104,6 +106,7 @@ class World {
     int build_depth_ = 0;
     std::uint64_t next_order_ = 1;
     bool components_dirty_ = false;
+    bool objects_dirty_ = false;
 };
 
 template <class T>
