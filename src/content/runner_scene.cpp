@@ -62,12 +62,14 @@ constexpr float cashFont = 34;
 
 namespace start {  // start panel
 constexpr Vec2 stripAt{0, -200}, stripSize{440, 64};
-constexpr float cellSpacing = 72, cellSize = 56, cellFont = 26;
+constexpr float cellSpacing = 72, cellSize = 56, cellFont = 22;
+constexpr Vec2 cellNumberAt{0, -42};  // under its cell
 constexpr Vec2 tapAreaAt{0, -40}, tapAreaSize{540, 520};
 constexpr Vec2 tapHintAt{0, -250}, tapHintSize{400, 60};
 constexpr float tapHintFont = 44;
 constexpr Vec2 handAt{40, -330}, handSize{70, 70};
-constexpr Vec2 shopAt{90, 90}, shopSize{130, 130};
+constexpr Vec2 shopAt{84, 110}, shopSize{110, 110};
+constexpr Vec2 shopLabelAt{0, -70}, shopLabelSize{140, 36};  // under the shop icon
 constexpr Vec2 settingsAt{56, -50}, settingsSize{72, 72};
 constexpr float buttonFont = 28;
 }  // namespace start
@@ -97,6 +99,7 @@ constexpr float multiplierFont = 46;
 constexpr Vec2 cashAt{0, 10}, cashSize{300, 70};
 constexpr float cashFont = 56;
 constexpr Vec2 claimAt{0, -95}, claimSize{340, 90};
+constexpr Vec2 adIconAt{-125, 0}, adIconSize{54, 54};  // inside the claim button
 constexpr Vec2 noThanksAt{0, -185}, noThanksSize{240, 56};
 constexpr float claimFont = 36, noThanksFont = 28;
 // Zones of the bar, matching SpeedMeter::CheckMultiple: {from, to, multiplier}.
@@ -277,7 +280,8 @@ void build_level_strip(World& world, GameObject& parent) {
                               palette::kWhite);
         ind.ass = make_image(world, cell, "ass", kCentre, {0, 0}, size * 1.2f, "Indicator_Ass_Next",
                              palette::kWhite);
-        ind.text = make_text(world, cell, "text", kCentre, {0, 0}, size, "", start::cellFont);
+        ind.text = make_text(world, cell, "text", kCentre, start::cellNumberAt,
+                             {start::cellSpacing, 30}, "", start::cellFont);
         ind.flat_Pre = "Indicator_Flat_Pre";
         ind.flat_Cur = "Indicator_Flat_Cur";
         ind.flat_Next = "Indicator_Flat_Next";
@@ -299,9 +303,11 @@ void build_start_screen(World& world, GameObject& canvas, UIManager& ui,
     make_image(world, panel, "hand", kCentre, start::handAt, start::handSize, "Hand",
                palette::kWhite);
     build_level_strip(world, panel);
-    make_button(world, panel, "ShowShopScreen", kBottomLeft, start::shopAt, start::shopSize,
-                "Icon_Shop", palette::kOrange, "SHOP", start::buttonFont,
-                call(engine::Ref<UIManager>(ui), &UIManager::ShowShopScreen));
+    auto& shop = make_button(world, panel, "ShowShopScreen", kBottomLeft, start::shopAt,
+                             start::shopSize, "Icon_Shop", palette::kWhite, "", 0,
+                             call(engine::Ref<UIManager>(ui), &UIManager::ShowShopScreen));
+    make_text(world, shop.object(), "label", kCentre, start::shopLabelAt, start::shopLabelSize,
+              "SHOP", start::buttonFont);
     make_button(world, panel, "SettingPanelOnOff", kTopLeft, start::settingsAt, start::settingsSize,
                 "Icon_Settings", palette::kGrey, "", 0, call(sm, &SoundManager::SettingPanelOnOff));
 }
@@ -323,7 +329,7 @@ void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui) {
     fill.set_fill_amount(0.0f);
     ui.far_bar_FG = fill;
     ui.full_Image = make_image(world, fatBar, "full_Image", kCentre, in_game::fullImageAt,
-                               in_game::fullImageSize, "FatIcon_Normal", palette::kWhite);
+                               in_game::fullImageSize, "FatIcon", palette::kYellow);
 
     auto& gauge = make_image(world, panel, "balanceBar", kBottom, in_game::balanceBarAt,
                              in_game::balanceBarSize, "BalanceGauge", palette::kWhite);
@@ -416,9 +422,11 @@ SpeedMeter& build_speed_meter(World& world, GameObject& canvas) {
                             meter::cashSize, "+2500", meter::cashFont);
 
     engine::Ref<SpeedMeter> self = sm;
-    make_button(world, screen.object(), "Claim2X", kCentre, meter::claimAt, meter::claimSize,
-                "Button_Ad", palette::kGreen, "CLAIM", meter::claimFont,
-                call(self, &SpeedMeter::Claim2X));
+    auto& claim = make_button(world, screen.object(), "Claim2X", kCentre, meter::claimAt,
+                              meter::claimSize, "ClaimButton", palette::kGreen, "CLAIM",
+                              meter::claimFont, call(self, &SpeedMeter::Claim2X));
+    make_image(world, claim.object(), "adIcon", kCentre, meter::adIconAt, meter::adIconSize, "ad",
+               palette::kWhite);
     GameObject& noThanks = make_rect(world, screen.object(), "noThanksButton", kCentre,
                                      meter::noThanksAt, meter::noThanksSize);
     make_button(world, noThanks, "MoThanks", kCentre, {0, 0}, meter::noThanksSize, "",
