@@ -46,6 +46,7 @@ class SceneManager {
     // Build list
     void add(int index, std::string name, Builder builder);
     int index_of(std::string_view name) const;  // -1 when not in the build list
+    bool contains(int index) const { return find(index) != nullptr; }
     std::size_t size() const { return entries_.size(); }
     const SceneInfo& active() const { return active_; }
 
