@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 // A float printed as its shortest decimal form (0.1f as 0.1, not 0.10000000149011612).
-nlohmann::json float_number(float f) {
+nlohmann::ordered_json float_number(float f) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     if (ec != std::errc()) return double(f);
@@ -18,10 +18,10 @@ nlohmann::json float_number(float f) {
     return std::strtod(buf, nullptr);
 }
 
-nlohmann::json vec(engine::Vec3 v) { return {float_number(v.x), float_number(v.y), float_number(v.z)}; }
+nlohmann::ordered_json vec(engine::Vec3 v) { return {float_number(v.x), float_number(v.y), float_number(v.z)}; }
 
-nlohmann::json node(const engine::GameObject& o) {
-    nlohmann::json n;
+nlohmann::ordered_json node(const engine::GameObject& o) {
+    nlohmann::ordered_json n;
     n["name"] = o.name();
     n["active"] = o.active_self();
     if (!o.tag().empty()) n["tag"] = o.tag();
@@ -32,7 +32,7 @@ nlohmann::json node(const engine::GameObject& o) {
     }
     if (auto* b = o.get_component<engine::Button>()) n["interactable"] = b->interactable;
     if (!o.get_component<engine::RectTransform>()) n["position"] = vec(o.position());
-    nlohmann::json children = nlohmann::json::array();
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const engine::GameObject* c : o.children()) children.push_back(node(*c));
     n["children"] = std::move(children);
     return n;
@@ -40,21 +40,21 @@ nlohmann::json node(const engine::GameObject& o) {
 
 }  // namespace
 
-nlohmann::json dump_scene(engine::Engine& engine) {
-    nlohmann::json scene_roots = nlohmann::json::array();
-    nlohmann::json surviving = nlohmann::json::array();
+nlohmann::ordered_json dump_scene(engine::Engine& engine) {
+    nlohmann::ordered_json scene_roots = nlohmann::ordered_json::array();
+    nlohmann::ordered_json surviving = nlohmann::ordered_json::array();
     for (const engine::GameObject* root : engine.world.roots())
         (root->scene() == -1 ? surviving : scene_roots).push_back(node(*root));
     const auto& active = engine.scenes.active();
-    nlohmann::json scenes = nlohmann::json::array();
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
     scenes.push_back({{"index", active.index}, {"name", active.name}, {"roots", std::move(scene_roots)}});
     if (!surviving.empty())
         scenes.push_back({{"index", -1}, {"name", "DontDestroyOnLoad"}, {"roots", std::move(surviving)}});
     return {{"scenes", std::move(scenes)}};
 }
 
-nlohmann::json dump_prefs(const engine::PreferencesStore& prefs) {
-    nlohmann::json out = nlohmann::json::object();
+nlohmann::ordered_json dump_prefs(const engine::PreferencesStore& prefs) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [key, value] : prefs.snapshot()) {
         if (auto* i = std::get_if<std::int32_t>(&value))
             out[key] = *i;

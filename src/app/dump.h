@@ -14,9 +14,9 @@ namespace app {
 // {"scenes": [{"index": 1, "name": "GamePlay", "roots": [node…]}, …]}; each node has name,
 // active (its own flag) and children, and where they apply text, fill, sprite,
 // interactable and its world position.
-nlohmann::json dump_scene(engine::Engine& engine);
+nlohmann::ordered_json dump_scene(engine::Engine& engine);
 
 // One flat object: ints as integers, floats as numbers, strings as strings.
-nlohmann::json dump_prefs(const engine::PreferencesStore& prefs);
+nlohmann::ordered_json dump_prefs(const engine::PreferencesStore& prefs);
 
 }  // namespace app
