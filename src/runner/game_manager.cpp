@@ -39,8 +39,7 @@ void GameManager::StartGame() {
 
 int GameManager::WrapLevel(int level) {
     if (level >= 0 && level < kWrapFrom) return level;
-    // 30 is the designed wrap to 12; anything else out of range continues the
-    // same cycle.
+    // 30 is the designed wrap to 12; a damaged value continues the same cycle.
     const int cycle = kWrapFrom - kWrapTo;  // 18 levels: zero-based 12 … 29
     const long long offset = ((static_cast<long long>(level) - kWrapTo) % cycle + cycle) % cycle;
     return kWrapTo + int(offset);
@@ -51,9 +50,9 @@ void GameManager::GenerateLevel() {
     const int wrapped = WrapLevel(saved);
     if (wrapped != saved) {
         if (saved != kWrapFrom)
-            engine::report("saved Level " + std::to_string(saved) +
-                           " is out of range; playing Level " + std::to_string(wrapped + 1) +
-                           " instead");
+            engine::report("saved \"Level\" " + std::to_string(saved) +
+                           " is out of range (0 … 30); building \"" + kLevelPath +
+                           std::to_string(wrapped + 1) + "\" instead");
         keys::Level.set(wrapped);
     }
 

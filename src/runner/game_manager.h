@@ -35,7 +35,6 @@ class GameManager : public AbstractSingleton<GameManager> {
     std::vector<std::string> textures;  // sky textures to choose from
 
     // Level numbers: "Level" wraps from kWrapFrom back to kWrapTo (zero-based).
-    static constexpr int kLevelCount = 30;
     static constexpr int kWrapFrom = 30;
     static constexpr int kWrapTo = 12;
 
