@@ -1,0 +1,397 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "foundation/saved_keys.h"
+#include "runner/edible.h"
+#include "runner/game_manager.h"
+#include "runner/obstacle.h"
+#include "runner/player.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kRunnerScene = 1;
+constexpr engine::Vec2 kGrip{270.0f, 820.0f};  // where the finger rests while running
+constexpr float kMaxDragPx = 14.0f;            // a careful finger: pixels per frame
+constexpr float kBodyHalf = 0.45f;             // half the width of the character's volume
+constexpr float kLookAhead = 14.0f;            // units of track read ahead
+constexpr int kClaimPatienceFrames = 120;      // how long a claim may take to pay
+
+float clampf(float v, float lo, float hi) {
+    return std::max(lo, std::min(v, hi));
+}
+
+}  // namespace
+
+std::string Autoplay::Finished::line() const {
+    char weight_text[32];
+    std::snprintf(weight_text, sizeof weight_text, "%g", double(std::round(weight * 10.0f) / 10.0f));
+    return "level " + std::to_string(level) + " (stage " + std::to_string(stage) +
+           "): " + ending + ", weight " + weight_text + ", cash " + std::to_string(cash);
+}
+
+Autoplay::Autoplay(engine::Engine& engine) : Autoplay(engine, Options{}) {}
+
+Autoplay::Autoplay(engine::Engine& engine, Options options)
+    : engine_(engine), options_(options) {}
+
+std::vector<std::string> Autoplay::take_finished_lines() {
+    std::vector<std::string> out;
+    out.swap(lines_);
+    return out;
+}
+
+//------------------------------------------------------------------------------------------
+// The frame
+//------------------------------------------------------------------------------------------
+void Autoplay::before_frame() {
+    if (releaseTap_) {
+        engine_.input.feed_up();
+        releaseTap_ = false;
+        held_ = false;
+        return;
+    }
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    const int scene = engine_.scenes.active().index;
+    if (scene != scene_) {
+        scene_ = scene;
+        tapToPlay_.reset();
+        moThanks_.reset();
+        claim2X_.reset();
+        mainScreen_.reset();
+    }
+    if (scene != kRunnerScene) {
+        if (held_) Release();
+        // A hand-over ends its level when the other scene takes over.
+        if (pending_) Emit(keys::Cash.get());
+        player_.reset();
+        return;
+    }
+    if (!player_) {
+        if (Player* p = engine_.world.find_component<Player>()) {
+            if (pending_) Emit(keys::Cash.get());  // the result was taken: a new level is built
+            player_ = p;
+            ScanLevel(*p);
+        }
+    }
+    HandleResult();
+    if (releaseTap_ || wait_ > 0) return;
+    if (player_) PlayLevel(*player_);
+}
+
+//------------------------------------------------------------------------------------------
+// Reading the level
+//------------------------------------------------------------------------------------------
+void Autoplay::ScanLevel(Player& player) {
+    things_.clear();
+    ended_ = false;
+    balanceMode_ = 0;
+    claimFrames_ = 0;
+    level_ = keys::Level.get() + 1;
+    stage_ = keys::Stage.get() + 1;
+    engine::GameObject* level = player.object().parent();
+    if (!level) level = &player.object();
+    auto add = [&](Thing::Kind kind, engine::Collider* volume, float value, std::string line) {
+        if (!volume) return;
+        const auto b = volume->world_bounds();
+        things_.push_back({kind, volume, b.min.x, b.max.x, b.min.z, b.max.z, value, std::move(line)});
+    };
+    for (Edible* e : level->get_components_in_children<Edible>(true))
+        add(Thing::Kind::Food, e->get_component<engine::Collider>(), e->fatValue, {});
+    for (Obstacle* o : level->get_components_in_children<Obstacle>(true)) {
+        const bool solid = o->obstacleType == ObstacleType::SolidWall;
+        add(solid ? Thing::Kind::Solid : Thing::Kind::Breakable,
+            o->get_component<engine::Collider>(), o->fatValue, {});
+    }
+    for (engine::Collider* c : level->get_components_in_children<engine::Collider>(true)) {
+        const std::string& tag = c->object().tag();
+        if (tag == "Finish" || tag == "Finish_2" || tag == "Finish_3")
+            add(Thing::Kind::Finish, c, 0.0f, tag);
+    }
+    std::sort(things_.begin(), things_.end(),
+              [](const Thing& a, const Thing& b) { return a.z0 < b.z0; });
+}
+
+//------------------------------------------------------------------------------------------
+// Playing
+//------------------------------------------------------------------------------------------
+void Autoplay::PlayLevel(Player& player) {
+    GameManager* gm = player.gameManager.get();
+    if (!gm) return;  // not started yet
+    if (!gm->isTap) {
+        if (engine::GameObject* tap = FindUi(tapToPlay_, "TapToPlay")) {
+            if (held_)
+                Release();
+            else
+                Tap(*tap);
+        }
+        return;
+    }
+    if (!ended_) {
+        if (player.isDeath) {
+            Finish("death", player.fatValue);
+        } else if (player.isFly) {
+            Finish("rocket", player.fatValue);
+        } else {
+            for (const Thing& t : things_)
+                if (t.kind == Thing::Kind::Finish && t.volume && !t.volume->enabled())
+                    Finish(t.line == "Finish_3" ? "merge" : "battle", player.fatValue);
+        }
+    }
+    if (ended_) {
+        // A hand-over keeps the character running until the scene changes; the others stand.
+        if (current_.ending == "battle" || current_.ending == "merge") {
+            if (!held_) Hold(kGrip);
+        } else if (held_) {
+            Release();
+        }
+        return;
+    }
+    if (!held_) {
+        Hold(kGrip);
+        return;
+    }
+    Steer(player);
+}
+
+void Autoplay::Steer(Player& player) {
+    if (player.isCollided || player.isFly || !player.child) return;
+    const float body_x = player.child->local_position().x;
+    const float body_z = player.object().position().z;
+    if (player.isPipe_1) {
+        Drag(BalanceDrag(player));
+        return;
+    }
+    LookAhead(body_z);
+    if (player.isPipe_2) {
+        const float lane = LaneTarget(player);
+        Drag(clampf((lane - player.pipe2XVal) / Player::kSteerPerPixel, -kMaxDragPx * 3,
+                    kMaxDragPx * 3));
+        return;
+    }
+    // A finger that has wandered to the screen's edge lets go and grips again in the middle,
+    // when no solid wall is near.
+    if (finger_.x < 40.0f || finger_.x > 500.0f) {
+        bool wall_near = false;
+        for (const Near& t : near_)
+            if (t.kind == Thing::Kind::Solid && t.dz < 5.0f) wall_near = true;
+        if (!wall_near) {
+            Release();
+            return;
+        }
+    }
+    const float target = NormalTarget(player, body_x);
+    Drag(clampf((target - body_x) / Player::kSteerPerPixel, -kMaxDragPx, kMaxDragPx));
+}
+
+// The live things within sight ahead of the body, nearest first.
+void Autoplay::LookAhead(float body_z) {
+    near_.clear();
+    const float front = body_z + kBodyHalf;
+    for (const Thing& t : things_) {
+        if (t.z0 > front + kLookAhead) break;
+        if (t.z1 < body_z - kBodyHalf || t.kind == Thing::Kind::Finish) continue;
+        if (!t.volume || !t.volume->active_and_enabled()) continue;
+        near_.push_back({t.kind, t.x0, t.x1, std::max(0.0f, t.z0 - front), t.value});
+    }
+}
+
+// The best place across the track for what lies ahead: food that adds weight draws the body,
+// food that takes it and walls push it away; nearer things count more, and of the solid walls
+// in the way the nearest one counts.
+float Autoplay::NormalTarget(Player& player, float body_x) const {
+    float lo = player.leftRightMin, hi = player.leftRightMax;
+    if (player.isRightSide)
+        lo = 1.0f;
+    else if (player.isLeftSide)
+        hi = -1.0f;
+    const float speed = std::max(player.movingSpeed, 0.1f);
+    const float lateral = kMaxDragPx * Player::kSteerPerPixel * 60.0f;  // units per second
+    float best = clampf(body_x, lo, hi), best_score = -std::numeric_limits<float>::infinity();
+    for (float x = lo; x <= hi + 1e-3f; x += 0.1f) {
+        float score = -0.3f * std::fabs(x - body_x);
+        const float arrive = std::fabs(x - body_x) / lateral * speed;  // track covered getting there
+        const float path0 = std::min(x, body_x) - kBodyHalf, path1 = std::max(x, body_x) + kBodyHalf;
+        float wall = 0.0f;
+        for (const Near& t : near_) {
+            const float w = 1.0f / (1.0f + t.dz * 0.25f);
+            switch (t.kind) {
+                case Thing::Kind::Food: {
+                    const bool good = t.value > 0.0f;
+                    // To eat, overlap well; to avoid, keep clear with room to spare.
+                    const float m = good ? -0.2f : 0.15f;
+                    if (x + kBodyHalf + m <= t.x0 || x - kBodyHalf - m >= t.x1) break;
+                    if (good && arrive > t.dz + 0.5f) break;  // cannot get there in time
+                    score += good ? t.value * w : -(std::fabs(t.value) + 3.0f) * w;
+                    break;
+                }
+                case Thing::Kind::Solid:
+                    // Sliding across a wall that is right ahead runs into it.
+                    if (t.dz < arrive + 0.3f && path1 + 0.1f > t.x0 && path0 - 0.1f < t.x1)
+                        wall = std::max(wall, 4000.0f);
+                    if (x + kBodyHalf + 0.15f <= t.x0 || x - kBodyHalf - 0.15f >= t.x1) break;
+                    wall = std::max(wall, 1000.0f + 1000.0f / (1.0f + t.dz));
+                    break;
+                case Thing::Kind::Breakable:
+                    if (x + kBodyHalf <= t.x0 || x - kBodyHalf >= t.x1) break;
+                    score -= t.value * w;
+                    break;
+                case Thing::Kind::Finish:
+                    break;
+            }
+        }
+        score -= wall;
+        if (score > best_score + 1e-4f) {
+            best_score = score;
+            best = x;
+        }
+    }
+    return best;
+}
+
+// The tube's lane to be in: the one whose next solid wall is farthest, with the most food,
+// reached without crossing the middle lane while it is blocked right there.
+float Autoplay::LaneTarget(Player& player) const {
+    const float current = Player::GetNearestPipeLocation(player.pipe2XVal);
+    auto overlaps = [](const Near& t, float lane) {
+        return lane + kBodyHalf > t.x0 && lane - kBodyHalf < t.x1;
+    };
+    bool middle_blocked = false;
+    for (const Near& t : near_)
+        if (t.kind == Thing::Kind::Solid && t.dz < 1.0f && overlaps(t, 0.0f)) middle_blocked = true;
+    float best = current, best_score = -std::numeric_limits<float>::infinity();
+    for (float lane : {-2.0f, 0.0f, 2.0f}) {
+        float score = -0.2f * std::fabs(lane - current);
+        float wall = 0.0f;
+        for (const Near& t : near_) {
+            if (!overlaps(t, lane)) continue;
+            if (t.kind == Thing::Kind::Solid) wall = std::max(wall, 1000.0f + 1000.0f / (1.0f + t.dz));
+            if (t.kind == Thing::Kind::Breakable) score -= t.value;
+            if (t.kind == Thing::Kind::Food) score += t.value > 0 ? t.value : -(3.0f - t.value);
+        }
+        score -= wall;
+        if (std::fabs(lane - current) > 2.5f && middle_blocked) score -= 5000.0f;
+        if (score > best_score + 1e-4f) {
+            best_score = score;
+            best = lane;
+        }
+    }
+    return best;
+}
+
+// On the beam the angle drifts away from 0 by 15°/s; let it drift to ±10°, then push it
+// back past 0 to ∓4° over a few frames, so the finger swings to and fro on the screen.
+float Autoplay::BalanceDrag(Player& player) {
+    const float a = player.pipeRotationValue;
+    if (balanceMode_ == 0) {
+        if (a <= -10.0f) balanceMode_ = 1;
+        if (a >= 10.0f) balanceMode_ = -1;
+    }
+    if (balanceMode_ == 0) return 0.0f;
+    const float goal = balanceMode_ > 0 ? 4.0f : -4.0f;
+    if ((balanceMode_ > 0 && a >= goal) || (balanceMode_ < 0 && a <= goal)) {
+        balanceMode_ = 0;
+        return 0.0f;
+    }
+    // The drift of the coming frame is added after the drag; aim a little beyond.
+    const float wanted = goal - a + (balanceMode_ > 0 ? 0.3f : -0.3f);
+    return clampf(wanted / Player::kBalancePerPixel, -30.0f, 30.0f);
+}
+
+//------------------------------------------------------------------------------------------
+// Endings and result panels
+//------------------------------------------------------------------------------------------
+void Autoplay::Finish(const std::string& ending, float weight) {
+    ended_ = true;
+    pending_ = true;
+    current_ = Finished{level_, stage_, ending, weight, 0};
+}
+
+void Autoplay::Emit(int cash) {
+    pending_ = false;
+    current_.cash = cash;
+    finished_.push_back(current_);
+    lines_.push_back(current_.line());
+    if (callback_) callback_(current_);
+}
+
+void Autoplay::HandleResult() {
+    engine::GameObject* screen = FindUi(mainScreen_, "mainScreen");
+    if (!screen || !screen->active_in_hierarchy()) {
+        claimFrames_ = 0;
+        return;
+    }
+    if (held_) {
+        Release();
+        return;
+    }
+    if (options_.claim && claimFrames_ == 0) {
+        if (engine::GameObject* claim = FindUi(claim2X_, "Claim2X")) {
+            Tap(*claim);
+            claimFrames_ = 1;
+            return;
+        }
+    }
+    if (claimFrames_ > 0 && claimFrames_ < kClaimPatienceFrames) {
+        ++claimFrames_;
+        return;
+    }
+    if (engine::GameObject* no = FindUi(moThanks_, "MoThanks")) Tap(*no);
+}
+
+//------------------------------------------------------------------------------------------
+// The finger
+//------------------------------------------------------------------------------------------
+void Autoplay::Hold(engine::Vec2 at) {
+    finger_ = at;
+    engine_.input.feed_down(at);
+    held_ = true;
+}
+
+void Autoplay::Drag(float dx) {
+    if (dx == 0.0f) return;
+    finger_.x += dx;
+    engine_.input.feed_move(finger_);
+}
+
+void Autoplay::Release() {
+    engine_.input.feed_up();
+    held_ = false;
+}
+
+void Autoplay::Tap(engine::GameObject& button) {
+    auto* rect = button.get_component<engine::RectTransform>();
+    if (!rect) return;
+    const engine::Vec2 at = rect->screen_rect(engine_.ui.screen_size).center();
+    engine_.input.feed_down(at);
+    releaseTap_ = true;
+    wait_ = 2;
+}
+
+// A screen element of the runner scene by name, found once per scene; nullptr unless shown.
+engine::GameObject* Autoplay::FindUi(engine::ObjectRef& cache, const char* name) {
+    if (!cache) {
+        for (engine::GameObject* root : engine_.world.roots()) {
+            if (root->name() == name) {
+                cache = root;
+                break;
+            }
+            if (engine::GameObject* o = root->find_descendant(name)) {
+                cache = o;
+                break;
+            }
+        }
+    }
+    engine::GameObject* o = cache.get();
+    return o && o->active_in_hierarchy() ? o : nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,117 @@
+// autoplay.h - a bot that plays the runner the way a careful player would.
+//
+// Between frames it reads the scene (the level director, the character and the track pieces
+// ahead) and feeds the engine's pointer like a finger: it taps TapToPlay, holds the finger
+// down to run, drags sideways towards food that adds weight and away from food that takes
+// it, from solid walls and from breakable walls it can get round; it balances on the beam
+// (pipe mode 1), keeps a free lane in the tube (pipe mode 2), and on the result panel
+// declines the reward ("MoThanks", shown after 3 s) or, when asked to, claims it first
+// ("Claim2X") and declines if no ad pays within two seconds.
+// Each finished level gives one line: number, ending, weight at the finish, cash.
+//     level 1 (stage 1): rocket, weight 37.5, cash 500
+// Endings: "rocket" (win panel), "battle" and "merge" (hand-over to another scene), "death".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+class Player;
+class Edible;
+class Obstacle;
+
+namespace app {
+
+class Autoplay {
+  public:
+    struct Options {
+        bool claim = false;  // claim the multiplied reward before declining
+    };
+    struct Finished {
+        int level = 0;  // resource number, "Level" + 1 when it was built
+        int stage = 0;  // "Stage" + 1 when it was built
+        std::string ending;
+        float weight = 0.0f;  // at the finish line (or the fall)
+        int cash = 0;         // after the result was taken
+        std::string line() const;
+    };
+
+    explicit Autoplay(engine::Engine& engine);
+    Autoplay(engine::Engine& engine, Options options);
+
+    //--------------------------------------------------------------------------------------
+    // Driving
+    //--------------------------------------------------------------------------------------
+    void before_frame();  // reads the last frame's scene, feeds this frame's input
+
+    //--------------------------------------------------------------------------------------
+    // Results
+    //--------------------------------------------------------------------------------------
+    std::vector<std::string> take_finished_lines();  // lines since the last call
+    const std::vector<Finished>& finished() const { return finished_; }
+    void on_finished(std::function<void(const Finished&)> callback) {
+        callback_ = std::move(callback);
+    }
+
+  private:
+    struct Thing {  // a track item the steering looks at
+        enum class Kind { Food, Solid, Breakable, Finish } kind;
+        engine::Ref<engine::Collider> volume;
+        float x0, x1, z0, z1;  // world extent
+        float value;           // food: weight change; walls: weight lost
+        std::string line;      // finish: its tag
+    };
+
+    struct Near {  // a thing ahead, as the steering weighs it
+        Thing::Kind kind;
+        float x0, x1, dz, value;
+    };
+
+    void ScanLevel(Player& player);
+    void PlayLevel(Player& player);
+    void HandleResult();
+    void Steer(Player& player);
+    void LookAhead(float body_z);
+    float NormalTarget(Player& player, float body_x) const;
+    float LaneTarget(Player& player) const;
+    float BalanceDrag(Player& player);
+    void Hold(engine::Vec2 at);
+    void Drag(float dx);
+    void Release();
+    void Tap(engine::GameObject& button);
+    engine::GameObject* FindUi(engine::ObjectRef& cache, const char* name);
+    void Finish(const std::string& ending, float weight);
+    void Emit(int cash);
+
+    engine::Engine& engine_;
+    Options options_;
+
+    // The finger
+    bool held_ = false;
+    engine::Vec2 finger_{270.0f, 820.0f};
+    bool releaseTap_ = false;  // a tap's release is due this frame
+    int wait_ = 0;             // frames to leave the scene alone after a tap
+
+    // The level being played
+    engine::Ref<Player> player_;
+    std::vector<Thing> things_;  // sorted by z0
+    std::vector<Near> near_;
+    int level_ = 0, stage_ = 0;
+    bool ended_ = false;    // its ending has been seen
+    bool pending_ = false;  // an ending waits for its result to be taken
+    Finished current_;
+    int balanceMode_ = 0;  // beam: +1 pushing the angle up, -1 down, 0 letting it drift
+    int claimFrames_ = 0;  // frames since the claim, while waiting for the ad
+
+    // Screen elements of the runner scene, found once per scene
+    engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_;
+    int scene_ = -1;
+
+    std::vector<Finished> finished_;
+    std::vector<std::string> lines_;
+    std::function<void(const Finished&)> callback_;
+};
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#include "content/level_loader.h"
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/level_format.h"
+#include "content/track_pieces.h"
+#include "engine/world.h"
+
+namespace content {
+
+namespace {
+
+constexpr std::string_view kLevelFolder = "Levels/";
+
+// "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..." →
+// "syntax error ..."
+std::string reader_message(const nlohmann::json::parse_error& e) {
+    std::string m = e.what();
+    if (auto p = m.find("] "); p != std::string::npos) m.erase(0, p + 2);
+    if (m.rfind("parse error", 0) == 0)
+        if (auto p = m.find(": "); p != std::string::npos) m.erase(0, p + 2);
+    return m;
+}
+
+}  // namespace
+
+std::pair<int, int> LineAndColumn(std::string_view text, std::size_t bytes_read) {
+    const std::string_view read = text.substr(0, std::min(bytes_read, text.size()));
+    int line = 1;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (read[i] == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
+    // Past the end (an unexpected end of input) counts as one more column.
+    return {line, int(bytes_read - line_start)};
+}
+
+std::filesystem::path LevelFile(const std::filesystem::path& data_dir, std::string_view path,
+                                std::string& error) {
+    if (path.substr(0, kLevelFolder.size()) != kLevelFolder) {
+        error = "not a level resource (expected \"Levels/...\")";
+        return {};
+    }
+    const std::string_view name = path.substr(kLevelFolder.size());
+    // The name is one file in the levels folder, never a way out of it.
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." ||
+        name == ".." || name.find('\0') != std::string_view::npos) {
+        error = "not a level name: \"" + std::string(name) + "\"";
+        return {};
+    }
+    return data_dir / "Levels" / (std::string(name) + ".json");
+}
+
+engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot open the file";
+        return nullptr;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        const auto [line, column] = LineAndColumn(text, e.byte);
+        error = file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                reader_message(e);
+        return nullptr;
+    }
+
+    auto desc = std::make_shared<level::LevelDesc>();
+    std::string problem;
+    if (!level::ParseLevel(doc, *desc, problem)) {
+        error = file.string() + ": " + problem;
+        return nullptr;
+    }
+    if (desc->name.empty()) desc->name = file.stem().string();
+    return std::make_shared<engine::Prefab>(engine::Prefab{
+        desc->name, [desc](engine::World& w) -> engine::GameObject& {
+            return track::BuildLevel(w, *desc);
+        }});
+}
+
+void RegisterLevelLoader(engine::Resources& resources, std::filesystem::path data_dir) {
+    resources.set_loader([dir = std::move(data_dir)](std::string_view path, std::string& error) {
+        const std::filesystem::path file = LevelFile(dir, path, error);
+        return file.empty() ? engine::PrefabPtr{} : LoadLevelFile(file, error);
+    });
+}
+
+}  // namespace content

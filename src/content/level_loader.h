@@ -1,0 +1,35 @@
+// level_loader.h - the resource loader for the runner levels.
+//
+// "Levels/Level 5" is the file <data_dir>/Levels/Level 5.json (see level_format.h). A file
+// that is missing, is not valid JSON or breaks the level format yields no resource and one
+// reason, which the resource system reports once per path:
+//     <file>:<line>:<column>: <what the JSON reader expected>
+//     <file>: /pieces/3/length: expected a number
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/resources.h"
+
+namespace content {
+
+//------------------------------------------------------------------------------------------
+// Registration
+//------------------------------------------------------------------------------------------
+void RegisterLevelLoader(engine::Resources& resources, std::filesystem::path data_dir);
+
+//------------------------------------------------------------------------------------------
+// The parts, for tests and tools
+//------------------------------------------------------------------------------------------
+// The file behind a resource path, or empty (and a reason) for a path that is not a level.
+std::filesystem::path LevelFile(const std::filesystem::path& data_dir, std::string_view path,
+                                std::string& error);
+// Reads and checks one level file; nullptr and a one-line reason when it cannot.
+engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& error);
+// Line and column (1-based; column 0 right after a line break) of a byte count into text,
+// the way the JSON reader counts them.
+std::pair<int, int> LineAndColumn(std::string_view text, std::size_t bytes_read);
+
+}  // namespace content

@@ -1,0 +1,73 @@
+// The runner character of every level: root with its volume and Player, the body, the rocket
+// on its back and its effects.
+#include "content/track_palette.h"
+#include "content/track_pieces.h"
+#include "foundation/game_event.h"
+#include "runner/fix_rotation.h"
+#include "runner/player.h"
+
+namespace content::track {
+
+using engine::GameObject;
+using engine::Mesh;
+using engine::Vec3;
+using engine::World;
+
+GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) {
+    const Palette& pal = palette();
+    GameObject& root = MakeEmpty(world, parent, "Player");
+    root.set_tag("Player");
+
+    GameObject& body = MakeEmpty(world, root, "child");
+    // The model first: the tube's roll turns the body's first child.
+    GameObject& model = world.create("Body", &body);
+    auto& skin = model.add_component<engine::SkinnedMeshRenderer>();
+    skin.material = pal.skins.front();
+    auto& animator = model.add_component<engine::Animator>();
+
+    GameObject& rocket = world.create("myRocket", &body);
+    rocket.set_local_position({0, 1.1f, -0.55f});
+    MakeMesh(world, rocket, "rocketBody", Mesh::Cylinder, {0, 0, 0}, {0.45f, 1.1f, 0.45f},
+             pal.rocket);
+    MakeMesh(world, rocket, "rocketNose", Mesh::Cone, {0, 0.75f, 0}, {0.45f, 0.4f, 0.45f},
+             pal.rocketNose);
+    GameObject& gas = world.create("gasParticles", &rocket);
+    gas.set_local_position({0, -0.8f, 0});
+    auto& flame = gas.add_component<engine::ParticleSystem>();
+    flame.loop = true;
+    flame.color = {1.0f, 0.55f, 0.1f, 1.0f};
+    gas.set_active(false);
+
+    GameObject& shadow =
+        MakeMesh(world, body, "shadow", Mesh::Cylinder, {0, 0.02f, 0}, {1.0f, 0.02f, 1.0f}, pal.shadow);
+    shadow.add_component<FixRotation>();
+
+    GameObject& hit = world.create("hitObstaclePartcles", &root);
+    hit.set_local_position({0, 1.2f, 0.6f});
+    auto& sparks = hit.add_component<engine::ParticleSystem>();
+    sparks.play_on_awake = false;
+    sparks.color = {1.0f, 1.0f, 0.6f, 1.0f};
+    sparks.lifetime = 0.6f;
+
+    auto& volume = root.add_component<BodyVolume>();
+    volume.is_trigger = true;
+    volume.body = body;
+    volume.center = {0, 1.0f, 0};
+    volume.size = {0.9f, 2.0f, 0.9f};
+
+    auto& player = root.add_component<Player>();
+    player.FinishLineEvent = GameEvents::Get("FinishLineEvent");
+    player.hitObstaclePartcles = sparks;
+    player.child = body;
+    player.animator = animator;
+    player.bodySkin = skin;
+    player.PlatesMeshes = pal.skins;
+    player.fatValue = startWeight;
+    player.full_Image_0 = "FatIcon";
+    player.full_Image_1 = "FatIconFull";
+    player.myRocket = rocket;
+    player.gasParticles = gas;
+    return root;
+}
+
+}  // namespace content::track

@@ -1,0 +1,24 @@
+#include "content/track_streamer.h"
+
+namespace content {
+
+void TrackStreamer::awake() {
+    Refresh();
+}
+
+void TrackStreamer::update() {
+    Refresh();
+}
+
+void TrackStreamer::Refresh() {
+    if (!character) return;
+    const float z = character->local_position().z;
+    for (Entry& e : entries) {
+        const bool live = e.z1 >= z - behind && e.z0 <= z + ahead;
+        if (live == e.live) continue;
+        e.live = live;
+        if (e.object) e.object->set_active(live);
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,5 @@
+#include "runner/jumper.h"
+
+void Jumper::JumpAnimation() {
+    if (animator) animator->set_trigger("Jump");
+}
