@@ -9,24 +9,15 @@
 #include <memory>
 #include <optional>
 
+#include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/script.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
+#include "monetization/ads_manager.h"
+#include "services/app_metrica.h"
 
-// The bot arrives with the runner; until then --autoplay says so.
-#if __has_include("app/autoplay.h")
-#include "app/autoplay.h"
-#else
-namespace app {
-struct Autoplay {
-    explicit Autoplay(engine::Engine&) {}
-    void before_frame() {}
-    std::vector<std::string> take_finished_lines() { return {}; }
-};
-}  // namespace app
-#endif
 
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
@@ -160,13 +151,15 @@ int run(const Options& o) {
         return kExitOk;
     }
     engine::set_log_enabled(o.log);
+    AdsManager::ForceEngineLog = o.log;   // the kit switches the log by its debug mode otherwise
     std::error_code ec;
     std::filesystem::create_directories(o.save_dir, ec);
     if (ec) engine::report("cannot create the save directory " + o.save_dir.string() + ": " + ec.message());
 
     engine::Engine eng({o.save_dir, o.seed});
     apply_prefs(eng, o);
-    content::RegisterBuildList(eng, data_dir(), o.save_dir);
+    content::RegisterBuildList(eng, data_dir());
+    services::AppMetrica::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {

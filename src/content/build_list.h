@@ -19,8 +19,7 @@ inline constexpr int kRunnerScene = 1;
 inline constexpr int kDemoScene = 2;
 inline constexpr int kTwerkScene = 3;
 
-// Registers the scenes and the level loader; services write their files into save_dir.
-void RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir,
-                       const std::filesystem::path& save_dir);
+// Registers the scenes and the loader of the level files in data_dir.
+void RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir);
 
 }  // namespace content

@@ -22,7 +22,7 @@ TEST_F(SceneTest, HeldBackgroundLoadStopsAtNinetyPercentUntilAllowed) {
     ASSERT_TRUE(load);
     load->allow_scene_activation = false;
     frames(30);
-    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_EQ(load->progress(), 0.9f) << "exactly 0.9, so that callers can compare with >=";
     EXPECT_FALSE(load->is_done());
     EXPECT_NE(world().find("boot object"), nullptr);
 
