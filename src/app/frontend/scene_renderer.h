@@ -1,0 +1,85 @@
+// scene_renderer.h - draws the active scene's 3D part through the main camera.
+//
+// Order: the sky (a vertical gradient named by the skybox material's main texture, or the
+// camera's background colour), opaque meshes, then see-through meshes and particle bursts
+// from back to front. Objects are walked from the world's roots, depth first, skipping
+// inactive ones. Light: one sun plus a sky-coloured ambient; far things fade into the
+// horizon colour. Meshes outside the camera's view are skipped; small far round ones are
+// drawn with fewer triangles (software GL spends its time on triangles). The engine's world is
+// left-handed; Camera::view_matrix() mirrors it into OpenGL's view space, so front faces turn
+// clockwise on screen (negative scales flip them).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/render.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace app {
+
+struct SkyColors {
+    engine::Vec3 top, horizon;
+};
+SkyColors sky_colors(std::string_view texture_name);  // every name its own gradient
+
+class SceneRenderer {
+  public:
+    static std::unique_ptr<SceneRenderer> create(std::string& error);  // needs a GL context
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws into the bound target of width x height pixels, shifted by shake (pixels).
+    void draw(engine::Engine& eng, int width, int height, engine::Vec2 shake);
+    int last_draw_calls() const { return draw_calls_; }
+
+  private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        bool two_sided = false;
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        engine::Mat4 model;
+        engine::Vec4 color;
+        float fat = 0.0f;       // blend shape 1, 0 … 1
+        float emissive = 0.0f;  // 0 lit … 1 flat colour
+        float distance = 0.0f;  // from the camera, for see-through sorting
+    };
+
+    SceneRenderer() = default;
+    bool init(std::string& error);
+    // Pixels the mesh's bounding sphere spans on screen (radius), or 0 when out of view.
+    float screen_radius(engine::Mesh mesh, const engine::Mat4& model, engine::Vec3 eye) const;
+    void collect(engine::GameObject& object, engine::Vec3 eye);
+    void add_body_extras(const engine::Mat4& model, engine::Vec3 eye);
+    void add_particles(const engine::ParticleSystem& ps, engine::Vec3 eye);
+    void draw_sky(const SkyColors& sky);
+    void draw_item(const Item& item);
+
+    GLuint mesh_program_ = 0, sky_program_ = 0, sky_vao_ = 0;
+    std::map<std::pair<engine::Mesh, bool>, GpuMesh> meshes_;  // (shape, low detail)
+    struct {
+        GLint model, normal_matrix, view_proj, color, fat, emissive, two_sided, light_dir, eye,
+            fog_color, fog_range, sky_top, sky_horizon;
+    } u_{};
+    GLint sky_top_ = -1, sky_horizon_ = -1;
+    std::vector<Item> opaque_, see_through_;
+    engine::Vec4 frustum_[6]{};     // planes of this frame's view, inside positive
+    float pixels_per_unit_ = 1.0f;  // at distance 1 from the camera
+    int draw_calls_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,368 @@
+// sdl_frontend.cpp - the desktop window: SDL2 for the window, input and sound, OpenGL 3.3
+// (through epoxy) for drawing. See frontend.h for how the driver uses it.
+//
+// The game's screen keeps the window's first size (540 x 960 by default) as the engine's
+// screen (Ui::screen_size, input positions). A resized window shows it scaled to fit,
+// centred between black bars, and pointer positions are mapped back to the game's screen.
+// Each frame is drawn into an offscreen frame of the shown size and copied to the window;
+// the copy stays, so save_screenshot() reads what was last shown.
+// One window at a time. SDL's video part stays initialised when the window closes: closing
+// the display would unload the GL driver, which leaves its memory behind, and that reads as
+// leaks to the sanitizers; the program ends soon after its window anyway.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frontend/frontend.h"
+#include "app/frontend/gl_program.h"
+#include "app/frontend/png_file.h"
+#include "app/frontend/scene_renderer.h"
+#include "app/frontend/screen_painter.h"
+#include "app/frontend/sound_output.h"
+#include "engine/engine.h"
+
+// Known leaks of system libraries, for LeakSanitizer builds: libdbus (which SDL starts)
+// keeps a buffer it never frees.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kShakePixels = 7.0f;  // in reference pixels
+
+// A short shake per vibration: its length follows the vibration's, within limits.
+class ScreenShake {
+  public:
+    void start(double now, std::int64_t milliseconds) {
+        const double length = std::clamp(double(milliseconds) / 1000.0, 0.12, 0.45);
+        until_ = std::max(until_, now + length);
+        length_ = std::max(length_, length);
+    }
+    engine::Vec2 offset(double now) const {  // reference pixels
+        if (now >= until_) return engine::Vec2(0.0f);
+        const float left = float((until_ - now) / length_);
+        const float t = float(now) * 60.0f;
+        return kShakePixels * left * engine::Vec2(std::sin(t * 1.7f), std::cos(t * 2.3f));
+    }
+
+  private:
+    double until_ = 0.0, length_ = 0.1;
+};
+
+class SdlFrontend final : public Frontend {
+  public:
+    ~SdlFrontend() override;
+    bool init(const FrontendOptions& options, std::string& error);
+
+    bool pump(engine::Engine& engine) override;
+    void draw(engine::Engine& engine) override;
+    bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
+
+  private:
+    void layout();                               // shown area in the window, after a resize
+    engine::Vec2 to_screen(int x, int y) const;  // window point -> game screen pixels
+    void watch_device(engine::Engine& engine);   // vibrations, screen sleep
+    void pace(const engine::Engine& engine);
+    void update_title();
+
+    FrontendOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<FrameTarget> target_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<ScreenPainter> screens_;
+    std::unique_ptr<SoundOutput> sound_;
+    engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen
+    int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
+    int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
+    bool closed_ = false, pointer_down_ = false, drawn_ = false, screen_awake_ = false;
+    std::size_t vibrations_seen_ = 0;
+    ScreenShake shake_;
+    Clock::time_point next_frame_{};
+    Clock::time_point fps_since_ = Clock::now();
+    int fps_frames_ = 0;
+};
+
+//------------------------------------------------------------------------------------------
+// Opening and closing
+//------------------------------------------------------------------------------------------
+bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
+    options_ = options;
+    screen_ = {float(std::max(options.width, 1)), float(std::max(options.height, 1))};
+#ifdef __linux__
+    // Without any display to talk to, say so before SDL tries (and prints its attempts).
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    std::string where;
+    if (!set("SDL_VIDEODRIVER")) {
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+            error = "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            return false;
+        }
+        if (!set("WAYLAND_DISPLAY")) {  // only X: do not let SDL try Wayland as well
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            where = std::string("X display ") + std::getenv("DISPLAY") + ": ";
+        }
+    }
+#else
+    const std::string where;
+#endif
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = "no display available (" + where + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the offscreen frame
+    window_ = SDL_CreateWindow("Tummy Trek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("no display available (cannot open a window: ") + SDL_GetError() + ")";
+        return false;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error = std::string("no display available (no OpenGL 3.3 core context: ") + SDL_GetError() +
+                ")";
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be refused; pace() still holds the rate
+
+    std::string why;
+    target_ = std::make_unique<FrameTarget>();
+    scene_ = SceneRenderer::create(why);
+    if (scene_) screens_ = ScreenPainter::create(why);
+    if (!scene_ || !screens_) {
+        error = "no display available (drawing does not start: " + why + ")";
+        return false;
+    }
+    layout();
+    if (!target_->resize(shown_w_, shown_h_, why)) {
+        error = "no display available (" + why + ")";
+        return false;
+    }
+    if (options.audio) sound_ = std::make_unique<SoundOutput>();
+    engine::log_info(std::string("front end: ") +
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    next_frame_ = Clock::now();
+    return true;
+}
+
+SdlFrontend::~SdlFrontend() {
+    sound_.reset();
+    if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    screens_.reset();
+    scene_.reset();
+    target_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (screen_awake_) SDL_EnableScreenSaver();
+    // SDL's video stays up (see the top of this file).
+}
+
+//------------------------------------------------------------------------------------------
+// Input
+//------------------------------------------------------------------------------------------
+void SdlFrontend::layout() {
+    SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
+    SDL_GetWindowSize(window_, &window_w_, &window_h_);
+    const float scale = std::min(float(drawable_w_) / screen_.x, float(drawable_h_) / screen_.y);
+    shown_w_ = std::max(1, int(std::lround(screen_.x * scale)));
+    shown_h_ = std::max(1, int(std::lround(screen_.y * scale)));
+    shown_x_ = (drawable_w_ - shown_w_) / 2;
+    shown_y_ = (drawable_h_ - shown_h_) / 2;
+}
+
+engine::Vec2 SdlFrontend::to_screen(int x, int y) const {
+    const float dx = float(x) * float(drawable_w_) / float(std::max(window_w_, 1));
+    const float dy = float(y) * float(drawable_h_) / float(std::max(window_h_, 1));
+    return {(dx - float(shown_x_)) * screen_.x / float(shown_w_),
+            (dy - float(shown_y_)) * screen_.y / float(shown_h_)};
+}
+
+bool SdlFrontend::pump(engine::Engine& engine) {
+    engine.ui.screen_size = screen_;
+    engine::Input& input = engine.input;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+                    pointer_down_) {  // the release went elsewhere
+                    input.feed_up();
+                    pointer_down_ = false;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_t)
+                    input.feed_touch_count(3);  // three fingers while held
+                if (e.key.keysym.sym == SDLK_n) {
+                    const bool on = !engine.device.internet_reachable();
+                    engine.device.set_internet_reachable(on);
+                    engine::log_info(on ? "front end: internet on" : "front end: internet off");
+                }
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_t) input.feed_touch_count(0);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                input.feed_down(to_screen(e.button.x, e.button.y));
+                pointer_down_ = true;
+                break;
+            case SDL_MOUSEMOTION:
+                input.feed_move(to_screen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                input.feed_move(to_screen(e.button.x, e.button.y));
+                input.feed_up();
+                pointer_down_ = false;
+                break;
+            default:
+                break;
+        }
+    }
+    return !closed_ && !engine.device.quit_requested();
+}
+
+//------------------------------------------------------------------------------------------
+// Drawing
+//------------------------------------------------------------------------------------------
+void SdlFrontend::watch_device(engine::Engine& engine) {
+    const auto& vibrations = engine.device.vibrations();
+    if (vibrations.size() < vibrations_seen_) vibrations_seen_ = 0;  // a new engine
+    for (std::size_t i = vibrations_seen_; i < vibrations.size(); ++i) {
+        shake_.start(engine.time.real_time, vibrations[i]);
+        engine::log_info("front end: vibrate " + std::to_string(vibrations[i]) + " ms");
+    }
+    vibrations_seen_ = vibrations.size();
+    if (engine.time.screen_never_sleeps != screen_awake_) {
+        screen_awake_ = engine.time.screen_never_sleeps;
+        screen_awake_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
+}
+
+void SdlFrontend::draw(engine::Engine& engine) {
+    engine.ui.screen_size = screen_;
+    watch_device(engine);
+    if (sound_) {
+        sound_->set_paused(engine.audio.paused());
+        sound_->play(engine.audio.drain());
+    } else {
+        engine.audio.drain();  // nobody listens
+    }
+
+    std::string why;
+    if (!target_->resize(shown_w_, shown_h_, why)) {
+        engine::report("front end: " + why);
+        return;
+    }
+    target_->bind();
+    const engine::Vec2 shake =
+        shake_.offset(engine.time.real_time) * (float(shown_h_) / engine::kReferenceScreen.y);
+    scene_->draw(engine, shown_w_, shown_h_, shake);
+    ScreenPainter::Frame frame;
+    frame.width = shown_w_;
+    frame.height = shown_h_;
+    frame.screen = screen_;
+    frame.shake = shake;
+    screens_->draw(engine, frame);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable_w_, drawable_h_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, shown_w_, shown_h_, shown_x_, shown_y_, shown_x_ + shown_w_,
+                      shown_y_ + shown_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(window_);
+    drawn_ = true;
+    pace(engine);
+    update_title();
+}
+
+void SdlFrontend::pace(const engine::Engine& engine) {
+    // With vsync the display sets the beat; a target below its rate (or a display that
+    // ignores vsync, like a virtual one) is held by sleeping. Without vsync: full speed.
+    const int rate = engine.time.target_frame_rate;
+    if (!options_.vsync || rate <= 0) return;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto now = Clock::now();
+    next_frame_ += period;
+    if (next_frame_ < now - period) next_frame_ = now;  // fell behind: do not race to catch up
+    if (next_frame_ > now) std::this_thread::sleep_until(next_frame_);
+}
+
+void SdlFrontend::update_title() {
+    if (!options_.show_fps) return;
+    ++fps_frames_;
+    const auto now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - fps_since_).count();
+    if (seconds < 0.5) return;
+    const std::string title =
+        "Tummy Trek - " + std::to_string(int(std::lround(fps_frames_ / seconds))) + " FPS";
+    SDL_SetWindowTitle(window_, title.c_str());
+    fps_frames_ = 0;
+    fps_since_ = now;
+}
+
+bool SdlFrontend::save_screenshot(const std::filesystem::path& file, std::string& error) {
+    if (!drawn_) {
+        error = "no frame drawn yet, nothing to save to " + file.string();
+        return false;
+    }
+    const int w = target_->width(), h = target_->height();
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<std::uint8_t> rows(pixels.size());  // OpenGL's rows go bottom up
+    const std::size_t stride = std::size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.begin() + std::ptrdiff_t(std::size_t(h - 1 - y) * stride), stride,
+                    rows.begin() + std::ptrdiff_t(std::size_t(y) * stride));
+    for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;  // the screen is opaque
+    return write_png(file, w, h, rows, error);
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> Frontend::open(const FrontendOptions& options, std::string& error) {
+    auto frontend = std::make_unique<SdlFrontend>();
+    if (!frontend->init(options, error)) return nullptr;  // its destructor undoes what was done
+    return frontend;
+}
+
+}  // namespace app

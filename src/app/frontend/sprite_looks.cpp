@@ -1,0 +1,451 @@
+#include "app/frontend/sprite_looks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/frontend/name_words.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+//------------------------------------------------------------------------------------------
+// The table: words of a sprite name -> look. First match wins.
+//------------------------------------------------------------------------------------------
+struct LookWords {
+    SpriteLook look;
+    std::initializer_list<const char*> starts;  // a word starting so
+    std::initializer_list<const char*> exact;   // a word equal to it
+};
+
+const LookWords kLooks[] = {
+    // Panels and bars behind other things stay panels, whatever else their name says.
+    {SpriteLook::Rounded, {"background", "panel", "frame", "bar", "popup", "window"}, {"bg"}},
+    {SpriteLook::Plain, {"white", "square", "solid", "pixel"}, {}},
+    {SpriteLook::Speaker, {"sound", "music", "audio", "speaker", "volume"}, {}},
+    {SpriteLook::Vibration, {"vibrat", "haptic"}, {"vibe"}},
+    {SpriteLook::Gear, {"setting", "gear", "option"}, {}},
+    {SpriteLook::Coin, {"cash", "coin", "money", "dollar"}, {}},
+    {SpriteLook::Shop, {"shop", "store", "cart"}, {}},
+    {SpriteLook::FlatCell, {"flat"}, {}},
+    {SpriteLook::RoundCell, {}, {"ass", "butt", "booty"}},
+    {SpriteLook::Fat, {"fat", "chubby"}, {}},
+    {SpriteLook::Arrow, {"arrow", "chevron", "pointer", "needle"}, {"next", "back", "prev"}},
+    {SpriteLook::Star, {"star"}, {}},
+    {SpriteLook::Lock, {"lock", "padlock"}, {}},
+    {SpriteLook::Close, {"close", "cross", "exit", "cancel"}, {"x"}},
+    {SpriteLook::Hand, {"hand", "finger", "tutorial"}, {}},
+    {SpriteLook::Video, {"video"}, {"ad", "ads", "rv"}},
+    {SpriteLook::Heart, {"heart"}, {}},
+    {SpriteLook::Check, {"check", "tick"}, {"ok", "done"}},
+    {SpriteLook::Circle, {"circle", "dot", "ring", "ball"}, {"round"}},
+    {SpriteLook::Glow, {"glow", "shine", "ray", "burst", "sunburst"}, {}},
+    {SpriteLook::Gift, {"gift", "chest", "present"}, {}},
+    {SpriteLook::Shirt, {"shirt", "skin", "cloth", "outfit"}, {}},
+};
+
+//------------------------------------------------------------------------------------------
+// Drawing helpers
+//------------------------------------------------------------------------------------------
+ImVec4 times(ImVec4 a, ImVec4 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+}
+ImVec4 shade(ImVec4 c, float f) {
+    return {c.x * f, c.y * f, c.z * f, c.w};
+}
+ImU32 rgba(ImVec4 c) {
+    auto u = [](float f) { return ImU32(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(u(c.x), u(c.y), u(c.z), u(c.w));
+}
+
+// A square fitted into the rectangle; shapes are laid out in its unit coordinates (y down).
+struct Box {
+    ImVec2 origin;
+    float size;
+    ImVec2 at(float u, float v) const { return {origin.x + u * size, origin.y + v * size}; }
+    float len(float f) const { return f * size; }
+};
+
+Box fitted(ImVec2 min, ImVec2 max) {
+    const float s = std::min(max.x - min.x, max.y - min.y);
+    return {{(min.x + max.x - s) * 0.5f, (min.y + max.y - s) * 0.5f}, s};
+}
+
+struct Pen {
+    ImDrawList& dl;
+    ImVec4 tint;
+    ImU32 operator()(float r, float g, float b, float a = 1.0f) const {
+        return rgba(times({r, g, b, a}, tint));
+    }
+};
+
+void thick_line(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 c, float w) {
+    dl.AddLine(a, b, c, w);
+    dl.AddCircleFilled(a, w * 0.5f, c);
+    dl.AddCircleFilled(b, w * 0.5f, c);
+}
+
+void arc(ImDrawList& dl, ImVec2 centre, float r, float from_deg, float to_deg, ImU32 c, float w) {
+    dl.PathArcTo(centre, r, from_deg * kPi / 180.0f, to_deg * kPi / 180.0f, 24);
+    dl.PathStroke(c, 0, w);
+}
+
+// A red bar across an icon: the switch is off.
+void crossed(ImDrawList& dl, const Box& b, const Pen& pen) {
+    thick_line(dl, b.at(0.24f, 0.24f), b.at(0.76f, 0.76f), pen(1, 1, 1), b.len(0.13f));
+    thick_line(dl, b.at(0.24f, 0.24f), b.at(0.76f, 0.76f), pen(0.93f, 0.22f, 0.22f), b.len(0.08f));
+}
+
+void badge(ImDrawList& dl, const Box& b, ImU32 c) {
+    dl.AddCircleFilled(b.at(0.5f, 0.5f), b.len(0.48f), c, 40);
+}
+
+//------------------------------------------------------------------------------------------
+// The looks
+//------------------------------------------------------------------------------------------
+void speaker(ImDrawList& dl, const Box& b, const Pen& pen, bool off) {
+    badge(dl, b, off ? pen(0.55f, 0.6f, 0.68f) : pen(0.22f, 0.6f, 1.0f));
+    const ImU32 w = pen(1, 1, 1);
+    dl.AddRectFilled(b.at(0.22f, 0.4f), b.at(0.38f, 0.6f), w, b.len(0.02f));
+    const ImVec2 cone[] = {b.at(0.36f, 0.4f), b.at(0.56f, 0.24f), b.at(0.56f, 0.76f),
+                           b.at(0.36f, 0.6f)};
+    dl.AddConvexPolyFilled(cone, 4, w);
+    if (off) return crossed(dl, b, pen);
+    arc(dl, b.at(0.56f, 0.5f), b.len(0.12f), -50, 50, w, b.len(0.055f));
+    arc(dl, b.at(0.56f, 0.5f), b.len(0.23f), -50, 50, w, b.len(0.055f));
+}
+
+void vibration(ImDrawList& dl, const Box& b, const Pen& pen, bool off) {
+    badge(dl, b, off ? pen(0.55f, 0.6f, 0.68f) : pen(0.55f, 0.35f, 0.95f));
+    const ImU32 w = pen(1, 1, 1);
+    dl.AddRectFilled(b.at(0.38f, 0.24f), b.at(0.62f, 0.76f), w, b.len(0.05f));
+    dl.AddRectFilled(b.at(0.42f, 0.3f), b.at(0.58f, 0.66f),
+                     off ? pen(0.55f, 0.6f, 0.68f) : pen(0.55f, 0.35f, 0.95f));
+    if (off) return crossed(dl, b, pen);
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = 0.5f + side * 0.2f, dx = side * 0.06f;
+        const ImVec2 zig[] = {b.at(x, 0.34f), b.at(x + dx, 0.42f), b.at(x, 0.5f),
+                              b.at(x + dx, 0.58f), b.at(x, 0.66f)};
+        dl.AddPolyline(zig, 5, w, 0, b.len(0.04f));
+    }
+}
+
+void gear(ImDrawList& dl, const Box& b, const Pen& pen) {
+    const ImU32 body = pen(0.86f, 0.89f, 0.93f), edge = pen(0.4f, 0.45f, 0.55f);
+    const ImVec2 c = b.at(0.5f, 0.5f);
+    for (int pass = 0; pass < 2; ++pass) {  // dark outline first, then the face
+        const float grow = pass == 0 ? b.len(0.035f) : 0.0f;
+        const ImU32 col = pass == 0 ? edge : body;
+        for (int i = 0; i < 8; ++i) {
+            const float a = float(i) * kPi / 4.0f, ca = std::cos(a), sa = std::sin(a);
+            const float hw = b.len(0.08f) + grow, r0 = b.len(0.2f), r1 = b.len(0.46f) + grow;
+            const ImVec2 q[] = {{c.x + ca * r0 - sa * hw, c.y + sa * r0 + ca * hw},
+                                {c.x + ca * r1 - sa * hw, c.y + sa * r1 + ca * hw},
+                                {c.x + ca * r1 + sa * hw, c.y + sa * r1 - ca * hw},
+                                {c.x + ca * r0 + sa * hw, c.y + sa * r0 - ca * hw}};
+            dl.AddConvexPolyFilled(q, 4, col);
+        }
+        dl.AddCircleFilled(c, b.len(0.34f) + grow, col, 40);
+    }
+    dl.AddCircleFilled(c, b.len(0.14f), edge, 24);
+}
+
+void coin(ImDrawList& dl, ImFont* font, const Box& b, const Pen& pen) {
+    const ImVec2 c = b.at(0.5f, 0.5f);
+    dl.AddCircleFilled(c, b.len(0.48f), pen(0.85f, 0.55f, 0.05f), 40);
+    dl.AddCircleFilled(c, b.len(0.43f), pen(1.0f, 0.8f, 0.18f), 40);
+    dl.AddCircle(c, b.len(0.33f), pen(0.9f, 0.62f, 0.08f), 40, b.len(0.04f));
+    const float size = b.len(0.5f);
+    const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, "$");
+    dl.AddText(font, size, {c.x - t.x * 0.5f, c.y - t.y * 0.5f}, pen(0.82f, 0.52f, 0.04f), "$");
+}
+
+void shop(ImDrawList& dl, const Box& b, const Pen& pen) {
+    arc(dl, b.at(0.5f, 0.36f), b.len(0.16f), 180, 360, pen(0.75f, 0.2f, 0.35f), b.len(0.07f));
+    dl.AddRectFilled(b.at(0.17f, 0.34f), b.at(0.83f, 0.9f), pen(1.0f, 0.42f, 0.55f), b.len(0.08f));
+    dl.AddRectFilled(b.at(0.17f, 0.34f), b.at(0.83f, 0.44f), pen(0.9f, 0.3f, 0.45f), b.len(0.04f));
+}
+
+void arrow(ImDrawList& dl, const Box& b, const Pen& pen, const std::vector<std::string>& words) {
+    // Pointing right by default; turned by the direction the name gives.
+    float angle = 0.0f;
+    if (has_word(words, "left") || has_word(words, "back") || has_word(words, "prev")) angle = kPi;
+    if (has_word(words, "up")) angle = -kPi / 2;
+    if (has_word(words, "down") || has_word_prefix(words, "pointer") ||
+        has_word_prefix(words, "needle"))
+        angle = kPi / 2;
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    auto p = [&](float u, float v) {  // u along the arrow, v across, both -0.5 … 0.5
+        return b.at(0.5f + u * ca - v * sa, 0.5f + u * sa + v * ca);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const float g = pass == 0 ? 0.04f : 0.0f;
+        const ImU32 col = pass == 0 ? pen(0.2f, 0.25f, 0.35f, 0.85f) : pen(1, 1, 1);
+        const ImVec2 shaft[] = {p(-0.42f - g, -0.11f - g), p(0.05f, -0.11f - g),
+                                p(0.05f, 0.11f + g), p(-0.42f - g, 0.11f + g)};
+        const ImVec2 head[] = {p(0.0f - g, -0.34f - g * 1.5f), p(0.44f + g * 1.5f, 0.0f),
+                               p(0.0f - g, 0.34f + g * 1.5f)};
+        dl.AddConvexPolyFilled(shaft, 4, col);
+        dl.AddConvexPolyFilled(head, 3, col);
+    }
+}
+
+void cell(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, bool round,
+          const std::vector<std::string>& words) {
+    // Progress cells: passed ("pre") with a tick, current ("cur") ringed, next ones dimmer.
+    const bool current = has_word_prefix(words, "cur");
+    const bool passed = has_word_prefix(words, "pre") || has_word_prefix(words, "done");
+    const bool next = has_word_prefix(words, "next");
+    const float r = std::min(max.x - min.x, max.y - min.y) * 0.22f;
+    const float dim = next ? 0.55f : 1.0f;
+    dl.AddRectFilled(
+        min, max, pen(0.3f * dim + 0.2f, 0.5f * dim + 0.2f, 0.9f * dim + 0.1f, next ? 0.75f : 1.0f),
+        r);
+    const Box b = fitted(min, max);
+    // A darker silhouette, so a number written on the cell stays readable.
+    const ImU32 figure = pen(0.16f, 0.3f, 0.62f, next ? 0.45f : 0.6f);
+    if (round) {
+        dl.AddCircleFilled(b.at(0.37f, 0.55f), b.len(0.17f), figure, 24);
+        dl.AddCircleFilled(b.at(0.63f, 0.55f), b.len(0.17f), figure, 24);
+        dl.AddRectFilled(b.at(0.3f, 0.28f), b.at(0.7f, 0.5f), figure, b.len(0.08f));
+    } else {
+        dl.AddRectFilled(b.at(0.36f, 0.22f), b.at(0.64f, 0.8f), figure, b.len(0.1f));
+    }
+    if (current) dl.AddRect(min, max, pen(1.0f, 0.9f, 0.2f), r, 0, std::max(2.0f, b.len(0.07f)));
+    if (passed) {
+        const ImVec2 tick[] = {b.at(0.62f, 0.78f), b.at(0.72f, 0.88f), b.at(0.9f, 0.66f)};
+        dl.AddPolyline(tick, 3, pen(0.3f, 0.95f, 0.4f), 0, b.len(0.08f));
+    }
+}
+
+void fat_figure(ImDrawList& dl, const Box& b, const Pen& pen, bool full) {
+    if (full) dl.AddCircleFilled(b.at(0.5f, 0.5f), b.len(0.5f), pen(1.0f, 0.85f, 0.2f, 0.9f), 40);
+    const ImU32 edge = pen(0.45f, 0.2f, 0.25f), skin = pen(1.0f, 0.72f, 0.62f);
+    const float e = b.len(0.035f);
+    dl.AddCircleFilled(b.at(0.5f, 0.62f), b.len(0.3f) + e, edge, 32);
+    dl.AddCircleFilled(b.at(0.5f, 0.22f), b.len(0.14f) + e, edge, 24);
+    dl.AddCircleFilled(b.at(0.5f, 0.62f), b.len(0.3f), skin, 32);
+    dl.AddCircleFilled(b.at(0.5f, 0.22f), b.len(0.14f), skin, 24);
+    dl.AddCircleFilled(b.at(0.5f, 0.66f), b.len(0.035f), edge, 12);  // belly button
+}
+
+void star(ImDrawList& dl, const Box& b, const Pen& pen, float grow = 0.0f, ImU32 col = 0) {
+    const ImVec2 c = b.at(0.5f, 0.53f);
+    ImVec2 pts[10];
+    for (int i = 0; i < 10; ++i) {
+        const float a = -kPi / 2 + float(i) * kPi / 5;
+        const float r = b.len(i % 2 == 0 ? 0.48f : 0.2f) + grow;
+        pts[i] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    }
+    if (!col) col = pen(1.0f, 0.82f, 0.15f);
+    for (int i = 0; i < 10; ++i) dl.AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
+}
+
+void lock(ImDrawList& dl, const Box& b, const Pen& pen) {
+    arc(dl, b.at(0.5f, 0.45f), b.len(0.17f), 180, 360, pen(0.55f, 0.58f, 0.65f), b.len(0.08f));
+    dl.AddLine(b.at(0.33f, 0.45f), b.at(0.33f, 0.5f), pen(0.55f, 0.58f, 0.65f), b.len(0.08f));
+    dl.AddLine(b.at(0.67f, 0.45f), b.at(0.67f, 0.5f), pen(0.55f, 0.58f, 0.65f), b.len(0.08f));
+    dl.AddRectFilled(b.at(0.22f, 0.46f), b.at(0.78f, 0.88f), pen(1.0f, 0.76f, 0.2f), b.len(0.07f));
+    dl.AddCircleFilled(b.at(0.5f, 0.63f), b.len(0.06f), pen(0.45f, 0.3f, 0.05f), 16);
+    dl.AddRectFilled(b.at(0.48f, 0.63f), b.at(0.52f, 0.76f), pen(0.45f, 0.3f, 0.05f));
+}
+
+void close(ImDrawList& dl, const Box& b, const Pen& pen) {
+    badge(dl, b, pen(0.95f, 0.3f, 0.3f));
+    thick_line(dl, b.at(0.32f, 0.32f), b.at(0.68f, 0.68f), pen(1, 1, 1), b.len(0.1f));
+    thick_line(dl, b.at(0.68f, 0.32f), b.at(0.32f, 0.68f), pen(1, 1, 1), b.len(0.1f));
+}
+
+void hand(ImDrawList& dl, const Box& b, const Pen& pen) {
+    const ImU32 skin = pen(1.0f, 0.84f, 0.68f), edge = pen(0.35f, 0.22f, 0.15f);
+    const float e = b.len(0.035f);
+    dl.AddRectFilled({b.at(0.4f, 0.06f).x - e, b.at(0.4f, 0.06f).y - e},
+                     {b.at(0.56f, 0.6f).x + e, b.at(0.56f, 0.6f).y}, edge, b.len(0.08f) + e);
+    dl.AddRectFilled({b.at(0.28f, 0.42f).x - e, b.at(0.28f, 0.42f).y - e},
+                     {b.at(0.76f, 0.92f).x + e, b.at(0.76f, 0.92f).y + e}, edge, b.len(0.14f) + e);
+    dl.AddRectFilled(b.at(0.4f, 0.06f), b.at(0.56f, 0.6f), skin, b.len(0.08f));
+    dl.AddRectFilled(b.at(0.28f, 0.42f), b.at(0.76f, 0.92f), skin, b.len(0.14f));
+}
+
+void video(ImDrawList& dl, const Box& b, const Pen& pen) {
+    dl.AddRectFilled(b.at(0.08f, 0.2f), b.at(0.92f, 0.8f), pen(0.25f, 0.75f, 0.35f), b.len(0.14f));
+    const ImVec2 play[] = {b.at(0.4f, 0.33f), b.at(0.68f, 0.5f), b.at(0.4f, 0.67f)};
+    dl.AddConvexPolyFilled(play, 3, pen(1, 1, 1));
+}
+
+void heart(ImDrawList& dl, const Box& b, const Pen& pen) {
+    const ImU32 red = pen(0.95f, 0.25f, 0.35f);
+    dl.AddCircleFilled(b.at(0.32f, 0.38f), b.len(0.2f), red, 24);
+    dl.AddCircleFilled(b.at(0.68f, 0.38f), b.len(0.2f), red, 24);
+    const ImVec2 tip[] = {b.at(0.13f, 0.45f), b.at(0.87f, 0.45f), b.at(0.5f, 0.88f)};
+    dl.AddConvexPolyFilled(tip, 3, red);
+}
+
+void check(ImDrawList& dl, const Box& b, const Pen& pen) {
+    badge(dl, b, pen(0.25f, 0.78f, 0.35f));
+    const ImVec2 tick[] = {b.at(0.28f, 0.52f), b.at(0.44f, 0.68f), b.at(0.74f, 0.34f)};
+    dl.AddPolyline(tick, 3, pen(1, 1, 1), 0, b.len(0.1f));
+}
+
+void glow(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen) {
+    const ImVec2 c{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+    const float r = std::min(max.x - min.x, max.y - min.y) * 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        const float a0 = float(i) * kPi / 6, a1 = a0 + kPi / 14;
+        dl.AddTriangleFilled(c, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                             {c.x + r * std::cos(a1), c.y + r * std::sin(a1)},
+                             pen(1.0f, 0.95f, 0.6f, 0.35f));
+    }
+    dl.AddCircleFilled(c, r * 0.45f, pen(1.0f, 0.97f, 0.75f, 0.35f), 40);
+}
+
+void gift(ImDrawList& dl, const Box& b, const Pen& pen) {
+    dl.AddRectFilled(b.at(0.15f, 0.42f), b.at(0.85f, 0.9f), pen(0.95f, 0.35f, 0.45f), b.len(0.04f));
+    dl.AddRectFilled(b.at(0.1f, 0.3f), b.at(0.9f, 0.45f), pen(0.8f, 0.2f, 0.35f), b.len(0.04f));
+    dl.AddRectFilled(b.at(0.44f, 0.3f), b.at(0.56f, 0.9f), pen(1.0f, 0.85f, 0.2f));
+    dl.AddCircleFilled(b.at(0.38f, 0.24f), b.len(0.09f), pen(1.0f, 0.85f, 0.2f), 16);
+    dl.AddCircleFilled(b.at(0.62f, 0.24f), b.len(0.09f), pen(1.0f, 0.85f, 0.2f), 16);
+}
+
+void shirt(ImDrawList& dl, const Box& b, const Pen& pen) {
+    const ImU32 c = pen(0.35f, 0.65f, 1.0f);
+    dl.AddRectFilled(b.at(0.3f, 0.22f), b.at(0.7f, 0.88f), c, b.len(0.05f));
+    const ImVec2 left[] = {b.at(0.3f, 0.22f), b.at(0.3f, 0.5f), b.at(0.1f, 0.42f),
+                           b.at(0.14f, 0.3f)};
+    const ImVec2 right[] = {b.at(0.7f, 0.22f), b.at(0.86f, 0.3f), b.at(0.9f, 0.42f),
+                            b.at(0.7f, 0.5f)};
+    dl.AddConvexPolyFilled(left, 4, c);
+    dl.AddConvexPolyFilled(right, 4, c);
+    dl.AddCircleFilled(b.at(0.5f, 0.2f), b.len(0.09f), pen(1, 1, 1, 0.9f), 16);
+}
+
+// The default: a rounded panel; as a button face it sits on a darker lip and has a sheen.
+void rounded(ImDrawList& dl, const SpritePaint& p, float rounding) {
+    ImVec2 min = p.min, max = p.max;
+    if (p.button) {
+        const float lip = 6.0f * p.px;
+        const float sink = p.pressed ? lip * 0.7f : 0.0f;
+        dl.AddRectFilled({min.x, min.y + lip}, {max.x, max.y + lip}, rgba(shade(p.tint, 0.68f)),
+                         rounding);
+        min.y += sink;
+        max.y += sink;
+    }
+    dl.AddRectFilled(min, max, rgba(p.tint), rounding);
+    if (p.button && max.y - min.y > 8.0f) {
+        const float inset = std::min(rounding * 0.5f, (max.y - min.y) * 0.1f);
+        dl.AddRectFilled({min.x + inset, min.y + inset},
+                         {max.x - inset, min.y + (max.y - min.y) * 0.45f},
+                         rgba({1, 1, 1, 0.16f * p.tint.w}), std::max(0.0f, rounding - inset));
+    }
+}
+
+bool says_off(const std::vector<std::string>& words, std::string_view name) {
+    const std::string n = lower(name);
+    return has_word(words, "off") || has_word_prefix(words, "mute") ||
+           has_word(words, "disabled") || has_word(words, "no") || n.ends_with("off");
+}
+
+}  // namespace
+
+SpriteLook sprite_look(std::string_view sprite) {
+    if (sprite.empty()) return SpriteLook::Plain;
+    const auto words = name_words(sprite);
+    for (const LookWords& entry : kLooks) {
+        for (const char* s : entry.starts)
+            if (has_word_prefix(words, s)) return entry.look;
+        for (const char* e : entry.exact)
+            if (has_word(words, e)) return entry.look;
+    }
+    return SpriteLook::Rounded;
+}
+
+void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
+    if (p.tint.w <= 0.0f || p.max.x <= p.min.x || p.max.y <= p.min.y) return;
+    const auto words = name_words(p.sprite);
+    const Box b = fitted(p.min, p.max);
+    const Pen pen{dl, p.tint};
+    const float rounding =
+        p.full_screen
+            ? 0.0f
+            : std::min(std::min(p.max.x - p.min.x, p.max.y - p.min.y) * 0.24f, 22.0f * p.px);
+    switch (sprite_look(p.sprite)) {
+        case SpriteLook::Plain:
+            if (p.button)
+                rounded(dl, p, rounding);
+            else
+                dl.AddRectFilled(p.min, p.max, rgba(p.tint));
+            break;
+        case SpriteLook::Rounded:
+            rounded(dl, p, rounding);
+            break;
+        case SpriteLook::Speaker:
+            speaker(dl, b, pen, says_off(words, p.sprite));
+            break;
+        case SpriteLook::Vibration:
+            vibration(dl, b, pen, says_off(words, p.sprite));
+            break;
+        case SpriteLook::Gear:
+            gear(dl, b, pen);
+            break;
+        case SpriteLook::Coin:
+            coin(dl, font, b, pen);
+            break;
+        case SpriteLook::Shop:
+            shop(dl, b, pen);
+            break;
+        case SpriteLook::Arrow:
+            arrow(dl, b, pen, words);
+            break;
+        case SpriteLook::FlatCell:
+            cell(dl, p.min, p.max, pen, false, words);
+            break;
+        case SpriteLook::RoundCell:
+            cell(dl, p.min, p.max, pen, true, words);
+            break;
+        case SpriteLook::Fat:
+            fat_figure(dl, b, pen, has_word_prefix(words, "full"));
+            break;
+        case SpriteLook::Star:
+            star(dl, b, pen, b.len(0.04f), pen(0.8f, 0.5f, 0.05f));
+            star(dl, b, pen);
+            break;
+        case SpriteLook::Lock:
+            lock(dl, b, pen);
+            break;
+        case SpriteLook::Close:
+            close(dl, b, pen);
+            break;
+        case SpriteLook::Hand:
+            hand(dl, b, pen);
+            break;
+        case SpriteLook::Video:
+            video(dl, b, pen);
+            break;
+        case SpriteLook::Heart:
+            heart(dl, b, pen);
+            break;
+        case SpriteLook::Check:
+            check(dl, b, pen);
+            break;
+        case SpriteLook::Circle:
+            dl.AddCircleFilled(b.at(0.5f, 0.5f), b.len(0.5f), rgba(p.tint), 48);
+            break;
+        case SpriteLook::Glow:
+            glow(dl, p.min, p.max, pen);
+            break;
+        case SpriteLook::Gift:
+            gift(dl, b, pen);
+            break;
+        case SpriteLook::Shirt:
+            shirt(dl, b, pen);
+            break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,389 @@
+// The desktop front end: pictures of real frames (under a display, e.g. Xvfb with Mesa's
+// software GL), plus the parts that need no display: mesh shapes, sounds, sprite looks.
+#include "app/frontend/frontend.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/frontend/mesh_shapes.h"
+#include "app/frontend/scene_renderer.h"
+#include "app/frontend/sound_output.h"
+#include "app/frontend/sound_synth.h"
+#include "app/frontend/sprite_looks.h"
+#include "content/build_list.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+//------------------------------------------------------------------------------------------
+// Pictures
+//------------------------------------------------------------------------------------------
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+
+    static Picture load(const std::filesystem::path& file) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
+        if (data) p.rgba.assign(data, data + std::size_t(p.width) * std::size_t(p.height) * 4);
+        stbi_image_free(data);
+        return p;
+    }
+    Rgb at(int x, int y) const {
+        const unsigned char* px = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+        return {px[0], px[1], px[2]};
+    }
+    // Pixels of the screen rectangle (x, y, w, h) that pass `test`.
+    int count(engine::ScreenRect r, const std::function<bool(Rgb)>& test) const {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(height, int(r.y + r.h)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(width, int(r.x + r.w)); ++x)
+                n += test(at(x, y));
+        return n;
+    }
+    int distinct_colours() const {
+        std::set<int> seen;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+            seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3));
+        return int(seen.size());
+    }
+};
+
+bool near(Rgb c, Vec4 want, int tolerance = 40) {
+    return std::abs(c.r - int(want.x * 255)) <= tolerance &&
+           std::abs(c.g - int(want.y * 255)) <= tolerance &&
+           std::abs(c.b - int(want.z * 255)) <= tolerance;
+}
+
+int differing(const Picture& a, const Picture& b, engine::ScreenRect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+        for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+        }
+    return n;
+}
+
+//------------------------------------------------------------------------------------------
+// A window on the test display
+//------------------------------------------------------------------------------------------
+constexpr Vec4 kLabelColour{1.0f, 0.85f, 0.1f, 1.0f};
+constexpr Vec4 kPanelColour{0.9f, 0.1f, 0.2f, 1.0f};
+const engine::ScreenRect kWholeScreen{0, 0, 540, 960};
+
+class FrontendTest : public testing_support::EngineTest {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        std::string why = "no display available (DISPLAY is not set)";
+        if (display && *display) {
+            app::FrontendOptions options;
+            options.vsync = false;
+            options.audio = false;
+            window_ = app::Frontend::open(options, why);
+        }
+        if (!window_) GTEST_SKIP() << why;
+    }
+
+    void show(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_TRUE(window_->pump(eng()));
+            eng().frame(kStep);
+            window_->draw(eng());
+        }
+    }
+    Picture shot(const std::string& name) {
+        const auto file = save_dir() / (name + ".png");
+        std::string error;
+        EXPECT_TRUE(window_->save_screenshot(file, error)) << error;
+        Picture p = Picture::load(file);
+        EXPECT_EQ(p.width, 540);
+        EXPECT_EQ(p.height, 960);
+        return p;
+    }
+
+    GameObject& camera(Vec3 at) {
+        GameObject& cam = world().create("Main Camera");
+        cam.set_tag("MainCamera");
+        cam.set_local_position(at);
+        cam.add_component<engine::Camera>();
+        return cam;
+    }
+    GameObject& mesh(engine::Mesh shape, Vec3 at, Vec4 colour, bool see_through = false) {
+        GameObject& o = world().create("mesh");
+        o.set_local_position(at);
+        auto& r = o.add_component<engine::MeshRenderer>();
+        r.mesh = shape;
+        r.set_material(engine::make_material("m", colour, see_through));
+        return o;
+    }
+    GameObject& canvas() {
+        GameObject& c = world().create("Canvas");
+        c.add_component<engine::Canvas>();
+        c.add_component<engine::RectTransform>().stretch();
+        return c;
+    }
+    GameObject& widget(GameObject& parent, Vec2 at, Vec2 size) {
+        GameObject& o = world().create("widget", &parent);
+        auto& rt = o.add_component<engine::RectTransform>();
+        rt.anchored_position = at;
+        rt.size = size;
+        return o;
+    }
+    engine::ScreenRect rect_of(GameObject& o) {
+        return o.get_component<engine::RectTransform>()->screen_rect(eng().ui.screen_size);
+    }
+
+    std::unique_ptr<app::Frontend> window_;
+};
+
+TEST_F(FrontendTest, DrawsTheSceneTextAndTheBodysFatness) {
+    camera({0, 1, -4});
+    engine::render_settings().skybox = engine::make_material("sky", Vec4(1));
+    engine::render_settings().skybox->main_texture = "Sky_Day";
+    mesh(engine::Mesh::Plane, {0, 0, 0}, {0.4f, 0.8f, 0.4f, 1});
+    mesh(engine::Mesh::Box, {-1.6f, 0.5f, 1}, {0.2f, 0.5f, 1, 1});
+    mesh(engine::Mesh::Cylinder, {1.6f, 1, 1}, {0.9f, 0.5f, 0.2f, 1});
+    mesh(engine::Mesh::Sphere, {0.9f, 0.4f, -1.5f}, {1, 1, 1, 0.4f}, true);
+    GameObject& body = world().create("Body");
+    auto& skin = body.add_component<engine::SkinnedMeshRenderer>();
+    skin.material = engine::make_material("skin", {1.0f, 0.7f, 0.6f, 1});
+    GameObject& ui = canvas();
+    GameObject& label = widget(ui, {0, 380}, {500, 90});
+    auto& text = label.add_component<engine::Text>();
+    text.text = "LEVEL 1";
+    text.font_size = 64;
+    text.color = kLabelColour;
+
+    show(3);
+    const Picture thin = shot("thin");
+    skin.set_blend_shape_weight(1, 100);
+    show(1);
+    const Picture fat = shot("fat");
+
+    EXPECT_GT(thin.distinct_colours(), 50) << "a blank or flat picture";
+    EXPECT_GT(thin.count(rect_of(label), [](Rgb c) { return near(c, kLabelColour); }), 400)
+        << "no label text";
+    EXPECT_EQ(thin.count({0, 0, 540, 200}, [](Rgb c) { return near(c, kLabelColour); }),
+              thin.count(rect_of(label), [](Rgb c) { return near(c, kLabelColour); }))
+        << "label colour outside the label";
+    // The body sits in the middle of the screen; fatness widens it there and nowhere else.
+    EXPECT_GT(differing(thin, fat, {120, 280, 300, 420}), 20000);
+    EXPECT_EQ(differing(thin, fat, {0, 0, 540, 150}), 0);
+}
+
+TEST_F(FrontendTest, PanelsFollowShowAndToastsLastTheirTime) {
+    camera({0, 1, -4});
+    GameObject& ui = canvas();
+    GameObject& holder = widget(ui, {0, 0}, {540, 960});
+    holder.get_component<engine::RectTransform>()->stretch();
+    auto& animator = holder.add_component<engine::Animator>();
+    GameObject& panel = widget(holder, {0, 100}, {400, 300});
+    panel.add_component<engine::Image>().color = kPanelColour;
+    auto red = [](Rgb c) { return near(c, kPanelColour, 30); };
+    const engine::ScreenRect panel_rect = rect_of(panel);
+    const int panel_pixels = int(panel_rect.w * panel_rect.h);
+
+    animator.set_bool("Show", true);
+    show(20);  // a third of a second: slid in
+    EXPECT_GT(shot("open").count(panel_rect, red), panel_pixels * 8 / 10);
+    animator.set_bool("Show", false);
+    show(20);
+    EXPECT_EQ(shot("closed").count(kWholeScreen, red), 0);
+
+    // An animator that never uses "Show" hides nothing.
+    GameObject& other = widget(ui, {0, -250}, {200, 100});
+    other.add_component<engine::Image>().color = kPanelColour;
+    other.add_component<engine::Animator>().set_float("Pulse", 1);
+    show(2);
+    EXPECT_GT(shot("other").count(rect_of(other), red),
+              int(rect_of(other).w * rect_of(other).h) * 8 / 10);
+
+    const engine::ScreenRect toast_area{40, 700, 460, 150};
+    auto dark = [](Rgb c) { return c.r + c.g + c.b < 250; };
+    auto white = [](Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+    const int dark_before = shot("no toast").count(toast_area, dark);
+    eng().device.show_toast("No Internet Connection!", false);
+    show(30);
+    const Picture with_toast = shot("toast");
+    EXPECT_GT(with_toast.count(toast_area, dark), dark_before + 2000);
+    EXPECT_GT(with_toast.count(toast_area, white), 200) << "toast text";
+    show(96);  // 2.1 s of real time in all
+    EXPECT_EQ(shot("toast gone").count(toast_area, dark), dark_before);
+}
+
+TEST_F(FrontendTest, ShowsTheRunnerSceneWithItsLevelLabel) {
+    content::RegisterBuildList(eng(), TT_DATA_DIR);
+    eng().scenes.load_now(world(), content::kRunnerScene);
+    show(10);
+    const Picture p = shot("runner");
+    EXPECT_GT(p.distinct_colours(), 200);
+    GameObject* level = world().find("levelText");
+    ASSERT_NE(level, nullptr);
+    const auto* text = level->get_component<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(p.count(rect_of(*level), [&](Rgb c) { return near(c, text->color, 25); }), 300)
+        << text->text;
+}
+
+TEST_F(FrontendTest, ScreenshotNeedsADrawnFrameAndAWritablePlace) {
+    std::string error;
+    EXPECT_FALSE(window_->save_screenshot(save_dir() / "early.png", error));
+    EXPECT_NE(error.find("no frame"), std::string::npos) << error;
+    show(1);
+    EXPECT_FALSE(window_->save_screenshot(save_dir() / "missing" / "dir" / "x.png", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST_F(FrontendTest, OfflineBadgeWhileUnreachable) {
+    camera({0, 1, -4});
+    auto red = [](Rgb c) { return c.r > 200 && c.g < 80 && c.b < 80; };
+    const engine::ScreenRect top{170, 0, 200, 50};
+    show(1);
+    EXPECT_EQ(shot("online").count(top, red), 0);
+    eng().device.set_internet_reachable(false);
+    show(1);
+    EXPECT_GT(shot("offline").count(top, red), 800);
+}
+
+//------------------------------------------------------------------------------------------
+// Without a display
+//------------------------------------------------------------------------------------------
+TEST(MeshShapes, TrianglesFaceTheirNormalsAndTheBodyWidensWithFatness) {
+    using engine::Mesh;
+    for (Mesh m : {Mesh::Box, Mesh::Sphere, Mesh::Capsule, Mesh::Cylinder, Mesh::Cone, Mesh::Plane,
+                   Mesh::Quad, Mesh::Body}) {
+        const app::MeshShape s = app::make_mesh_shape(m);
+        ASSERT_FALSE(s.indices.empty());
+        int wrong = 0, faces = 0;
+        for (std::size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+            const auto& a = s.vertices[s.indices[t]];
+            const auto& b = s.vertices[s.indices[t + 1]];
+            const auto& c = s.vertices[s.indices[t + 2]];
+            const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(n) < 1e-9f) continue;  // a pole's sliver
+            ++faces;
+            wrong += glm::dot(n, a.normal + b.normal + c.normal) <= 0.0f;
+        }
+        EXPECT_EQ(wrong, 0) << "mesh " << int(m) << ": " << wrong << " of " << faces
+                            << " triangles wound inwards";
+    }
+    auto widest = [](const app::MeshShape& s) {
+        float r = 0.0f, top = 0.0f;
+        for (const auto& v : s.vertices) {
+            r = std::max(r, std::abs(v.position.x));
+            top = std::max(top, v.position.y);
+        }
+        return std::pair{r, top};
+    };
+    const auto [thin_r, thin_top] = widest(app::make_body_at(0));
+    const auto [fat_r, fat_top] = widest(app::make_body_at(100));
+    EXPECT_NEAR(thin_top, 2.0f, 1e-4f);
+    EXPECT_NEAR(fat_top, 2.0f, 1e-4f);
+    EXPECT_GT(fat_r, thin_r * 2.0f);
+    EXPECT_NEAR(widest(app::make_body_at(50)).first, (thin_r + fat_r) / 2, 0.05f);
+}
+
+TEST(SoundSynth, EveryGameClipHasItsOwnSound) {
+    using K = app::SoundKind;
+    const std::vector<std::pair<const char*, K>> clips = {{"win", K::Win},
+                                                          {"lose", K::Lose},
+                                                          {"coin", K::Coin},
+                                                          {"ediblePlus", K::FoodUp},
+                                                          {"edibleMinus", K::FoodDown},
+                                                          {"jump", K::Jump},
+                                                          {"goInwater", K::Splash},
+                                                          {"hurdleSound", K::Thud},
+                                                          {"brickWall", K::Thud},
+                                                          {"woodenWall", K::Thud},
+                                                          {"glassWall", K::Glass},
+                                                          {"teleport", K::Whoosh},
+                                                          {"skinChange", K::Sparkle},
+                                                          {"punch2", K::Punch},
+                                                          {"click", K::Click},
+                                                          {"BG", K::Loop},
+                                                          {"rocketBG", K::Loop},
+                                                          {"window", K::Blip}};
+    std::set<std::vector<float>> sounds;
+    for (const auto& [name, kind] : clips) {
+        EXPECT_EQ(app::sound_kind(name), kind) << name;
+        const std::vector<float> s = app::synthesize_clip(name, 44100);
+        ASSERT_GT(s.size(), 1000u) << name;
+        float peak = 0.0f;
+        for (float v : s) {
+            ASSERT_TRUE(std::isfinite(v)) << name;
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_LE(peak, 1.0f) << name;
+        EXPECT_GT(peak, 0.1f) << name << " is silent";
+        if (!app::sound_loops(kind)) {
+            EXPECT_LT(std::abs(s.back()), 0.02f) << name << " ends with a click";
+        }
+        sounds.insert(s);
+    }
+    EXPECT_EQ(sounds.size(), clips.size() - 1)
+        << "BG and rocketBG share the loop; every other clip differs";
+    const std::vector<float> loop = app::synthesize_clip("BG", 44100);
+    EXPECT_LT(std::abs(loop.back() - loop.front()), 0.05f) << "the loop clicks where it repeats";
+}
+
+TEST(SoundOutput, StartReplacesAndStopEndsWhatASourcePlays) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays into nothing
+    app::SoundOutput out;
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (out.silent()) GTEST_SKIP() << "SDL has no dummy audio driver";
+    using Kind = engine::AudioEvent::Kind;
+    int a = 0, b = 0;
+    out.play({{Kind::Start, "BG", true, 1.0f, &a}, {Kind::Start, "BG", true, 1.0f, &b}});
+    EXPECT_EQ(out.voices(), 2);
+    out.play({{Kind::Start, "BG", true, 0.5f, &a}});
+    EXPECT_EQ(out.voices(), 2) << "a second Start replaces the first";
+    out.play({{Kind::Stop, "BG", true, 1.0f, &a}, {Kind::Stop, "BG", true, 1.0f, &b}});
+    EXPECT_EQ(out.voices(), 0);
+}
+
+TEST(SpriteLooks, NamesPickLooksByTheirWords) {
+    using L = app::SpriteLook;
+    const std::vector<std::pair<const char*, L>> names = {{"", L::Plain},
+                                                          {"RoundedPanel", L::Rounded},
+                                                          {"FatBar_BG", L::Rounded},
+                                                          {"Icon_SoundOff", L::Speaker},
+                                                          {"Icon_VibrationOn", L::Vibration},
+                                                          {"Icon_Settings", L::Gear},
+                                                          {"Coin", L::Coin},
+                                                          {"Icon_Shop", L::Shop},
+                                                          {"MeterPointer", L::Arrow},
+                                                          {"Indicator_Flat_Cur", L::FlatCell},
+                                                          {"Indicator_Ass_Next", L::RoundCell},
+                                                          {"passButton", L::Rounded},
+                                                          {"FatIconFull", L::Fat},
+                                                          {"adIcon", L::Video},
+                                                          {"Hand", L::Hand},
+                                                          {"somethingNew", L::Rounded}};
+    for (const auto& [name, look] : names)
+        EXPECT_EQ(app::sprite_look(name), look) << '"' << name << '"';
+    const app::SkyColors day = app::sky_colors("Sky_Day"), dusk = app::sky_colors("Sky_Sunset");
+    EXPECT_NE(day.top, dusk.top);
+    EXPECT_NE(day.top, day.horizon);
+}
+
+}  // namespace
