@@ -2,6 +2,7 @@
 // software GL), plus the parts that need no display: mesh shapes, sounds, sprite looks.
 #include "app/frontend/frontend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -263,6 +264,74 @@ TEST_F(FrontendTest, OfflineBadgeWhileUnreachable) {
     eng().device.set_internet_reachable(false);
     show(1);
     EXPECT_GT(shot("offline").count(top, red), 800);
+}
+
+// Events as the window system would deliver them (window pixels; the window is 540 x 960).
+void push_mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+void push_key(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(FrontendTest, MouseAndKeysReachTheEngine) {
+    // The window system's own events of the new window (the pointer entering it) go first.
+    for (int i = 0; i < 3; ++i) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    auto& input = eng().input;
+    auto frame = [&] {
+        EXPECT_TRUE(window_->pump(eng()));
+        eng().frame(kStep);
+    };
+    push_mouse(SDL_MOUSEBUTTONDOWN, 100, 700);
+    frame();
+    EXPECT_TRUE(input.pointer_pressed());
+    EXPECT_EQ(input.pointer_position(), Vec2(100, 700));
+    push_mouse(SDL_MOUSEMOTION, 130, 690);
+    frame();
+    EXPECT_EQ(input.pointer_delta(), Vec2(30, -10));
+    push_mouse(SDL_MOUSEBUTTONUP, 130, 690);
+    frame();
+    EXPECT_TRUE(input.pointer_released());
+
+    push_key(SDL_KEYDOWN, SDLK_t);
+    frame();
+    EXPECT_EQ(input.touch_count(), 3);
+    push_key(SDL_KEYUP, SDLK_t);
+    frame();
+    EXPECT_EQ(input.touch_count(), 0);
+
+    push_key(SDL_KEYDOWN, SDLK_n);
+    frame();
+    EXPECT_FALSE(eng().device.internet_reachable());
+    push_key(SDL_KEYDOWN, SDLK_n);
+    frame();
+    EXPECT_TRUE(eng().device.internet_reachable());
+
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_FALSE(window_->pump(eng()));
+}
+
+TEST_F(FrontendTest, QuitRequestClosesTheWindowLoop) {
+    EXPECT_TRUE(window_->pump(eng()));
+    eng().device.quit();
+    EXPECT_FALSE(window_->pump(eng()));
 }
 
 //------------------------------------------------------------------------------------------
