@@ -266,6 +266,20 @@ TEST_F(FrontendTest, OfflineBadgeWhileUnreachable) {
     EXPECT_GT(shot("offline").count(top, red), 800);
 }
 
+TEST_F(FrontendTest, VibrationShakesTheScreenBriefly) {
+    camera({0, 1, -4});
+    mesh(engine::Mesh::Box, {0, 1, 0}, {0.2f, 0.5f, 1, 1});
+    GameObject& label = widget(canvas(), {0, 300}, {400, 80});
+    label.add_component<engine::Text>().text = "STEADY";
+    show(1);
+    const Picture still = shot("still");
+    eng().device.vibrate(50);
+    show(1);
+    EXPECT_GT(differing(still, shot("shaking"), kWholeScreen), 500);
+    show(30);  // half a second
+    EXPECT_EQ(differing(still, shot("steady again"), kWholeScreen), 0);
+}
+
 // Events as the window system would deliver them (window pixels; the window is 540 x 960).
 void push_mouse(Uint32 type, int x, int y) {
     SDL_Event e{};

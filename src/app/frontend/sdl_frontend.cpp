@@ -90,6 +90,7 @@ class SdlFrontend final : public Frontend {
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
     bool closed_ = false, pointer_down_ = false, drawn_ = false, screen_awake_ = false;
+    bool vsync_on_ = false;  // the driver accepted the swap interval
     std::size_t vibrations_seen_ = 0;
     ScreenShake shake_;
     Clock::time_point next_frame_{};
@@ -146,7 +147,8 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
                 ")";
         return false;
     }
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be refused; pace() still holds the rate
+    // May be refused; pace() holds the rate then.
+    vsync_on_ = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
 
     std::string why;
     target_ = std::make_unique<FrameTarget>();
@@ -316,6 +318,12 @@ void SdlFrontend::pace(const engine::Engine& engine) {
     // ignores vsync, like a virtual one) is held by sleeping. Without vsync: full speed.
     const int rate = engine.time.target_frame_rate;
     if (!options_.vsync || rate <= 0) return;
+    // A display refreshing at the target rate already holds it (sleeping too would drop a
+    // frame now and then, as the two clocks drift).
+    SDL_DisplayMode mode{};
+    if (vsync_on_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 &&
+        std::abs(mode.refresh_rate - rate) <= 2)
+        return;
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     const auto now = Clock::now();
