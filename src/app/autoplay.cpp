@@ -30,15 +30,15 @@ float clampf(float v, float lo, float hi) {
 
 std::string Autoplay::Finished::line() const {
     char weight_text[32];
-    std::snprintf(weight_text, sizeof weight_text, "%g", double(std::round(weight * 10.0f) / 10.0f));
-    return "level " + std::to_string(level) + " (stage " + std::to_string(stage) +
-           "): " + ending + ", weight " + weight_text + ", cash " + std::to_string(cash);
+    std::snprintf(weight_text, sizeof weight_text, "%g",
+                  double(std::round(weight * 10.0f) / 10.0f));
+    return "level " + std::to_string(level) + " (stage " + std::to_string(stage) + "): " + ending +
+           ", weight " + weight_text + ", cash " + std::to_string(cash);
 }
 
 Autoplay::Autoplay(engine::Engine& engine) : Autoplay(engine, Options{}) {}
 
-Autoplay::Autoplay(engine::Engine& engine, Options options)
-    : engine_(engine), options_(options) {}
+Autoplay::Autoplay(engine::Engine& engine, Options options) : engine_(engine), options_(options) {}
 
 std::vector<std::string> Autoplay::take_finished_lines() {
     std::vector<std::string> out;
@@ -102,7 +102,8 @@ void Autoplay::ScanLevel(Player& player) {
     auto add = [&](Thing::Kind kind, engine::Collider* volume, float value, std::string line) {
         if (!volume) return;
         const auto b = volume->world_bounds();
-        things_.push_back({kind, volume, b.min.x, b.max.x, b.min.z, b.max.z, value, std::move(line)});
+        things_.push_back(
+            {kind, volume, b.min.x, b.max.x, b.min.z, b.max.z, value, std::move(line)});
     };
     for (Edible* e : level->get_components_in_children<Edible>(true))
         add(Thing::Kind::Food, e->get_component<engine::Collider>(), e->fatValue, {});
@@ -218,8 +219,10 @@ float Autoplay::NormalTarget(Player& player, float body_x) const {
     float best = clampf(body_x, lo, hi), best_score = -std::numeric_limits<float>::infinity();
     for (float x = lo; x <= hi + 1e-3f; x += 0.1f) {
         float score = -0.3f * std::fabs(x - body_x);
-        const float arrive = std::fabs(x - body_x) / lateral * speed;  // track covered getting there
-        const float path0 = std::min(x, body_x) - kBodyHalf, path1 = std::max(x, body_x) + kBodyHalf;
+        const float arrive =
+            std::fabs(x - body_x) / lateral * speed;  // track covered getting there
+        const float path0 = std::min(x, body_x) - kBodyHalf,
+                    path1 = std::max(x, body_x) + kBodyHalf;
         float wall = 0.0f;
         for (const Near& t : near_) {
             const float w = 1.0f / (1.0f + t.dz * 0.25f);
@@ -273,7 +276,8 @@ float Autoplay::LaneTarget(Player& player) const {
         float wall = 0.0f;
         for (const Near& t : near_) {
             if (!overlaps(t, lane)) continue;
-            if (t.kind == Thing::Kind::Solid) wall = std::max(wall, 1000.0f + 1000.0f / (1.0f + t.dz));
+            if (t.kind == Thing::Kind::Solid)
+                wall = std::max(wall, 1000.0f + 1000.0f / (1.0f + t.dz));
             if (t.kind == Thing::Kind::Breakable) score -= t.value;
             if (t.kind == Thing::Kind::Food) score += t.value > 0 ? t.value : -(3.0f - t.value);
         }

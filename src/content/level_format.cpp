@@ -187,10 +187,9 @@ Piece read_piece(const json& j, const std::string& where) {
             break;
         case PieceKind::Finish:
             r.allow({"piece", "line"});
-            p.line = r.choice<std::string>("line", std::nullopt,
-                                           {{"Finish", "Finish"},
-                                            {"Finish_2", "Finish_2"},
-                                            {"Finish_3", "Finish_3"}});
+            p.line = r.choice<std::string>(
+                "line", std::nullopt,
+                {{"Finish", "Finish"}, {"Finish_2", "Finish_2"}, {"Finish_3", "Finish_3"}});
             p.length = kFinishLength;
             break;
     }

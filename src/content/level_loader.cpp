@@ -64,14 +64,18 @@ engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& 
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    engine::PrefabPtr level = LevelFromText(buffer.str(), file.string(), error);
+    return level;
+}
 
+engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_name,
+                                std::string& error) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         const auto [line, column] = LineAndColumn(text, e.byte);
-        error = file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+        error = file_name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                 reader_message(e);
         return nullptr;
     }
@@ -79,14 +83,13 @@ engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& 
     auto desc = std::make_shared<level::LevelDesc>();
     std::string problem;
     if (!level::ParseLevel(doc, *desc, problem)) {
-        error = file.string() + ": " + problem;
+        error = file_name + ": " + problem;
         return nullptr;
     }
-    if (desc->name.empty()) desc->name = file.stem().string();
+    if (desc->name.empty()) desc->name = std::filesystem::path(file_name).stem().string();
     return std::make_shared<engine::Prefab>(engine::Prefab{
-        desc->name, [desc](engine::World& w) -> engine::GameObject& {
-            return track::BuildLevel(w, *desc);
-        }});
+        desc->name,
+        [desc](engine::World& w) -> engine::GameObject& { return track::BuildLevel(w, *desc); }});
 }
 
 void RegisterLevelLoader(engine::Resources& resources, std::filesystem::path data_dir) {

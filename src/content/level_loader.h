@@ -28,6 +28,9 @@ std::filesystem::path LevelFile(const std::filesystem::path& data_dir, std::stri
                                 std::string& error);
 // Reads and checks one level file; nullptr and a one-line reason when it cannot.
 engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& error);
+// The same for a level's text; `file_name` starts every reason.
+engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_name,
+                                std::string& error);
 // Line and column (1-based; column 0 right after a line break) of a byte count into text,
 // the way the JSON reader counts them.
 std::pair<int, int> LineAndColumn(std::string_view text, std::size_t bytes_read);

@@ -27,7 +27,7 @@ GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) 
 
     GameObject& rocket = world.create("myRocket", &body);
     rocket.set_local_position({0, 1.1f, -0.55f});
-    MakeMesh(world, rocket, "rocketBody", Mesh::Cylinder, {0, 0, 0}, {0.45f, 1.1f, 0.45f},
+    MakeMesh(world, rocket, "rocketBody", Mesh::Cylinder, {0, 0, 0}, {0.45f, 0.55f, 0.45f},
              pal.rocket);
     MakeMesh(world, rocket, "rocketNose", Mesh::Cone, {0, 0.75f, 0}, {0.45f, 0.4f, 0.45f},
              pal.rocketNose);
@@ -38,8 +38,8 @@ GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) 
     flame.color = {1.0f, 0.55f, 0.1f, 1.0f};
     gas.set_active(false);
 
-    GameObject& shadow =
-        MakeMesh(world, body, "shadow", Mesh::Cylinder, {0, 0.02f, 0}, {1.0f, 0.02f, 1.0f}, pal.shadow);
+    GameObject& shadow = MakeMesh(world, body, "shadow", Mesh::Cylinder, {0, 0.02f, 0},
+                                  {1.0f, 0.01f, 1.0f}, pal.shadow);
     shadow.add_component<FixRotation>();
 
     GameObject& hit = world.create("hitObstaclePartcles", &root);

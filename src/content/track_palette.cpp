@@ -43,9 +43,10 @@ Palette make_palette() {
     p.roof = make_material("Roof", {0.75f, 0.25f, 0.2f, 1});
     p.rock = make_material("Rock", {0.55f, 0.55f, 0.58f, 1});
     p.sign = make_material("Sign", {1.0f, 0.95f, 0.4f, 1});
-    const Vec4 skins[] = {{1.0f, 0.8f, 0.62f, 1}, {0.95f, 0.35f, 0.45f, 1}, {0.35f, 0.6f, 1.0f, 1},
-                          {0.4f, 0.85f, 0.45f, 1}, {0.7f, 0.45f, 0.95f, 1}, {1.0f, 0.75f, 0.2f, 1},
-                          {0.2f, 0.2f, 0.25f, 1},  {0.98f, 0.98f, 0.98f, 1}, {0.55f, 0.35f, 0.2f, 1}};
+    const Vec4 skins[] = {
+        {1.0f, 0.8f, 0.62f, 1},  {0.95f, 0.35f, 0.45f, 1}, {0.35f, 0.6f, 1.0f, 1},
+        {0.4f, 0.85f, 0.45f, 1}, {0.7f, 0.45f, 0.95f, 1},  {1.0f, 0.75f, 0.2f, 1},
+        {0.2f, 0.2f, 0.25f, 1},  {0.98f, 0.98f, 0.98f, 1}, {0.55f, 0.35f, 0.2f, 1}};
     for (int i = 0; i < 9; ++i)
         p.skins.push_back(make_material("Skin_" + std::to_string(i), skins[i]));
     return p;

@@ -1,6 +1,7 @@
 // track_palette.h - the materials and small helpers the level builders share.
 //
-// Meshes are unit shapes centred on their object (a box is 1 x 1 x 1 before scaling);
+// Meshes are the front end's primitives centred on their object: a box is 1 x 1 x 1, a
+// sphere 1 across, a cylinder or capsule 1 across and 2 high, a cone 1 high;
 // materials are shared by every level built in the run and never changed after creation.
 #pragma once
 

@@ -36,29 +36,30 @@ constexpr float kGroundDepth = 0.5f;
 void ground(World& w, GameObject& parent, float z0, float z1, float x0 = -kHalf, float x1 = kHalf) {
     if (z1 <= z0) return;
     const Palette& pal = palette();
-    MakeMesh(w, parent, "ground", Mesh::Box, {(x0 + x1) * 0.5f, -kGroundDepth * 0.5f, (z0 + z1) * 0.5f},
+    MakeMesh(w, parent, "ground", Mesh::Box,
+             {(x0 + x1) * 0.5f, -kGroundDepth * 0.5f, (z0 + z1) * 0.5f},
              {x1 - x0, kGroundDepth, z1 - z0}, pal.ground);
 }
 
 // The eat effects, one per sign of the weight change.
 engine::PrefabPtr eat_effect(bool plus) {
     static const engine::PrefabPtr effects[2] = {
-        std::make_shared<engine::Prefab>(engine::Prefab{
-            "EatMinus",
-            [](World& w) -> GameObject& {
-                GameObject& o = w.create("eatParticles");
-                auto& ps = o.add_component<engine::ParticleSystem>();
-                ps.color = palette().foodMinus->color;
-                return o;
-            }}),
-        std::make_shared<engine::Prefab>(engine::Prefab{
-            "EatPlus",
-            [](World& w) -> GameObject& {
-                GameObject& o = w.create("eatParticles");
-                auto& ps = o.add_component<engine::ParticleSystem>();
-                ps.color = palette().foodPlus->color;
-                return o;
-            }}),
+        std::make_shared<engine::Prefab>(
+            engine::Prefab{"EatMinus",
+                           [](World& w) -> GameObject& {
+                               GameObject& o = w.create("eatParticles");
+                               auto& ps = o.add_component<engine::ParticleSystem>();
+                               ps.color = palette().foodMinus->color;
+                               return o;
+                           }}),
+        std::make_shared<engine::Prefab>(
+            engine::Prefab{"EatPlus",
+                           [](World& w) -> GameObject& {
+                               GameObject& o = w.create("eatParticles");
+                               auto& ps = o.add_component<engine::ParticleSystem>();
+                               ps.color = palette().foodPlus->color;
+                               return o;
+                           }}),
     };
     return effects[plus ? 1 : 0];
 }
@@ -86,7 +87,8 @@ GameObject& edible(World& w, GameObject& parent, const Item& item, Vec3 at, std:
                  plus ? pal.gatePlus : pal.gateMinus);
     } else {
         MakeMesh(w, parent2, "mainEdible", plus ? Mesh::Capsule : Mesh::Sphere, {0, 0, 0},
-                 plus ? Vec3(0.55f, 0.8f, 0.55f) : Vec3(0.7f), plus ? pal.foodPlus : pal.foodMinus);
+                 plus ? Vec3(0.55f, 0.45f, 0.55f) : Vec3(0.7f),
+                 plus ? pal.foodPlus : pal.foodMinus);
     }
     auto& anim = parent2.add_component<TweenAnimation>();
     anim.kind = TweenAnimation::Kind::Spin;
@@ -104,10 +106,18 @@ GameObject& obstacle(World& w, GameObject& parent, const Item& item, Vec3 at, st
     const Palette& pal = palette();
     MaterialPtr look, seeThrough;
     switch (item.wall) {
-        case WallKind::Solid: look = pal.solid, seeThrough = pal.solidSeeThrough; break;
-        case WallKind::Stone: look = pal.stone, seeThrough = pal.stoneSeeThrough; break;
-        case WallKind::Glass: look = pal.glass, seeThrough = pal.glassSeeThrough; break;
-        case WallKind::Wood: look = pal.wood, seeThrough = pal.woodSeeThrough; break;
+        case WallKind::Solid:
+            look = pal.solid, seeThrough = pal.solidSeeThrough;
+            break;
+        case WallKind::Stone:
+            look = pal.stone, seeThrough = pal.stoneSeeThrough;
+            break;
+        case WallKind::Glass:
+            look = pal.glass, seeThrough = pal.glassSeeThrough;
+            break;
+        case WallKind::Wood:
+            look = pal.wood, seeThrough = pal.woodSeeThrough;
+            break;
     }
     const bool box = item.kind == ItemKind::Box;
     const float depth = box ? 1.0f : 0.6f;
@@ -145,7 +155,7 @@ GameObject& obstacle(World& w, GameObject& parent, const Item& item, Vec3 at, st
 GameObject& swing(World& w, GameObject& parent, Vec3 at, std::string name) {
     const Palette& pal = palette();
     GameObject& root = MakeEmpty(w, parent, std::move(name), at);
-    MakeMesh(w, root, "post", Mesh::Cylinder, {0, 2.0f, 0}, {0.2f, 4.0f, 0.2f}, pal.groundEdge);
+    MakeMesh(w, root, "post", Mesh::Cylinder, {0, 2.0f, 0}, {0.2f, 2.0f, 0.2f}, pal.groundEdge);
     GameObject& arm = MakeEmpty(w, root, "swingArm", {0, 4.0f, 0});
     MakeMesh(w, arm, "sign", Mesh::Box, {0, -1.2f, 0}, {1.4f, 0.8f, 0.1f}, pal.sign);
     arm.add_component<engine::Rigidbody2D>();
@@ -180,7 +190,8 @@ void gap(World& w, GameObject& root) {
     GameObject& pad = MakeMesh(w, root, "jumpPad", Mesh::Box, {0, -0.25f, kPadCentre},
                                {2 * kHalf, 0.5f, 3.0f}, pal.pad);
     (void)pad;
-    auto& padVolume = AddVolume(w, root, "jumper", "Jump", {0, -0.5f, kPadCentre}, {kWide, 0.8f, 2.0f});
+    auto& padVolume =
+        AddVolume(w, root, "jumper", "Jump", {0, -0.5f, kPadCentre}, {kWide, 0.8f, 2.0f});
     auto& padAnimator = padVolume.object().add_component<engine::Animator>();
     auto& death = AddVolume(w, root, "deathCollider", "EmptySpace", {0, -2.0f, e + 13.55f},
                             {kWide, 2.5f, 5.9f});
@@ -221,8 +232,7 @@ void pipe_two(World& w, GameObject& root, const Piece& piece,
     for (float lane : {-2.0f, 0.0f, 2.0f})
         MakeMesh(w, root, "lane", Mesh::Box, {lane, 0.01f, L * 0.5f}, {0.15f, 0.02f, L - 1.0f},
                  pal.lane);
-    MakeMesh(w, root, "tube", Mesh::Cylinder, {0, 1.6f, L * 0.5f}, {7.0f, L, 3.2f},
-             pal.tube)
+    MakeMesh(w, root, "tube", Mesh::Cylinder, {0, 1.6f, L * 0.5f}, {7.0f, L * 0.5f, 3.2f}, pal.tube)
         .set_local_rotation(engine::euler(90, 0, 0));
     AddVolume(w, root, "Pipe_2", "Pipe_2", {0, 0, 0.25f}, {kWide, 2.0f, 0.5f});
     AddVolume(w, root, "Pipe_2", "Pipe_2", {0, 0, L - 0.25f}, {kWide, 2.0f, 0.5f});
@@ -253,7 +263,7 @@ void finish(World& w, GameObject& root, const Piece& piece) {
     const float L = piece.length;
     ground(w, root, 0.0f, L);
     const bool rocket = piece.line == "Finish";
-    const MaterialPtr& line = rocket ? pal.finishLine
+    const MaterialPtr& line = rocket                     ? pal.finishLine
                               : piece.line == "Finish_2" ? pal.battleLine
                                                          : pal.mergeLine;
     MakeMesh(w, root, "finishLine", Mesh::Box, {0, 0.02f, 1.5f}, {2 * kHalf, 0.04f, 1.0f}, line);
@@ -262,9 +272,9 @@ void finish(World& w, GameObject& root, const Piece& piece) {
         GameObject& target = MakeEmpty(w, root, "targetPoint", {0, 0, kTakeOff});
         (void)target;
         GameObject& standing = MakeEmpty(w, root, "endingRocket", {0, 0, kTakeOff});
-        MakeMesh(w, standing, "launchPad", Mesh::Cylinder, {0, 0.05f, 0}, {2.2f, 0.1f, 2.2f},
+        MakeMesh(w, standing, "launchPad", Mesh::Cylinder, {0, 0.05f, 0}, {2.2f, 0.05f, 2.2f},
                  pal.takeOff);
-        MakeMesh(w, standing, "rocketBody", Mesh::Cylinder, {0, 1.4f, 0.9f}, {0.9f, 2.4f, 0.9f},
+        MakeMesh(w, standing, "rocketBody", Mesh::Cylinder, {0, 1.4f, 0.9f}, {0.9f, 1.2f, 0.9f},
                  pal.rocket);
         MakeMesh(w, standing, "rocketNose", Mesh::Cone, {0, 2.9f, 0.9f}, {0.9f, 0.7f, 0.9f},
                  pal.rocketNose);
@@ -279,7 +289,7 @@ void finish(World& w, GameObject& root, const Piece& piece) {
     } else {
         // The camera flies to the arena before the other scene takes over.
         MakeEmpty(w, root, "targetPoint", {0, 3.0f, 14.0f});
-        MakeMesh(w, root, "stage", Mesh::Cylinder, {0, 0.15f, 20.0f}, {7.0f, 0.3f, 7.0f},
+        MakeMesh(w, root, "stage", Mesh::Cylinder, {0, 0.15f, 20.0f}, {7.0f, 0.15f, 7.0f},
                  pal.stage);
         swing(w, root, {3.5f, 0, 16.0f}, "battleSign");
     }
@@ -300,7 +310,8 @@ engine::BoxCollider& AddVolume(World& w, GameObject& parent, std::string name, s
     return box;
 }
 
-GameObject& BuildItem(World& w, GameObject& parent, const Item& item, float piece_start, int index) {
+GameObject& BuildItem(World& w, GameObject& parent, const Item& item, float piece_start,
+                      int index) {
     const Vec3 at{item.x, 0.0f, piece_start + item.z};
     const std::string n = std::to_string(index);
     switch (item.kind) {
@@ -321,9 +332,9 @@ GameObject& BuildItem(World& w, GameObject& parent, const Item& item, float piec
 GameObject& BuildPiece(World& w, GameObject& parent, const Piece& piece, int index,
                        std::vector<engine::ObjectRef>* streamed) {
     static const char* names[] = {"ground", "gap", "pipe1", "pipe2", "side", "finish"};
-    GameObject& root = MakeEmpty(w, parent, "piece " + std::to_string(index) + " " +
-                                                names[int(piece.kind)],
-                                 {0, 0, piece.start});
+    GameObject& root =
+        MakeEmpty(w, parent, "piece " + std::to_string(index) + " " + names[int(piece.kind)],
+                  {0, 0, piece.start});
     switch (piece.kind) {
         case PieceKind::Ground:
             ground(w, root, 0.0f, piece.length);
@@ -362,9 +373,10 @@ GameObject& BuildEnvironment(World& w, GameObject& parent, float length,
                 GameObject& prop = MakeEmpty(w, env, "prop", {x, 0, z + (x < 0 ? 0.0f : 10.0f)});
                 if (streamed) streamed->emplace_back(prop);
                 if (k == 0) {
-                    MakeMesh(w, prop, "trunk", Mesh::Cylinder, {0, 0.75f, 0}, {0.35f, 1.5f, 0.35f},
+                    MakeMesh(w, prop, "trunk", Mesh::Cylinder, {0, 0.75f, 0}, {0.35f, 0.75f, 0.35f},
                              pal.trunk);
-                    MakeMesh(w, prop, "tree", Mesh::Cone, {0, 2.4f, 0}, {1.8f, 2.2f, 1.8f}, pal.tree);
+                    MakeMesh(w, prop, "tree", Mesh::Cone, {0, 2.4f, 0}, {1.8f, 2.2f, 1.8f},
+                             pal.tree);
                 } else if (k == 1) {
                     MakeMesh(w, prop, "house", Mesh::Box, {x * 0.1f, 1.2f, 0}, {3.0f, 2.4f, 3.0f},
                              pal.house);
@@ -377,8 +389,8 @@ GameObject& BuildEnvironment(World& w, GameObject& parent, float length,
             }
     }
     // Water under the whole course: what the holes and the beam lead into.
-    MakeMesh(w, root, "water", Mesh::Box, {0, -3.0f, length * 0.5f},
-             {60.0f, 0.2f, length + 80.0f}, pal.water);
+    MakeMesh(w, root, "water", Mesh::Box, {0, -3.0f, length * 0.5f}, {60.0f, 0.2f, length + 80.0f},
+             pal.water);
     return root;
 }
 

@@ -33,8 +33,7 @@ engine::GameObject& BuildPiece(engine::World& world, engine::GameObject& parent,
                                std::vector<engine::ObjectRef>* streamed = nullptr);
 engine::GameObject& BuildItem(engine::World& world, engine::GameObject& parent,
                               const level::Item& item, float piece_start, int index);
-engine::GameObject& BuildEnvironment(engine::World& world, engine::GameObject& parent,
-                                     float length,
+engine::GameObject& BuildEnvironment(engine::World& world, engine::GameObject& parent, float length,
                                      std::vector<engine::ObjectRef>* streamed = nullptr);
 
 // Trigger volume: a box of `size` whose bottom centre is `foot` (local to `parent`).
@@ -44,11 +43,11 @@ engine::BoxCollider& AddVolume(engine::World& world, engine::GameObject& parent,
 //------------------------------------------------------------------------------------------
 // Geometry the level content is made for
 //------------------------------------------------------------------------------------------
-inline constexpr float kJumpEdge = 2.0f;            // gap piece: where the first hole begins
+inline constexpr float kJumpEdge = 2.0f;               // gap piece: where the first hole begins
 inline constexpr float kPadCentre = kJumpEdge + 8.6f;  // where the first jump lands
-inline constexpr float kTakeOff = 6.0f;             // finish piece: take-off point's z
-inline constexpr float kLandingAhead = 15.0f;       // landing places beyond the take-off point
+inline constexpr float kTakeOff = 6.0f;                // finish piece: take-off point's z
+inline constexpr float kLandingAhead = 15.0f;          // landing places beyond the take-off point
 inline constexpr float kLandingX = 10.0f;
-inline constexpr int kLandingPlaces = 10;           // heights 41, 81 … 401
+inline constexpr int kLandingPlaces = 10;  // heights 41, 81 … 401
 
 }  // namespace content::track

@@ -10,6 +10,6 @@ class ChangeMaterials : public engine::Component {
     engine::Ref<engine::MeshRenderer> meshRenderer;  // on the same object, taken at start
     std::vector<engine::MaterialPtr> mats;           // the see-through set
 
-    void start() override;    // meshRenderer from the object
-    void MakeTransparent();   // the renderer's materials become mats
+    void start() override;   // meshRenderer from the object
+    void MakeTransparent();  // the renderer's materials become mats
 };

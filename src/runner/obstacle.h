@@ -20,7 +20,7 @@ class Obstacle : public engine::Component {
     //--------------------------------------------------------------------------------------
     float fatValue = 10.0f;  // weight lost on contact
     ObstacleType obstacleType = ObstacleType::SolidWall;
-    float distance = 1.5f;         // pieces nearer the body than this break off
+    float distance = 1.5f;           // pieces nearer the body than this break off
     engine::ObjectRef opaqueObject;  // parent of the pieces
     std::vector<engine::Ref<ChangeMaterials>> materials;  // found at start
 
@@ -30,10 +30,10 @@ class Obstacle : public engine::Component {
     //--------------------------------------------------------------------------------------
     // Operations
     //--------------------------------------------------------------------------------------
-    void start() override;            // materials = every ChangeMaterials under the obstacle
-    void OnCollision();               // the character ran into it
-    void ObstaclePass();              // every part turns see-through
-    void Fracturing();                // starts the breaking routine
+    void start() override;              // materials = every ChangeMaterials under the obstacle
+    void OnCollision();                 // the character ran into it
+    void ObstaclePass();                // every part turns see-through
+    void Fracturing();                  // starts the breaking routine
     engine::Routine StartFracturing();  // 1 / speed s later: sound, pieces near the body fly
 
     // Distance from the body to a piece's foot point (the piece's position at height 0).

@@ -42,8 +42,8 @@ class Player : public AbstractSingleton<Player> {
     bool isCollided = false;  // an obstacle was hit: no running, no steering
     bool isJump = false;      // a jump is under way: no running, steering goes on
     bool isFly = false;       // the rocket ending started: no running, no steering
-    bool isLeftSide = false, isRightSide = false;  // steering confined to one half
-    bool isPipe_1 = false, isPipe_2 = false;       // balance beam, three lanes
+    bool isLeftSide = false, isRightSide = false;             // steering confined to one half
+    bool isPipe_1 = false, isPipe_2 = false;                  // balance beam, three lanes
     engine::Ref<engine::ParticleSystem> hitObstaclePartcles;  // played on a solid wall
     float leftRightMax = 3.0f;  // right steering bound (body's local x)
     float leftRightMin = -3.0f;
@@ -56,35 +56,35 @@ class Player : public AbstractSingleton<Player> {
     float fatValue = 0.0f;                              // the weight, 0 … 100
     std::string full_Image_0, full_Image_1;             // fat-bar end icon: normal, full
     engine::ObjectRef myRocket, endingRocket, gasParticles, targetPoint;  // rocket ending
-    engine::Ref<GameManager> gameManager;  // taken at start
-    engine::Ref<UIManager> uIManager;      // taken at start
-    engine::ObjectRef pipe1Position;       // the "Pipe_1" volume passed last
-    float pipeRotationValue = 0.0f;        // balance angle of pipe mode 1, degrees
-    float pipe2XVal = 0.0f;                // steering position of pipe mode 2
+    engine::Ref<GameManager> gameManager;                                 // taken at start
+    engine::Ref<UIManager> uIManager;                                     // taken at start
+    engine::ObjectRef pipe1Position;  // the "Pipe_1" volume passed last
+    float pipeRotationValue = 0.0f;   // balance angle of pipe mode 1, degrees
+    float pipe2XVal = 0.0f;           // steering position of pipe mode 2
 
     //--------------------------------------------------------------------------------------
     // Tuning the design fixes
     //--------------------------------------------------------------------------------------
-    static constexpr float kSteerPerPixel = 0.02f;      // body units per pixel of drag
-    static constexpr float kBalancePerPixel = -0.1f;    // degrees per pixel in pipe mode 1
-    static constexpr float kBalanceDrift = 15.0f;       // degrees per second away from 0
-    static constexpr float kBalanceLimit = 35.0f;       // beyond it the body falls
-    static constexpr float kPipe1Speed = 3.0f;          // forward speed on the beam
-    static constexpr float kPipe1SideSpeed = 2.0f;      // body to the beam, units per second
-    static constexpr float kPipe2Speed = 6.0f;          // forward speed in the tube
-    static constexpr float kKnockBack = 5.0f;           // units thrown back by a solid wall
+    static constexpr float kSteerPerPixel = 0.02f;    // body units per pixel of drag
+    static constexpr float kBalancePerPixel = -0.1f;  // degrees per pixel in pipe mode 1
+    static constexpr float kBalanceDrift = 15.0f;     // degrees per second away from 0
+    static constexpr float kBalanceLimit = 35.0f;     // beyond it the body falls
+    static constexpr float kPipe1Speed = 3.0f;        // forward speed on the beam
+    static constexpr float kPipe1SideSpeed = 2.0f;    // body to the beam, units per second
+    static constexpr float kPipe2Speed = 6.0f;        // forward speed in the tube
+    static constexpr float kKnockBack = 5.0f;         // units thrown back by a solid wall
     static constexpr float kKnockBackTime = 0.4f;
-    static constexpr float kStandAfterHit = 3.65f;      // seconds standing after a solid wall
-    static constexpr float kJumpLength = 10.0f;         // forward length of every jump
+    static constexpr float kStandAfterHit = 3.65f;  // seconds standing after a solid wall
+    static constexpr float kJumpLength = 10.0f;     // forward length of every jump
     static constexpr float kJumpHeight = 5.0f;
-    static constexpr int kBattleScene = 3;              // build index of the twerk battle
-    static constexpr int kMergerScene = 5;              // build index of the merge fight
-    static constexpr float kHandOverTime = 1.25f;       // camera flight before a scene change
+    static constexpr int kBattleScene = 3;         // build index of the twerk battle
+    static constexpr int kMergerScene = 5;         // build index of the merge fight
+    static constexpr float kHandOverTime = 1.25f;  // camera flight before a scene change
 
     //--------------------------------------------------------------------------------------
     // Lifecycle
     //--------------------------------------------------------------------------------------
-    void awake() override {}  // own creation step: nothing, no registration
+    void awake() override {}     // own creation step: nothing, no registration
     void on_enable() override;   // subscribe to the drag reports
     void on_disable() override;  // unsubscribe
     void on_destroy() override;  // unsubscribe

@@ -58,9 +58,9 @@ void Player::OnBattle() {
     sound().Vibrate();
     if (!cam) return;
     const Vec3 goal = targetPoint ? targetPoint->position() : cam->position();
-    engine::tween::move(*cam, goal, kHandOverTime)
-        .set_ease(engine::Ease::Linear)
-        .on_complete([] { engine::scenes().load(kBattleScene); });
+    engine::tween::move(*cam, goal, kHandOverTime).set_ease(engine::Ease::Linear).on_complete([] {
+        engine::scenes().load(kBattleScene);
+    });
 }
 
 void Player::OnMerger() {
@@ -163,7 +163,9 @@ engine::Routine Player::UpwardRocketFly() {
     if (cam) {
         if (auto* lens = cam->get_component<engine::Camera>())
             engine::tween::field_of_view(*lens, 30.0f, 1.0f);
-        engine::tween::local_move_y(*cam, -2.0f, 1.0f).set_relative().set_ease(engine::Ease::Linear);
+        engine::tween::local_move_y(*cam, -2.0f, 1.0f)
+            .set_relative()
+            .set_ease(engine::Ease::Linear);
     }
     co_await engine::wait_seconds(3.0f);
 

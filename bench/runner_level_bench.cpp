@@ -1,0 +1,59 @@
+// A whole runner level played headless by the autoplay bot: from the tap to play to the
+// taken reward (or the scene change of a battle line). The counter is simulated seconds
+// per wall-clock second at the game's fixed step of 1/60 s.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/autoplay.h"
+#include "content/build_list.h"
+#include "engine/engine.h"
+
+namespace {
+
+std::filesystem::path bench_dir() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tummytrek-runner-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void BM_RunnerLevelAutoplay(benchmark::State& state) {
+    const int level = int(state.range(0));
+    double simulated = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();  // the engine and its store are not the level
+        auto eng = std::make_unique<engine::Engine>(engine::Engine::Options{bench_dir(), 1});
+        content::RegisterBuildList(*eng, TT_DATA_DIR);
+        eng->prefs().set_int("Level", level - 1);
+        eng->prefs().set_int("Stage", level - 1);
+        app::Autoplay bot(*eng);
+        state.ResumeTiming();
+
+        eng->scenes.load_now(eng->world, content::kRunnerScene);
+        const double start = eng->time.time;
+        for (int frame = 0; frame < 60 * 600 && bot.finished().empty(); ++frame) {
+            bot.before_frame();
+            eng->frame(1.0f / 60.0f);
+            eng->audio.drain();
+        }
+        simulated += eng->time.time - start;
+
+        state.PauseTiming();
+        if (bot.finished().empty()) state.SkipWithError("the level was not finished");
+        eng.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["level_s"] = simulated / double(state.iterations());
+}
+BENCHMARK(BM_RunnerLevelAutoplay)
+    ->Arg(1)
+    ->Arg(15)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
