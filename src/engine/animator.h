@@ -19,6 +19,9 @@ class Animator : public Component {
 
     void set_bool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
     bool get_bool(std::string_view name) const;
+    bool has_bool(std::string_view name) const {
+        return bools_.find(name) != bools_.end();
+    }  // ever set
     void set_int(std::string_view name, int value) { ints_[std::string(name)] = value; }
     int get_int(std::string_view name) const;
     void set_float(std::string_view name, float value) { floats_[std::string(name)] = value; }

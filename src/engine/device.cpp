@@ -19,6 +19,7 @@ void Device::show_toast(std::string message, bool long_toast) {
 
 void Device::vibrate(std::int64_t milliseconds) {
     keep(vibrations_, milliseconds);
+    ++vibration_count_;
 }
 
 void Device::open_url(std::string address) {

@@ -30,7 +30,8 @@ class Device {
     bool debug_build = false;  // the engine's own debug flag
 
     const std::vector<Toast>& toasts() const { return toasts_; }
-    const std::vector<std::int64_t>& vibrations() const { return vibrations_; }
+    const std::vector<std::int64_t>& vibrations() const { return vibrations_; }  // the latest 1024
+    std::uint64_t vibration_count() const { return vibration_count_; }           // all, ever
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
     bool quit_requested() const { return quit_requested_; }
     void set_clock(const double* real_time) { clock_ = real_time; }
@@ -38,6 +39,7 @@ class Device {
   private:
     bool internet_reachable_ = true;
     bool quit_requested_ = false;
+    std::uint64_t vibration_count_ = 0;
     std::vector<Toast> toasts_;
     std::vector<std::int64_t> vibrations_;
     std::vector<std::string> opened_urls_;

@@ -135,14 +135,9 @@ ScreenPainter::~ScreenPainter() {
 //------------------------------------------------------------------------------------------
 namespace {
 
-// Whether an animator's "Show" is in use; see the header. Uses Animator::has_bool when the
-// engine has it, else what this painter has seen.
-template <class A>
-bool uses_show(const A& a, bool seen_true) {
-    if constexpr (requires { a.has_bool("Show"); })
-        return a.has_bool("Show");
-    else
-        return seen_true || a.get_bool("Show");
+// Whether an animator's "Show" is in use (see the header): only once it has been set.
+bool uses_show(const engine::Animator& a, bool /*seen_true*/) {
+    return a.has_bool("Show");
 }
 
 }  // namespace

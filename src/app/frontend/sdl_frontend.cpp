@@ -91,7 +91,7 @@ class SdlFrontend final : public Frontend {
     int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
     bool closed_ = false, pointer_down_ = false, drawn_ = false, screen_awake_ = false;
     bool vsync_on_ = false;  // the driver accepted the swap interval
-    std::size_t vibrations_seen_ = 0;
+    std::uint64_t vibrations_seen_ = 0;
     ScreenShake shake_;
     Clock::time_point next_frame_{};
     Clock::time_point fps_since_ = Clock::now();
@@ -260,13 +260,17 @@ bool SdlFrontend::pump(engine::Engine& engine) {
 // Drawing
 //------------------------------------------------------------------------------------------
 void SdlFrontend::watch_device(engine::Engine& engine) {
+    // The list keeps only the latest entries; the running count says how many are new.
     const auto& vibrations = engine.device.vibrations();
-    if (vibrations.size() < vibrations_seen_) vibrations_seen_ = 0;  // a new engine
-    for (std::size_t i = vibrations_seen_; i < vibrations.size(); ++i) {
+    const std::uint64_t count = engine.device.vibration_count();
+    if (count < vibrations_seen_) vibrations_seen_ = 0;  // a new engine
+    const std::size_t fresh =
+        std::size_t(std::min<std::uint64_t>(count - vibrations_seen_, vibrations.size()));
+    for (std::size_t i = vibrations.size() - fresh; i < vibrations.size(); ++i) {
         shake_.start(engine.time.real_time, vibrations[i]);
         engine::log_info("front end: vibrate " + std::to_string(vibrations[i]) + " ms");
     }
-    vibrations_seen_ = vibrations.size();
+    vibrations_seen_ = count;
     if (engine.time.screen_never_sleeps != screen_awake_) {
         screen_awake_ = engine.time.screen_never_sleeps;
         screen_awake_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
