@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "content/track_palette.h"
 #include "content/track_streamer.h"
@@ -413,24 +414,32 @@ GameObject& BuildLevel(World& w, const level::LevelDesc& desc) {
         player->endingRocket = finishPiece->find_child("endingRocket");
     }
 
-    // The pieces' own trigger volumes are only needed near the character, too.
+    // The pieces' own trigger volumes are only needed near the character, and the landing
+    // places only near the finish.
     for (GameObject* piece : track.children())
         for (GameObject* part : piece->children())
-            if (!part->tag().empty()) streamed.emplace_back(part);
+            if (!part->tag().empty() || part->name() == "landingPlaces")
+                streamed.emplace_back(part);
 
     // Last, so that its first window is set once everything else exists. An entry reaches
-    // as far as its volumes do, and at least 4 units either side of where it stands.
+    // as far as its parts and volumes do, and 4 units further either way.
     auto& streamer = track.add_component<TrackStreamer>();
     streamer.character = character;
     for (const engine::ObjectRef& o : streamed) {
-        const float z = root.inverse_transform_point(o->position()).z;
-        float z0 = z - 4.0f, z1 = z + 4.0f;
+        float z0 = std::numeric_limits<float>::infinity(), z1 = -z0;
+        std::vector<GameObject*> parts{o.get()};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const float z = root.inverse_transform_point(parts[i]->position()).z;
+            z0 = std::min(z0, z);
+            z1 = std::max(z1, z);
+            for (GameObject* c : parts[i]->children()) parts.push_back(c);
+        }
         for (engine::Collider* c : o->get_components_in_children<engine::Collider>(true)) {
             const auto b = c->world_bounds();
             z0 = std::min(z0, root.inverse_transform_point(b.min).z);
             z1 = std::max(z1, root.inverse_transform_point(b.max).z);
         }
-        streamer.entries.push_back({o, z0, z1, true});
+        streamer.entries.push_back({o, z0 - 4.0f, z1 + 4.0f, true});
     }
     return root;
 }

@@ -65,6 +65,8 @@ TEST_P(RocketRideTest, ClimbsBurnsLandsDancesAndOpensTheWinPanel) {
     EXPECT_FLOAT_EQ(at.y, Player::LandingHeight(height));
     EXPECT_NEAR(at.z, player().targetPoint->position().z + 15.0f - 1.0f, 1e-3f);
     EXPECT_EQ(player().animator->fired_count("Dance"), 1);
+    const int place = int(Player::LandingHeight(height) - 1.0f) / 40;
+    EXPECT_TRUE(shown("landingPlace " + std::to_string(place))) << "it stands on a shown place";
     EXPECT_EQ(player().myRocket->parent(), player().object().parent()) << "left behind";
     EXPECT_EQ(keys::Level.get(), 1);
     EXPECT_EQ(keys::Stage.get(), 1);

@@ -23,7 +23,7 @@ class TrackPiecesTest : public RunnerLevelTest {
   protected:
     // A level with the given items on a ground piece, played with the finger held.
     void run_into(const std::string& items, float startWeight = 0.0f) {
-        load_level(R"({"piece": "ground", "length": 30, "items": [)" + items + "]}, " + kFinish,
+        load_level(R"({"piece": "ground", "length": 100, "items": [)" + items + "]}, " + kFinish,
                    startWeight);
         play();
         hold();
@@ -168,6 +168,24 @@ TEST_F(TrackPiecesTest, PassingAWallTurnsItSeeThrough) {
         EXPECT_TRUE(m->meshRenderer->material()->transparent);
     }
     EXPECT_EQ(plays("brickWall"), 1);
+}
+
+TEST_F(TrackPiecesTest, OnlyTheStretchNearTheCharacterIsLive) {
+    run_into(R"({"item": "food", "x": -2, "z": 4}, {"item": "food", "x": -2, "z": 90})");
+    std::vector<Edible*> items;
+    for (engine::GameObject* root : world().roots())
+        for (Edible* e : root->get_components_in_children<Edible>(true)) items.push_back(e);
+    ASSERT_EQ(items.size(), 2u);
+    engine::GameObject& near = items[0]->object();
+    engine::GameObject& far = items[1]->object();
+    EXPECT_TRUE(near.active_self());
+    EXPECT_FALSE(far.active_self()) << "90 ahead: off";
+    // Each reaches its volume's half depth (0.5) and 4 more units either way.
+    ASSERT_TRUE(run_until([&] { return !near.active_self(); }, 10.0f));
+    EXPECT_NEAR(z() - 4.0f, 15.0f + 4.5f, 0.1f) << "off 15 behind";
+    EXPECT_FALSE(far.active_self());
+    ASSERT_TRUE(run_until([&] { return far.active_self(); }, 10.0f));
+    EXPECT_NEAR(90.0f - z(), 50.0f + 4.5f, 0.1f) << "on 50 ahead";
 }
 
 //------------------------------------------------------------------------------------------
