@@ -64,8 +64,7 @@ engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& 
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    engine::PrefabPtr level = LevelFromText(buffer.str(), file.string(), error);
-    return level;
+    return LevelFromText(buffer.str(), file.string(), error);
 }
 
 engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_name,

@@ -63,7 +63,7 @@ class Player : public AbstractSingleton<Player> {
     float pipe2XVal = 0.0f;           // steering position of pipe mode 2
 
     //--------------------------------------------------------------------------------------
-    // Tuning the design fixes
+    // Game numbers
     //--------------------------------------------------------------------------------------
     static constexpr float kSteerPerPixel = 0.02f;    // body units per pixel of drag
     static constexpr float kBalancePerPixel = -0.1f;  // degrees per pixel in pipe mode 1
