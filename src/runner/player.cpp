@@ -59,6 +59,8 @@ void Player::start() {
 }
 
 void Player::update() {
+    // A character without a body (one made on demand by Instance() outside a level) stands.
+    if (!child) return;
     if (isWin || isDeath || !gameManager->isTap) return;
     const engine::Input& in = engine::input();
     if (in.pointer_pressed()) isDrag = true;
@@ -110,7 +112,8 @@ void Player::Move(float t) {
 // Steering
 //------------------------------------------------------------------------------------------
 void Player::On_Drag(const engine::Gesture& gesture) {
-    if (isDeath || isWin || isCollided || isFly || !isDrag || !gameManager || !gameManager->isTap)
+    if (isDeath || isWin || isCollided || isFly || !isDrag || !gameManager || !gameManager->isTap ||
+        !child)
         return;
     const float dx = gesture.delta.x;
     if (isPipe_1) {
