@@ -35,8 +35,11 @@ class Component {
 
     // Enabled flag
     bool enabled() const { return enabled_; }
-    void set_enabled(bool enabled);   // runs on_enable / on_disable
-    bool active_and_enabled() const;  // enabled and object active
+    void set_enabled(bool enabled);  // runs on_enable / on_disable
+    bool active_and_enabled() const;
+    std::uint64_t creation_order() const {
+        return order_;
+    }  // earlier components are smaller  // enabled and object active
 
     // Lifecycle hooks
     virtual void awake() {}

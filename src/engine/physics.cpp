@@ -11,9 +11,53 @@ namespace engine {
 //------------------------------------------------------------------------------------------
 // Colliders
 //------------------------------------------------------------------------------------------
+// While the engine shuts down its world may outlive the shortcut, hence the checks.
+void Collider::on_enable() {
+    if (Engine::exists()) physics().add(*this);
+}
+
 void Collider::on_disable() {
-    // While the engine shuts down its world may outlive the shortcut.
-    if (Engine::exists()) physics().forget(*this);
+    if (!Engine::exists()) return;
+    physics().remove(*this);
+    physics().forget(*this);
+}
+
+void Rigidbody::on_enable() {
+    if (Engine::exists()) physics().add(*this);
+}
+
+void Rigidbody::on_disable() {
+    if (Engine::exists()) physics().remove(*this);
+}
+
+void Rigidbody2D::on_enable() {
+    if (Engine::exists()) physics().add(*this);
+}
+
+void Rigidbody2D::on_disable() {
+    if (Engine::exists()) physics().remove(*this);
+}
+
+namespace {
+template <class T>
+void insert_in_creation_order(std::vector<T*>& list, T* c) {
+    auto at = std::lower_bound(list.begin(), list.end(), c, [](const T* a, const T* b) {
+        return a->creation_order() < b->creation_order();
+    });
+    if (at == list.end() || *at != c) list.insert(at, c);
+}
+}  // namespace
+
+void Physics::add(Component& c) {
+    if (auto* collider = dynamic_cast<Collider*>(&c))
+        insert_in_creation_order(colliders_, collider);
+    else
+        insert_in_creation_order(bodies_, &c);
+}
+
+void Physics::remove(Component& c) {
+    std::erase(colliders_, &c);
+    std::erase(bodies_, &c);
 }
 
 Collider::Bounds BoxCollider::world_bounds() const {
@@ -100,18 +144,17 @@ bool in_mask(int layer, int mask) {
 
 }  // namespace
 
-std::optional<RaycastHit> Physics::raycast(World& world, const Ray& ray, int mask) const {
+std::optional<RaycastHit> Physics::raycast(World& /*world*/, const Ray& ray, int mask) const {
     const float length = glm::length(ray.direction);
     if (!(length > 0.0f)) return std::nullopt;
     const Vec3 dir = ray.direction / length;
     std::optional<RaycastHit> nearest;
-    world.for_each_live_component([&](Component& c) {
-        auto* collider = dynamic_cast<Collider*>(&c);
-        if (!collider || !in_mask(collider->object().layer(), mask)) return;
+    for (Collider* collider : colliders_) {
+        if (!in_mask(collider->object().layer(), mask)) continue;
         const auto t = ray_distance(*collider, ray.origin, dir);
         if (t && (!nearest || *t < nearest->distance))
             nearest = RaycastHit{collider, ray.origin + dir * *t, *t};
-    });
+    }
     return nearest;
 }
 
@@ -120,17 +163,17 @@ std::optional<RaycastHit> Physics::raycast(World& world, const Ray& ray, int mas
 //------------------------------------------------------------------------------------------
 namespace {
 
-void move_bodies(World& world, Vec3 gravity, float dt) {
-    world.for_each_live_component([&](Component& c) {
-        if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
-            if (body->is_kinematic) return;
+void move_bodies(const std::vector<Component*>& bodies, Vec3 gravity, float dt) {
+    for (Component* c : bodies) {
+        if (auto* body = dynamic_cast<Rigidbody*>(c)) {
+            if (body->is_kinematic) continue;
             if (body->use_gravity) body->velocity += gravity * dt;
             body->object().translate(body->velocity * dt);
-        } else if (auto* body2d = dynamic_cast<Rigidbody2D*>(&c)) {
+        } else if (auto* body2d = dynamic_cast<Rigidbody2D*>(c)) {
             GameObject& o = body2d->object();
             o.set_rotation(angle_axis(body2d->angular_velocity * dt, kForward) * o.rotation());
         }
-    });
+    }
 }
 
 // A live collider and its shape this frame; index = creation order.
@@ -142,11 +185,10 @@ struct Volume {
     float radius;
 };
 
-std::vector<Volume> collect_volumes(World& world) {
+std::vector<Volume> collect_volumes(const std::vector<Collider*>& colliders) {
     std::vector<Volume> out;
-    world.for_each_live_component([&](Component& c) {
-        auto* collider = dynamic_cast<Collider*>(&c);
-        if (!collider) return;
+    out.reserve(colliders.size());
+    for (Collider* collider : colliders) {
         if (auto* s = dynamic_cast<SphereCollider*>(collider)) {
             const Vec3 center = s->world_center();
             const float radius = s->world_radius();
@@ -154,7 +196,7 @@ std::vector<Volume> collect_volumes(World& world) {
         } else {
             out.push_back({collider, collider->world_bounds(), false, Vec3(0.0f), 0.0f});
         }
-    });
+    }
     return out;
 }
 
@@ -209,10 +251,11 @@ void report(const Ref<Collider>& self, const Ref<Collider>& other) {
 
 }  // namespace
 
-void Physics::step(World& world, const Time& time) {
-    move_bodies(world, gravity, time.delta);
+void Physics::step(World& /*world*/, const Time& time) {
+    // Copies: a body's move or a report may enable or disable components.
+    move_bodies(std::vector<Component*>(bodies_), gravity, time.delta);
 
-    const std::vector<Volume> volumes = collect_volumes(world);
+    const std::vector<Volume> volumes = collect_volumes(colliders_);
     decltype(touching_) now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> fresh;
     for (auto [i, j] : touching_pairs(volumes)) {

@@ -33,7 +33,8 @@ class Collider : public Component {
         Vec3 min, max;
     };
     virtual Bounds world_bounds() const = 0;
-    void on_disable() override;  // forgets its contacts
+    void on_enable() override;   // joins the physics step
+    void on_disable() override;  // leaves it and forgets its contacts
 };
 
 class BoxCollider : public Collider {
@@ -63,6 +64,8 @@ enum class ForceMode { Force, Impulse };  // Force acts over one 0.02 s physics 
 
 class Rigidbody : public Component {
   public:
+    void on_enable() override;
+    void on_disable() override;
     float mass = 1.0f;
     bool use_gravity = true;
     bool is_kinematic = false;
@@ -72,6 +75,8 @@ class Rigidbody : public Component {
 
 class Rigidbody2D : public Component {
   public:
+    void on_enable() override;
+    void on_disable() override;
     float angular_velocity = 0.0f;  // degrees per second about z, counter-clockwise
 };
 
@@ -102,10 +107,16 @@ class Physics {
     std::optional<RaycastHit> raycast(World& world, const Ray& ray,
                                       int layer_mask) const;  // no length limit
     void forget(const Collider& collider);                    // drop its contacts
+    // Live colliders and bodies, kept in creation order by their enable / disable hooks, so
+    // the step never has to look through every component.
+    void add(Component& c);
+    void remove(Component& c);
     std::size_t contacts() const { return touching_.size(); }
 
   private:
     std::set<std::pair<const Collider*, const Collider*>> touching_;
+    std::vector<Collider*> colliders_;
+    std::vector<Component*> bodies_;  // Rigidbody and Rigidbody2D
 };
 
 inline constexpr int layer_mask(int layer) {
