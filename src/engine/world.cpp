@@ -116,6 +116,12 @@ GameObject* World::find(std::string_view name) const {
     return nullptr;
 }
 
+GameObject* World::find_including_inactive(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name() == name && !o->destroyed()) return o.get();
+    return nullptr;
+}
+
 GameObject* World::find_with_tag(std::string_view tag) const {
     for (auto& o : objects_)
         if (o->tag() == tag && o->active_in_hierarchy()) return o.get();

@@ -43,6 +43,7 @@ class World {
     // Finding (active objects of the loaded scenes)
     //--------------------------------------------------------------------------------------
     GameObject* find(std::string_view name) const;
+    GameObject* find_including_inactive(std::string_view name) const;  // first by creation
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     template <class T>

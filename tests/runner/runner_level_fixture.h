@@ -88,11 +88,7 @@ class RunnerLevelTest : public EngineTest {
         return out;
     }
     engine::GameObject* find_any(std::string_view name) {
-        for (engine::GameObject* root : world().roots()) {
-            if (root->name() == name) return root;
-            if (engine::GameObject* o = root->find_descendant(name)) return o;
-        }
-        return nullptr;
+        return world().find_including_inactive(name);
     }
     bool shown(std::string_view name) {
         engine::GameObject* o = find_any(name);

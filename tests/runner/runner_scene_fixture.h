@@ -45,11 +45,7 @@ class RunnerSceneTest : public EngineTest {
     engine::GameObject* find(std::string_view name) { return world().find(name); }
     // Found whether it is active or not: searched under every root.
     engine::GameObject* find_any(std::string_view name) {
-        for (engine::GameObject* root : world().roots()) {
-            if (root->name() == name) return root;
-            if (engine::GameObject* o = root->find_descendant(name)) return o;
-        }
-        return nullptr;
+        return world().find_including_inactive(name);
     }
     bool shown(std::string_view name) {
         engine::GameObject* o = find_any(name);
