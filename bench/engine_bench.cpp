@@ -1,15 +1,16 @@
 // The engine's frame: empty, and with many updating components.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/engine.h"
 
 namespace {
 
 std::filesystem::path bench_dir() {
-    auto dir = std::filesystem::temp_directory_path() / ("tummytrek-bench-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tummytrek-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }

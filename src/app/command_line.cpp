@@ -108,16 +108,19 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--dt") {
             if (!value(v)) break;
-            if (!parse_number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f) r.error = "--dt expects seconds in (0, 1], got \"" + v + "\"";
+            if (!parse_number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f)
+                r.error = "--dt expects seconds in (0, 1], got \"" + v + "\"";
         } else if (a == "--seconds") {
             if (!value(v)) break;
             double s = 0;
-            if (!parse_number(v, s) || !(s >= 0.0) || !std::isfinite(s)) r.error = "--seconds expects a number of seconds, got \"" + v + "\"";
+            if (!parse_number(v, s) || !(s >= 0.0) || !std::isfinite(s))
+                r.error = "--seconds expects a number of seconds, got \"" + v + "\"";
             o.seconds = s;
         } else if (a == "--frames") {
             if (!value(v)) break;
             long n = 0;
-            if (!parse_number(v, n) || n < 0) r.error = "--frames expects a whole number, got \"" + v + "\"";
+            if (!parse_number(v, n) || n < 0)
+                r.error = "--frames expects a whole number, got \"" + v + "\"";
             o.frames = n;
         } else if (a == "--save-dir") {
             if (!value(v)) break;
@@ -129,7 +132,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (parse_pref(v, p, r.error)) o.set_prefs.push_back(std::move(p));
         } else if (a == "--seed") {
             if (!value(v)) break;
-            if (!parse_number(v, o.seed)) r.error = "--seed expects a whole number, got \"" + v + "\"";
+            if (!parse_number(v, o.seed))
+                r.error = "--seed expects a whole number, got \"" + v + "\"";
         } else if (a == "--scene") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--scene needs a build index or a name";

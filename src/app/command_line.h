@@ -18,13 +18,13 @@ struct PrefSetting {
 
 struct Options {
     bool headless = false;
-    float dt = 1.0f / 60.0f;                    // headless fixed step
-    std::optional<double> seconds;              // stop after this much game time
-    std::optional<long> frames;                 // or after this many frames
-    std::filesystem::path save_dir;             // default: $XDG_DATA_HOME/tummytrek
-    std::vector<PrefSetting> set_prefs;         // applied before the first frame
+    float dt = 1.0f / 60.0f;             // headless fixed step
+    std::optional<double> seconds;       // stop after this much game time
+    std::optional<long> frames;          // or after this many frames
+    std::filesystem::path save_dir;      // default: $XDG_DATA_HOME/tummytrek
+    std::vector<PrefSetting> set_prefs;  // applied before the first frame
     std::uint64_t seed = 1;
-    std::string scene;                          // build index or name; "" = the first scene
+    std::string scene;  // build index or name; "" = the first scene
     std::filesystem::path script;
     bool autoplay = false;
     bool dump_prefs = false;
@@ -36,10 +36,10 @@ struct Options {
 
 struct ParseResult {
     Options options;
-    std::string error;                          // non-empty: print it and exit with code 2
+    std::string error;  // non-empty: print it and exit with code 2
 };
 
-ParseResult parse_command_line(const std::vector<std::string>& args);   // without argv[0]
+ParseResult parse_command_line(const std::vector<std::string>& args);  // without argv[0]
 std::string usage();
 std::filesystem::path default_save_dir();
 

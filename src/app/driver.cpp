@@ -18,7 +18,6 @@
 #include "monetization/ads_manager.h"
 #include "services/app_metrica.h"
 
-
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
 #endif
@@ -100,17 +99,18 @@ void print_dumps(engine::Engine& eng, const Options& o) {
 
 void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
-    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit() && !eng.device.quit_requested(); ++frame) {
+    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit() && !eng.device.quit_requested();
+         ++frame) {
         feeders.before_frame(eng);
         eng.frame(o.dt);
-        eng.audio.drain();   // nobody listens headless
+        eng.audio.drain();  // nobody listens headless
         feeders.print_finished_levels();
     }
 }
 
 int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     FrontendOptions fo;
-    fo.vsync = !o.frames;   // a --frames run draws as fast as it can, with the fixed step
+    fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
     std::string error;
     auto window = Frontend::open(fo, error);
@@ -121,7 +121,8 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit() && !eng.device.quit_requested(); ++frame) {
+    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit() && !eng.device.quit_requested();
+         ++frame) {
         if (!window->pump(eng)) break;
         feeders.before_frame(eng);
         const auto now = clock::now();
@@ -151,10 +152,12 @@ int run(const Options& o) {
         return kExitOk;
     }
     engine::set_log_enabled(o.log);
-    AdsManager::ForceEngineLog = o.log;   // the kit switches the log by its debug mode otherwise
+    AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
     std::error_code ec;
     std::filesystem::create_directories(o.save_dir, ec);
-    if (ec) engine::report("cannot create the save directory " + o.save_dir.string() + ": " + ec.message());
+    if (ec)
+        engine::report("cannot create the save directory " + o.save_dir.string() + ": " +
+                       ec.message());
 
     engine::Engine eng({o.save_dir, o.seed});
     apply_prefs(eng, o);
@@ -186,8 +189,9 @@ int run(const Options& o) {
         code = run_windowed(eng, o, feeders);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
-        std::cout << "autoplay: " << feeders.finished_levels << " levels finished in " << eng.time.time
-                  << " s of game time, cash " << eng.prefs().get_int("Cash", 0) << '\n';
+        std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
+                  << eng.time.time << " s of game time, cash " << eng.prefs().get_int("Cash", 0)
+                  << '\n';
     print_dumps(eng, o);
     eng.prefs().save();
     return code;

@@ -9,7 +9,7 @@ namespace app {
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadArguments = 2, kExitNoDisplay = 3 };
 
-std::filesystem::path data_dir();        // $TUMMYTREK_DATA_DIR, else the build's data folder
-int run(const Options& options);         // the whole program after parsing
+std::filesystem::path data_dir();  // $TUMMYTREK_DATA_DIR, else the build's data folder
+int run(const Options& options);   // the whole program after parsing
 
 }  // namespace app

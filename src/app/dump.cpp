@@ -18,7 +18,9 @@ nlohmann::ordered_json float_number(float f) {
     return std::strtod(buf, nullptr);
 }
 
-nlohmann::ordered_json vec(engine::Vec3 v) { return {float_number(v.x), float_number(v.y), float_number(v.z)}; }
+nlohmann::ordered_json vec(engine::Vec3 v) {
+    return {float_number(v.x), float_number(v.y), float_number(v.z)};
+}
 
 nlohmann::ordered_json node(const engine::GameObject& o) {
     nlohmann::ordered_json n;
@@ -47,9 +49,11 @@ nlohmann::ordered_json dump_scene(engine::Engine& engine) {
         (root->scene() == -1 ? surviving : scene_roots).push_back(node(*root));
     const auto& active = engine.scenes.active();
     nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
-    scenes.push_back({{"index", active.index}, {"name", active.name}, {"roots", std::move(scene_roots)}});
+    scenes.push_back(
+        {{"index", active.index}, {"name", active.name}, {"roots", std::move(scene_roots)}});
     if (!surviving.empty())
-        scenes.push_back({{"index", -1}, {"name", "DontDestroyOnLoad"}, {"roots", std::move(surviving)}});
+        scenes.push_back(
+            {{"index", -1}, {"name", "DontDestroyOnLoad"}, {"roots", std::move(surviving)}});
     return {{"scenes", std::move(scenes)}};
 }
 

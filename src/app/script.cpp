@@ -31,7 +31,8 @@ std::string rest_after(const std::vector<std::string>& w, std::size_t from) {
 
 }  // namespace
 
-std::optional<Script> parse_script(const std::string& text, const std::string& file_name, std::string& error) {
+std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
+                                   std::string& error) {
     Script script;
     std::istringstream in(text);
     std::string raw;
@@ -62,7 +63,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             return fail("expected a moment (at, after, when-shown), got \"" + w[0] + "\"");
         }
         if (i >= w.size()) {
-            if (step.moment == ScriptStep::Moment::WhenShown) {   // a pure wait
+            if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
                 script.steps.push_back(step);
                 continue;
             }
@@ -71,7 +72,8 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
             double x = 0, y = 0;
-            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y)) return false;
+            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y))
+                return false;
             step.action = a;
             step.point = {float(x), float(y)};
             return true;
@@ -116,8 +118,10 @@ std::optional<Script> load_script(const std::filesystem::path& file, std::string
 bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
     const double now = engine.time.time;
     switch (step.moment) {
-        case ScriptStep::Moment::At: return now + 1e-9 >= step.seconds;
-        case ScriptStep::Moment::After: return now + 1e-9 >= last_moment_ + step.seconds;
+        case ScriptStep::Moment::At:
+            return now + 1e-9 >= step.seconds;
+        case ScriptStep::Moment::After:
+            return now + 1e-9 >= last_moment_ + step.seconds;
         case ScriptStep::Moment::WhenShown: {
             engine::GameObject* o = engine.world.find(step.shown);
             return o && o->active_in_hierarchy();
@@ -129,9 +133,15 @@ bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
 void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
     auto& in = engine.input;
     switch (step.action) {
-        case ScriptStep::Action::Down: in.feed_down(step.point); break;
-        case ScriptStep::Action::Move: in.feed_move(step.point); break;
-        case ScriptStep::Action::Up: in.feed_up(); break;
+        case ScriptStep::Action::Down:
+            in.feed_down(step.point);
+            break;
+        case ScriptStep::Action::Move:
+            in.feed_move(step.point);
+            break;
+        case ScriptStep::Action::Up:
+            in.feed_up();
+            break;
         case ScriptStep::Action::TapPoint:
             in.feed_down(step.point);
             release_pending_ = true;
@@ -140,26 +150,33 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             engine::GameObject* o = engine.world.find(step.target);
             auto* rect = o ? o->get_component<engine::RectTransform>() : nullptr;
             if (!rect) {
-                engine::report("script line " + std::to_string(step.line) + ": no screen element \"" +
-                               step.target + "\" is shown; tap skipped");
+                engine::report("script line " + std::to_string(step.line) +
+                               ": no screen element \"" + step.target + "\" is shown; tap skipped");
                 break;
             }
             in.feed_down(rect->screen_rect(engine.ui.screen_size).center());
             release_pending_ = true;
             break;
         }
-        case ScriptStep::Action::Offline: engine.device.set_internet_reachable(false); break;
-        case ScriptStep::Action::Online: engine.device.set_internet_reachable(true); break;
-        case ScriptStep::Action::Quit: quit_ = true; break;
-        case ScriptStep::Action::None: break;
+        case ScriptStep::Action::Offline:
+            engine.device.set_internet_reachable(false);
+            break;
+        case ScriptStep::Action::Online:
+            engine.device.set_internet_reachable(true);
+            break;
+        case ScriptStep::Action::Quit:
+            quit_ = true;
+            break;
+        case ScriptStep::Action::None:
+            break;
     }
 }
 
 void ScriptPlayer::before_frame(engine::Engine& engine) {
-    if (release_pending_) {          // the second frame of a tap
+    if (release_pending_) {  // the second frame of a tap
         engine.input.feed_up();
         release_pending_ = false;
-        return;                      // one input event per frame keeps taps apart
+        return;  // one input event per frame keeps taps apart
     }
     while (next_ < script_.steps.size() && !quit_) {
         const ScriptStep& step = script_.steps[next_];

@@ -24,10 +24,20 @@ namespace app {
 struct ScriptStep {
     enum class Moment { At, After, WhenShown } moment = Moment::At;
     double seconds = 0.0;
-    std::string shown;                        // WhenShown: object name
-    enum class Action { Down, Move, Up, TapPoint, TapName, Offline, Online, Quit, None } action = Action::None;
+    std::string shown;  // WhenShown: object name
+    enum class Action {
+        Down,
+        Move,
+        Up,
+        TapPoint,
+        TapName,
+        Offline,
+        Online,
+        Quit,
+        None
+    } action = Action::None;
     engine::Vec2 point{0.0f};
-    std::string target;                       // TapName: object name
+    std::string target;  // TapName: object name
     int line = 0;
 };
 
@@ -36,17 +46,18 @@ struct Script {
 };
 
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
-std::optional<Script> parse_script(const std::string& text, const std::string& file_name, std::string& error);
+std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
+                                   std::string& error);
 std::optional<Script> load_script(const std::filesystem::path& file, std::string& error);
 
 class ScriptPlayer {
-public:
+  public:
     explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
-    void before_frame(engine::Engine& engine);   // feeds the input of steps that are due
+    void before_frame(engine::Engine& engine);  // feeds the input of steps that are due
     bool finished() const { return next_ >= script_.steps.size() && !release_pending_; }
     bool quit_requested() const { return quit_; }
 
-private:
+  private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;
     void perform(const ScriptStep& step, engine::Engine& engine);
 

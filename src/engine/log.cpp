@@ -25,10 +25,14 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "";
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        case LogLevel::Exception: return "exception: ";
+        case LogLevel::Info:
+            return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        case LogLevel::Exception:
+            return "exception: ";
     }
     return "";
 }
@@ -40,9 +44,15 @@ void keep(std::deque<std::string>& list, std::string line) {
 
 }  // namespace
 
-void set_log_enabled(bool on) { state().enabled = on; }
-bool log_enabled() { return state().enabled; }
-void set_log_echo(bool on) { state().echo = on; }
+void set_log_enabled(bool on) {
+    state().enabled = on;
+}
+bool log_enabled() {
+    return state().enabled;
+}
+void set_log_echo(bool on) {
+    state().echo = on;
+}
 
 void log(LogLevel level, std::string_view message) {
     auto& s = state();

@@ -67,7 +67,8 @@ void SceneManager::apply_pending(World& world) {
     for (auto& l : loads_) {
         if (l->frames_ < frames_per_load) ++l->frames_;
         const bool loaded = l->frames_ >= frames_per_load;
-        l->progress_ = loaded ? 0.9f : 0.9f * float(l->frames_) / float(std::max(frames_per_load, 1));
+        l->progress_ =
+            loaded ? 0.9f : 0.9f * float(l->frames_) / float(std::max(frames_per_load, 1));
         if (loaded && l->allow_scene_activation && activating.empty()) {
             activating.push_back(l);
             pending_ = l->index_;

@@ -1,10 +1,10 @@
 // The tummytrek program itself: headless runs, dumps and the answers to bad input.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/test_engine.h"
@@ -19,7 +19,8 @@ struct RunResult {
 
 RunResult run_binary(const std::string& args, const std::filesystem::path& dir) {
     const auto err_file = dir / "stderr.txt";
-    const std::string cmd = std::string("'") + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
+    const std::string cmd =
+        std::string("'") + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -38,7 +39,7 @@ RunResult run_binary(const std::string& args, const std::filesystem::path& dir) 
 }
 
 class BinaryTest : public ::testing::Test {
-protected:
+  protected:
     BinaryTest() : dir(testing_support::unique_temp_dir("binary")) {}
     ~BinaryTest() override { std::filesystem::remove_all(dir); }
     std::string save() const { return "--save-dir '" + (dir / "save").string() + "' "; }
@@ -46,16 +47,19 @@ protected:
 };
 
 TEST_F(BinaryTest, HeadlessRunDumpsTheSceneAndTheStore) {
-    auto r = run_binary("--headless --seconds 2 --dump-scene --dump-prefs --set-pref Cash=int:5 "
-                        "--set-pref FatValue=float:0.25 --set-pref Note=string:hi " + save(),
-                        dir);
+    auto r = run_binary(
+        "--headless --seconds 2 --dump-scene --dump-prefs --set-pref Cash=int:5 "
+        "--set-pref FatValue=float:0.25 --set-pref Note=string:hi " +
+            save(),
+        dir);
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_GE(r.out_lines.size(), 2u);
     const auto scene = nlohmann::json::parse(r.out_lines[r.out_lines.size() - 2]);
     ASSERT_TRUE(scene.contains("scenes"));
     const auto& roots = scene["scenes"][0]["roots"];
     ASSERT_FALSE(roots.empty());
-    for (const char* field : {"name", "active", "children"}) EXPECT_TRUE(roots[0].contains(field)) << field;
+    for (const char* field : {"name", "active", "children"})
+        EXPECT_TRUE(roots[0].contains(field)) << field;
     const auto prefs = nlohmann::json::parse(r.out_lines.back());
     EXPECT_EQ(prefs["Cash"], 5);
     EXPECT_TRUE(prefs["Cash"].is_number_integer());
@@ -70,8 +74,10 @@ TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
         {"--headless --seconds", "needs a value"},
         {"--headless --scene 99 " + save(), "not in the build list"},
         {"--headless --scene Nowhere " + save(), "not in the build list"},
-        {"--headless --script '" + (dir / "bad.txt").string() + "' " + save(), "bad.txt:2: expected a moment"},
-        {"--headless --script '" + (dir / "missing.txt").string() + "' " + save(), "cannot open the script"},
+        {"--headless --script '" + (dir / "bad.txt").string() + "' " + save(),
+         "bad.txt:2: expected a moment"},
+        {"--headless --script '" + (dir / "missing.txt").string() + "' " + save(),
+         "cannot open the script"},
     };
     for (const auto& [args, message] : cases) {
         auto r = run_binary(args, dir);
@@ -94,7 +100,8 @@ TEST_F(BinaryTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(nlohmann::json::parse(r.out_lines.back())["Cash"], 7);
 
     auto again = run_binary("--headless --frames 1 --dump-prefs " + save(), dir);
-    EXPECT_EQ(nlohmann::json::parse(again.out_lines.back())["Cash"], 7) << "the fresh store persists";
+    EXPECT_EQ(nlohmann::json::parse(again.out_lines.back())["Cash"], 7)
+        << "the fresh store persists";
     EXPECT_EQ(again.err, "");
 }
 

@@ -1,17 +1,36 @@
 // The command line: what parses, and the one-line errors of what does not.
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 using app::parse_command_line;
 
 TEST(CommandLineTest, ParsesEveryOption) {
-    auto r = parse_command_line({"--headless", "--dt", "0.02", "--seconds", "3.5", "--save-dir", "/tmp/x",
-                                 "--set-pref", "Level=int:29", "--set-pref", "FatValue=float:0.25",
-                                 "--set-pref", "Name=string:a=b:c", "--seed", "42", "--scene", "GamePlay",
-                                 "--script", "s.txt", "--autoplay", "--dump-prefs", "--dump-scene", "--log"});
+    auto r = parse_command_line({"--headless",
+                                 "--dt",
+                                 "0.02",
+                                 "--seconds",
+                                 "3.5",
+                                 "--save-dir",
+                                 "/tmp/x",
+                                 "--set-pref",
+                                 "Level=int:29",
+                                 "--set-pref",
+                                 "FatValue=float:0.25",
+                                 "--set-pref",
+                                 "Name=string:a=b:c",
+                                 "--seed",
+                                 "42",
+                                 "--scene",
+                                 "GamePlay",
+                                 "--script",
+                                 "s.txt",
+                                 "--autoplay",
+                                 "--dump-prefs",
+                                 "--dump-scene",
+                                 "--log"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless && o.autoplay && o.dump_prefs && o.dump_scene && o.log);
@@ -43,7 +62,8 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
     };
     for (const auto& [args, message] : cases) {
         const auto r = parse_command_line(args);
-        EXPECT_NE(r.error.find(message), std::string::npos) << "args: " << args[0] << " -> " << r.error;
+        EXPECT_NE(r.error.find(message), std::string::npos)
+            << "args: " << args[0] << " -> " << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
 }

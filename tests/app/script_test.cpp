@@ -1,5 +1,6 @@
 // Scripts: parsing, errors that name their line, and playing them into the input.
 #include "app/script.h"
+
 #include "support/test_engine.h"
 
 namespace {
@@ -51,7 +52,8 @@ class ScriptPlayTest : public EngineTest {};
 
 TEST_F(ScriptPlayTest, StepsFeedInputAtTheirMoments) {
     std::string error;
-    auto s = app::parse_script("at 0.1 down 100 200\nafter 0.2 move 150 200\nafter 0.1 up\nat 0.5 offline\n", "s", error);
+    auto s = app::parse_script(
+        "at 0.1 down 100 200\nafter 0.2 move 150 200\nafter 0.1 up\nat 0.5 offline\n", "s", error);
     ASSERT_TRUE(s);
     app::ScriptPlayer player(std::move(*s));
     bool pressed_at_right_time = false;
@@ -59,7 +61,8 @@ TEST_F(ScriptPlayTest, StepsFeedInputAtTheirMoments) {
     for (int i = 0; i < 40; ++i) {
         player.before_frame(eng());
         eng().frame(kStep);
-        if (eng().input.pointer_pressed()) pressed_at_right_time = eng().time.time >= 0.1 && eng().time.time < 0.15;
+        if (eng().input.pointer_pressed())
+            pressed_at_right_time = eng().time.time >= 0.1 && eng().time.time < 0.15;
         moved += eng().input.pointer_delta().x;
     }
     EXPECT_TRUE(pressed_at_right_time);
@@ -76,7 +79,7 @@ TEST_F(ScriptPlayTest, WhenShownWaitsForTheObjectAndTapNameHitsItsCentre) {
     auto& button = world().create("Go", &canvas);
     auto& rect = button.add_component<engine::RectTransform>();
     rect.size = {200, 100};
-    rect.anchored_position = {0, -300};   // centre of the screen, 300 units down
+    rect.anchored_position = {0, -300};  // centre of the screen, 300 units down
     button.add_component<engine::Image>();
     int clicks = 0;
     button.add_component<engine::Button>().add_listener([&] { ++clicks; });

@@ -9,10 +9,12 @@ namespace {
 using testing_support::EngineTest;
 
 std::vector<std::string>* g_events = nullptr;
-void note(std::string what) { g_events->push_back(std::move(what)); }
+void note(std::string what) {
+    g_events->push_back(std::move(what));
+}
 
 class Recorder : public engine::Component {
-public:
+  public:
     void awake() override { note("awake"); }
     void on_enable() override { note("enable"); }
     void start() override {
@@ -27,7 +29,7 @@ public:
     void on_disable() override { note("disable"); }
     void on_destroy() override { note("destroy"); }
 
-private:
+  private:
     engine::Routine Loop() {
         for (;;) {
             co_await engine::next_frame();
@@ -37,7 +39,7 @@ private:
 };
 
 class FrameOrderTest : public EngineTest {
-protected:
+  protected:
     FrameOrderTest() { g_events = &events; }
     std::vector<std::string> events;
 };
@@ -60,10 +62,11 @@ TEST_F(FrameOrderTest, HooksRunInTheDocumentedOrder) {
            "the routine waits for the next frame";
     events.clear();
 
-    world().create("b").add_component<engine::BoxCollider>();   // overlaps a: a contact
+    world().create("b").add_component<engine::BoxCollider>();  // overlaps a: a contact
     eng().input.feed_down({10, 10});
     frames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"trigger", "gesture", "update", "routine", "tween", "late"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"trigger", "gesture", "update", "routine", "tween",
+                                                "late"}));
     events.clear();
 
     world().destroy(*a);

@@ -20,7 +20,7 @@ TEST_F(InputTest, DragReportsEveryFrameWhileDownAndOnceWhenLifted) {
     frames(1);
     EXPECT_FALSE(eng().input.pointer_pressed());
     EXPECT_TRUE(eng().input.pointer_held());
-    frames(1);   // held without moving: still reported, with no movement
+    frames(1);  // held without moving: still reported, with no movement
     eng().input.feed_up();
     frames(1);
     EXPECT_TRUE(eng().input.pointer_released());

@@ -6,12 +6,14 @@ namespace {
 using testing_support::EngineTest;
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     SceneTest() {
         eng().scenes.add(0, "Boot", [](engine::World& w) { w.create("boot object"); });
         eng().scenes.add(1, "GamePlay", [](engine::World& w) { w.create("runner object"); });
         eng().scenes.on_active_scene_changed(
-            [this](const engine::SceneInfo& from, const engine::SceneInfo& to) { changes.push_back(from.name + ">" + to.name); });
+            [this](const engine::SceneInfo& from, const engine::SceneInfo& to) {
+                changes.push_back(from.name + ">" + to.name);
+            });
         eng().scenes.load_now(world(), 0);
     }
     std::vector<std::string> changes;

@@ -100,7 +100,7 @@ TEST_F(WorldTest, DestroyedObjectsReadAsEmptyThroughEveryHandle) {
     EXPECT_EQ(counter.disables, 1);
     EXPECT_EQ(counter.destroys, 1);
     EXPECT_EQ(world().find("child"), nullptr);
-    frames(2);   // memory freed at the end of the frame; handles stay empty
+    frames(2);  // memory freed at the end of the frame; handles stay empty
     EXPECT_FALSE(child_ref);
 }
 
@@ -136,7 +136,7 @@ TEST_F(WorldTest, DestroyDuringUpdateIsSafeForLaterComponents) {
     auto& victim = world().create("victim");
     victim.add_component<Witness>().updates = &victim_updates;
     killer.victim = victim;
-    frames(3);   // the victim's update comes after the killer's: it must never run
+    frames(3);  // the victim's update comes after the killer's: it must never run
     EXPECT_EQ(victim_updates, 0);
     EXPECT_EQ(world().find("victim"), nullptr);
 }

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/engine.h"
 
@@ -16,15 +16,16 @@ namespace testing_support {
 
 inline std::filesystem::path unique_temp_dir(const std::string& tag) {
     static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tummytrek-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("tummytrek-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
     EngineTest() : dir_(unique_temp_dir("test")) { start_engine(); }
@@ -46,10 +47,12 @@ protected:
         for (int i = 0; i < n; ++i) engine_->frame(step);
     }
     // Runs whole frames until `seconds` of game time have passed (at time scale 1).
-    void run_for(float seconds, float step = kStep) { frames(int(std::ceil(seconds / step - 1e-4f)), step); }
+    void run_for(float seconds, float step = kStep) {
+        frames(int(std::ceil(seconds / step - 1e-4f)), step);
+    }
     const std::filesystem::path& save_dir() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
 };

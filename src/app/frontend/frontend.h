@@ -22,18 +22,18 @@ namespace app {
 struct FrontendOptions {
     int width = 540;
     int height = 960;
-    bool vsync = true;            // off for --frames runs, which draw as fast as they can
-    bool show_fps = false;        // window title shows the frame rate (debug mode)
+    bool vsync = true;      // off for --frames runs, which draw as fast as they can
+    bool show_fps = false;  // window title shows the frame rate (debug mode)
     bool audio = true;
 };
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     static std::unique_ptr<Frontend> open(const FrontendOptions& options, std::string& error);
 
-    virtual bool pump(engine::Engine& engine) = 0;   // false once the window was closed
-    virtual void draw(engine::Engine& engine) = 0;   // draw, present, pace
+    virtual bool pump(engine::Engine& engine) = 0;  // false once the window was closed
+    virtual void draw(engine::Engine& engine) = 0;  // draw, present, pace
     virtual bool save_screenshot(const std::filesystem::path& file, std::string& error) = 0;
 };
 

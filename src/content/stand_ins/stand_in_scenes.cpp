@@ -32,8 +32,8 @@ GameObject& make_canvas(World& world) {
     return canvas;
 }
 
-engine::Text& make_label(World& world, GameObject& parent, std::string name, std::string text, Vec2 at,
-                         float size) {
+engine::Text& make_label(World& world, GameObject& parent, std::string name, std::string text,
+                         Vec2 at, float size) {
     GameObject& o = world.create(std::move(name), &parent);
     auto& rect = o.add_component<engine::RectTransform>();
     rect.anchored_position = at;
@@ -44,7 +44,8 @@ engine::Text& make_label(World& world, GameObject& parent, std::string name, std
     return label;
 }
 
-engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 at, Vec2 size, Vec4 color) {
+engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 at, Vec2 size,
+                          Vec4 color) {
     GameObject& o = world.create(std::move(name), &parent);
     auto& rect = o.add_component<engine::RectTransform>();
     rect.anchored_position = at;
@@ -56,7 +57,7 @@ engine::Image& make_image(World& world, GameObject& parent, std::string name, Ve
 
 // Loads the runner in the background and lets it in once it has loaded.
 class BootLoader : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Image> bar;
 
     void start() override {
@@ -69,16 +70,16 @@ public:
         if (load_->progress() >= 0.9f) load_->allow_scene_activation = true;
     }
 
-private:
+  private:
     std::shared_ptr<engine::AsyncLoad> load_;
 };
 
 // Counts the battle as passed and goes back to the runner.
 class BattleStandIn : public engine::Component {
-public:
+  public:
     void start() override { start_routine(Leave()); }
 
-private:
+  private:
     engine::Routine Leave() {
         co_await engine::wait_seconds(2.0f);
         auto& prefs = engine::prefs();
@@ -90,9 +91,11 @@ private:
 
 // Turns its object about y, for the demo.
 class Spinner : public engine::Component {
-public:
+  public:
     float degrees_per_second = 45.0f;
-    void update() override { object().rotate_local({0, degrees_per_second * engine::time().delta, 0}); }
+    void update() override {
+        object().rotate_local({0, degrees_per_second * engine::time().delta, 0});
+    }
 };
 
 }  // namespace
@@ -103,7 +106,8 @@ void BuildBootScene(World& world) {
     make_image(world, canvas, "splash", {0, 0}, {540, 960}, {1.0f, 0.78f, 0.35f, 1});
     make_label(world, canvas, "title", "TUMMY TREK", {0, 180}, 64);
     make_image(world, canvas, "loadingBarBack", {0, -300}, {400, 30}, {0.2f, 0.2f, 0.2f, 1});
-    auto& bar = make_image(world, canvas, "loadingBar", {0, -300}, {400, 30}, {0.3f, 0.85f, 0.35f, 1});
+    auto& bar =
+        make_image(world, canvas, "loadingBar", {0, -300}, {400, 30}, {0.3f, 0.85f, 0.35f, 1});
     bar.filled = true;
     bar.set_fill_amount(0);
     GameObject& loader = world.create("BootLoader");
@@ -130,17 +134,21 @@ void BuildDemoScene(World& world) {
         o.set_local_position({float(i) * 2.2f - 4.4f, 1, 0});
         auto& mesh = o.add_component<engine::MeshRenderer>();
         mesh.mesh = shapes[i];
-        mesh.set_material(engine::make_material("shape", {0.2f + 0.15f * i, 0.5f, 1.0f - 0.15f * i, 1}));
+        mesh.set_material(
+            engine::make_material("shape", {0.2f + 0.15f * i, 0.5f, 1.0f - 0.15f * i, 1}));
         o.add_component<Spinner>().degrees_per_second = 30.0f + 15.0f * i;
     }
     GameObject& ground = world.create("ground");
-    ground.add_component<engine::MeshRenderer>().set_material(engine::make_material("ground", {0.4f, 0.8f, 0.4f, 1}));
+    ground.add_component<engine::MeshRenderer>().set_material(
+        engine::make_material("ground", {0.4f, 0.8f, 0.4f, 1}));
     ground.get_component<engine::MeshRenderer>()->mesh = engine::Mesh::Plane;
     ground.add_component<engine::PlaneCollider>();
     GameObject& canvas = make_canvas(world);
     make_label(world, canvas, "levelText", "DEMO", {0, 400}, 56);
-    auto& button_image = make_image(world, canvas, "Quit", {0, -380}, {260, 90}, {0.95f, 0.45f, 0.3f, 1});
-    button_image.object().add_component<engine::Button>().add_listener([] { engine::device().quit(); });
+    auto& button_image =
+        make_image(world, canvas, "Quit", {0, -380}, {260, 90}, {0.95f, 0.45f, 0.3f, 1});
+    button_image.object().add_component<engine::Button>().add_listener(
+        [] { engine::device().quit(); });
     make_label(world, button_image.object(), "label", "QUIT", {0, 0}, 40);
 }
 
