@@ -77,8 +77,8 @@ constexpr float buttonFont = 28;
 namespace in_game {  // in-game panel: fat bar and balance gauge
 constexpr Vec2 fatBarAt{0, -200}, fatBarSize{360, 34};
 constexpr Vec2 fullImageAt{200, 0}, fullImageSize{64, 64};
-constexpr Vec2 balanceBarAt{0, 250}, balanceBarSize{300, 150};
-constexpr Vec2 balancePointerAt{0, -65}, balancePointerSize{12, 130};
+constexpr Vec2 balanceBarAt{0, 520}, balanceBarSize{240, 120};         // above the character
+constexpr Vec2 balancePointerAt{0, -60}, balancePointerSize{10, 104};  // from the dial's centre
 }  // namespace in_game
 
 namespace result {  // win and lose panels (the reward meter lies over their middle)
@@ -336,7 +336,7 @@ void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui) {
     ui.balanceBar = gauge.object();
     auto& needle =
         make_image(world, gauge.object(), "balancePointer", kCentre, in_game::balancePointerAt,
-                   in_game::balancePointerSize, "BalanceNeedle", palette::kShadow);
+                   in_game::balancePointerSize, "BalanceNeedle", palette::kWhite);
     needle.object().get_component<engine::RectTransform>()->pivot = {0.5f, 0.0f};
     ui.balancePointer = needle.object();
     gauge.object().set_active(false);

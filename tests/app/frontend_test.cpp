@@ -266,6 +266,35 @@ TEST_F(FrontendTest, OfflineBadgeWhileUnreachable) {
     EXPECT_GT(shot("offline").count(top, red), 800);
 }
 
+TEST_F(FrontendTest, TurnedNeedleTurnsAboutItsPivot) {
+    // The balance gauge's needle: pivot at its bottom middle, turned about z by the game.
+    camera({0, 1, -4});
+    GameObject& needle = widget(canvas(), {0, 0}, {16, 200});
+    needle.get_component<engine::RectTransform>()->pivot = {0.5f, 0.0f};
+    auto& image = needle.add_component<engine::Image>();
+    image.sprite = "BalanceNeedle";
+    image.color = kPanelColour;
+    auto red = [](Rgb c) { return near(c, kPanelColour, 30); };
+    // The pivot lies at (270, 480): the needle stands above it, or leans left when turned
+    // counter-clockwise (the tip of 200 units at 30° lands 100 left, 173 up).
+    const engine::ScreenRect upright{262, 290, 16, 150}, left{150, 290, 110, 170},
+        right{280, 290, 110, 170};
+    show(1);
+    const Picture straight = shot("upright");
+    needle.set_rotation(engine::angle_axis(30.0f, engine::kForward));
+    show(1);
+    const Picture turned = shot("turned");
+
+    EXPECT_GT(straight.count(upright, red), 600);
+    EXPECT_EQ(straight.count(left, red) + straight.count(right, red), 0);
+    EXPECT_LT(turned.count(upright, red), 100);
+    EXPECT_GT(turned.count(left, red), 600);
+    EXPECT_EQ(turned.count(right, red), 0);
+    EXPECT_NEAR(turned.count(kWholeScreen, red), straight.count(kWholeScreen, red),
+                straight.count(kWholeScreen, red) / 20)
+        << "turning keeps the needle's shape";
+}
+
 TEST_F(FrontendTest, VibrationShakesTheScreenBriefly) {
     camera({0, 1, -4});
     mesh(engine::Mesh::Box, {0, 1, 0}, {0.2f, 0.5f, 1, 1});
@@ -455,6 +484,8 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
                                                           {"Coin", L::Coin},
                                                           {"Icon_Shop", L::Shop},
                                                           {"MeterPointer", L::Arrow},
+                                                          {"BalanceGauge", L::Gauge},
+                                                          {"BalanceNeedle", L::Needle},
                                                           {"Indicator_Flat_Cur", L::FlatCell},
                                                           {"Indicator_Ass_Next", L::RoundCell},
                                                           {"passButton", L::Rounded},

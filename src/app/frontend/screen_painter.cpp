@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@ constexpr float kFontBakeSize = 72.0f;  // pixels; drawn scaled
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kSlidePixels = 60.0f;  // screen pixels a showing panel rises by
 constexpr float kPressScale = 0.95f;
+constexpr float kLeastTurn = 1e-4f;  // radians; less is drawn upright
 
 ImVec4 im(engine::Vec4 c) {
     return {c.x, c.y, c.z, c.w};
@@ -71,6 +73,25 @@ std::vector<Line> wrap(const ImFont& font, float size, std::string_view text, fl
         s = nl + 1;
     }
     return lines;
+}
+
+// How far an object is turned on the screen: the twist about z of its world rotation, in
+// radians, counter-clockwise. Turns about x or y alone (a mirrored widget) give no twist.
+float screen_turn(const engine::GameObject& o) {
+    const engine::Quat q = o.rotation();
+    if (std::abs(q.z) < 1e-7f && std::abs(q.w) < 1e-7f) return 0.0f;
+    const float turn = 2.0f * std::atan2(q.z, q.w);  // -2π … 2π
+    return std::remainder(turn, 2.0f * std::numbers::pi_v<float>);
+}
+
+// Turns the vertices drawn since `first` by `angle` (counter-clockwise) about `pivot`.
+void turn_vertices(ImDrawList& dl, int first, ImVec2 pivot, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    for (int i = first; i < dl.VtxBuffer.Size; ++i) {
+        ImVec2& p = dl.VtxBuffer[i].pos;
+        const float dx = p.x - pivot.x, dy = p.y - pivot.y;  // y downwards
+        p = {pivot.x + c * dx + s * dy, pivot.y - s * dx + c * dy};
+    }
 }
 
 float line_width(const ImFont& font, float size, const Line& l) {
@@ -232,11 +253,16 @@ void ScreenPainter::paint_widget(ImDrawList& dl, engine::RectTransform& rt, floa
         paint.pressed = pl.pressed;
         const bool cut = image->filled && image->fill_amount() < 1.0f;
         if (!image->filled || image->fill_amount() > 0.0f) {
+            const float turn = screen_turn(rt.object());
+            const int first_vertex = dl.VtxBuffer.Size;
             if (cut)
                 dl.PushClipRect(
                     min, {min.x + (max.x - min.x) * image->fill_amount(), max.y + 8.0f * px}, true);
             paint_sprite(dl, font_, paint);
             if (cut) dl.PopClipRect();
+            if (std::abs(turn) > kLeastTurn)
+                turn_vertices(dl, first_vertex,
+                              map(r.x + rt.pivot.x * r.w, r.y + (1.0f - rt.pivot.y) * r.h), turn);
         }
     }
     if (text) {

@@ -4,7 +4,10 @@
 // RectTransform's screen rectangle scaled to the frame's pixels. Images are drawn by their
 // sprite's look (sprite_looks.h), cut horizontally when filled; texts in DejaVu Sans Bold
 // at font_size x (frame height / 960), word-wrapped to their rectangle, aligned, centred
-// vertically. A Button's subtree is pressed in while the finger is held over it and greyed
+// vertically. An image whose object is turned about z (its world rotation) is drawn turned
+// by that angle about its RectTransform's pivot, counter-clockwise for a positive angle;
+// the rectangle itself stays where the layout puts it.
+// A Button's subtree is pressed in while the finger is held over it and greyed
 // while it is not interactable. A UI object with an enabled Animator whose bool "Show" is
 // false is not drawn, with its subtree; when "Show" changes the subtree fades and slides
 // in or out (a fifth of a second of real time). An Animator that never had "Show" set is

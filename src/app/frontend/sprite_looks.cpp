@@ -28,6 +28,8 @@ const LookWords kLooks[] = {
     // Panels and bars behind other things stay panels, whatever else their name says.
     {SpriteLook::Rounded, {"background", "panel", "frame", "bar", "popup", "window"}, {"bg"}},
     {SpriteLook::Plain, {"white", "square", "solid", "pixel"}, {}},
+    {SpriteLook::Needle, {"needle"}, {}},  // before the gauge: "BalanceNeedle" is a needle
+    {SpriteLook::Gauge, {"gauge", "dial"}, {"balance"}},
     {SpriteLook::Speaker, {"sound", "music", "audio", "speaker", "volume"}, {}},
     {SpriteLook::Vibration, {"vibrat", "haptic"}, {"vibe"}},
     {SpriteLook::Gear, {"setting", "gear", "option"}, {}},
@@ -36,7 +38,7 @@ const LookWords kLooks[] = {
     {SpriteLook::FlatCell, {"flat"}, {}},
     {SpriteLook::RoundCell, {}, {"ass", "butt", "booty"}},
     {SpriteLook::Fat, {"fat", "chubby"}, {}},
-    {SpriteLook::Arrow, {"arrow", "chevron", "pointer", "needle"}, {"next", "back", "prev"}},
+    {SpriteLook::Arrow, {"arrow", "chevron", "pointer"}, {"next", "back", "prev"}},
     {SpriteLook::Star, {"star"}, {}},
     {SpriteLook::Lock, {"lock", "padlock"}, {}},
     {SpriteLook::Close, {"close", "cross", "exit", "cancel"}, {"x"}},
@@ -177,9 +179,7 @@ void arrow(ImDrawList& dl, const Box& b, const Pen& pen, const std::vector<std::
     float angle = 0.0f;
     if (has_word(words, "left") || has_word(words, "back") || has_word(words, "prev")) angle = kPi;
     if (has_word(words, "up")) angle = -kPi / 2;
-    if (has_word(words, "down") || has_word_prefix(words, "pointer") ||
-        has_word_prefix(words, "needle"))
-        angle = kPi / 2;
+    if (has_word(words, "down") || has_word_prefix(words, "pointer")) angle = kPi / 2;
     const float ca = std::cos(angle), sa = std::sin(angle);
     auto p = [&](float u, float v) {  // u along the arrow, v across, both -0.5 … 0.5
         return b.at(0.5f + u * ca - v * sa, 0.5f + u * sa + v * ca);
@@ -325,6 +325,58 @@ void shirt(ImDrawList& dl, const Box& b, const Pen& pen) {
     dl.AddCircleFilled(b.at(0.5f, 0.2f), b.len(0.09f), pen(1, 1, 1, 0.9f), 16);
 }
 
+// A balance dial standing on the bottom edge of its rectangle; the needle turns about the
+// middle of that edge. Tilts run counter-clockwise from straight up: the dial spans -90° …
+// +90°, green while the tilt is safe, red past the runner's fall limit of ±35°.
+constexpr float kDialSafeDegrees = 35.0f;
+
+void gauge(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen) {
+    const float r = std::min((max.x - min.x) * 0.5f, max.y - min.y);
+    const ImVec2 c{(min.x + max.x) * 0.5f, max.y};
+    const int segments = 48;
+    // ImGui's angles run clockwise from +x on the y-down screen.
+    auto screen_angle = [](float tilt_deg) { return -kPi / 2 - tilt_deg * kPi / 180.0f; };
+    auto point = [&](float tilt_deg, float radius) {
+        const float a = screen_angle(tilt_deg);
+        return ImVec2{c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
+    };
+    dl.PathArcTo(c, r, -kPi, 0.0f, segments);
+    dl.PathFillConvex(pen(0.08f, 0.1f, 0.2f, 0.45f));
+
+    const float band = r * 0.26f, mid = r - band * 0.5f - r * 0.04f;
+    auto zone = [&](float from_deg, float to_deg, ImU32 col) {
+        dl.PathArcTo(c, mid, screen_angle(from_deg), screen_angle(to_deg), segments / 3);
+        dl.PathStroke(col, 0, band);
+    };
+    zone(90.0f, kDialSafeDegrees, pen(0.95f, 0.22f, 0.2f, 0.85f));
+    zone(kDialSafeDegrees, -kDialSafeDegrees, pen(0.3f, 0.85f, 0.35f, 0.8f));
+    zone(-kDialSafeDegrees, -90.0f, pen(0.95f, 0.22f, 0.2f, 0.85f));
+
+    const ImU32 mark = pen(1, 1, 1, 0.9f);
+    const float inner = mid - band * 0.5f, outer = mid + band * 0.5f;
+    for (float t : {-kDialSafeDegrees, kDialSafeDegrees})
+        dl.AddLine(point(t, inner - r * 0.04f), point(t, outer + r * 0.02f), mark, r * 0.035f);
+    dl.AddLine(point(0.0f, inner), point(0.0f, inner + band * 0.45f), mark, r * 0.025f);
+    dl.PathArcTo(c, r, -kPi, 0.0f, segments);
+    dl.PathStroke(pen(1, 1, 1, 0.6f), 0, std::max(1.0f, r * 0.02f));
+}
+
+// A needle from the middle of its rectangle's bottom edge (its pivot, the dial's centre) to
+// the middle of its top edge, on a round hub.
+void needle(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen) {
+    const float w = max.x - min.x, cx = (min.x + max.x) * 0.5f;
+    const ImVec2 hub{cx, max.y};
+    const float e = std::max(1.5f, w * 0.2f);  // outline
+    const ImVec2 edge[] = {
+        {cx - w * 0.5f - e, max.y}, {cx, min.y - e * 1.5f}, {cx + w * 0.5f + e, max.y}};
+    const ImVec2 face[] = {{cx - w * 0.5f, max.y}, {cx, min.y}, {cx + w * 0.5f, max.y}};
+    dl.AddConvexPolyFilled(edge, 3, pen(0.12f, 0.12f, 0.2f, 0.9f));
+    dl.AddConvexPolyFilled(face, 3, pen(1, 1, 1));
+    dl.AddCircleFilled(hub, w * 0.9f + e, pen(0.12f, 0.12f, 0.2f, 0.9f), 24);
+    dl.AddCircleFilled(hub, w * 0.9f, pen(0.95f, 0.95f, 1.0f), 24);
+    dl.AddCircleFilled(hub, w * 0.35f, pen(0.12f, 0.12f, 0.2f), 16);
+}
+
 // The default: a rounded panel; as a button face it sits on a darker lip and has a sheen.
 void rounded(ImDrawList& dl, const SpritePaint& p, float rounding) {
     ImVec2 min = p.min, max = p.max;
@@ -444,6 +496,12 @@ void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
             break;
         case SpriteLook::Shirt:
             shirt(dl, b, pen);
+            break;
+        case SpriteLook::Gauge:
+            gauge(dl, p.min, p.max, pen);
+            break;
+        case SpriteLook::Needle:
+            needle(dl, p.min, p.max, pen);
             break;
     }
 }

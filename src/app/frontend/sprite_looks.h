@@ -35,7 +35,9 @@ enum class SpriteLook {
     Circle,  // "circle…", "dot…", "ring…"
     Glow,    // "glow…", "shine…", "rays…": a soft sunburst
     Gift,
-    Shirt,  // "skin…", "shirt…"
+    Shirt,   // "skin…", "shirt…"
+    Gauge,   // "gauge…", "dial…", "balance": a half-disc dial, green in the middle, red ends
+    Needle,  // "needle…": a needle standing on its hub at the bottom middle of its rectangle
 };
 
 SpriteLook sprite_look(std::string_view sprite);
