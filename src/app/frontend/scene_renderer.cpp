@@ -302,7 +302,8 @@ void SceneRenderer::add_particles(const engine::ParticleSystem& ps, Vec3 eye) {
     const Vec3 s = o.lossy_scale();
     const float scale = std::max((std::abs(s.x) + std::abs(s.y) + std::abs(s.z)) / 3.0f, 0.05f);
     const float lifetime = std::max(ps.lifetime, 0.05f);
-    const std::uint32_t seed = std::uint32_t(reinterpret_cast<std::uintptr_t>(&ps) >> 4);
+    // Seeded by creation order, not by address, so that every run draws the same sparks.
+    const std::uint32_t seed = std::uint32_t(ps.creation_order() * 2654435761u);
     for (int i = 0; i < kParticlesPerBurst; ++i) {
         const std::uint32_t h1 = mix_hash(seed, std::uint32_t(i) * 3u),
                             h2 = mix_hash(seed, std::uint32_t(i) * 3u + 1u);

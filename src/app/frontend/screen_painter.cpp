@@ -132,8 +132,10 @@ bool ScreenPainter::init(std::string& error) {
         font_ = io.Fonts->AddFontFromFileTTF(kFontFile, kFontBakeSize, &config, glyph_ranges_.Data);
     }
     if (!font_) {
-        engine::log_warning(std::string("front end: ") + kFontFile +
-                            " not found, texts use the built-in font");
+        std::string message = "front end: ";
+        message += kFontFile;
+        message += " not found, texts use the built-in font";
+        engine::log_warning(message);
         font_ = io.Fonts->AddFontDefault();
     }
     if (!ImGui_ImplOpenGL3_Init("#version 330")) {
