@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/widgets.h"
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
 #include "engine/engine.h"
@@ -48,8 +49,7 @@ constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
 // Layout, one block per panel. Reference screen 540 x 960, y up; positions are offsets of
 // an element's centre from its anchor point (top = anchor (0.5, 1), and so on).
 //------------------------------------------------------------------------------------------
-constexpr Vec2 kTop{0.5f, 1.0f}, kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f};
-constexpr Vec2 kCentre{0.5f, 0.5f}, kBottomLeft{0.0f, 0.0f}, kBottom{0.5f, 0.0f};
+using namespace widgets;  // anchors and builders of screen widgets
 
 namespace hud {  // always on top of the panels: level label, cash
 constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 80};
@@ -116,62 +116,6 @@ constexpr Vec2 panelAt{138, -150}, panelSize{220, 110};
 constexpr Vec2 soundAt{-52, 0}, vibrateAt{52, 0}, switchSize{84, 84};
 constexpr float dropDistance = 40, dropTime = 0.2f;
 }  // namespace settings
-
-//------------------------------------------------------------------------------------------
-// Widget helpers
-//------------------------------------------------------------------------------------------
-GameObject& make_rect(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
-                      Vec2 size) {
-    GameObject& o = world.create(std::move(name), &parent);
-    auto& rect = o.add_component<engine::RectTransform>();
-    rect.set_anchor(anchor);
-    rect.anchored_position = at;
-    rect.size = size;
-    return o;
-}
-
-GameObject& make_panel(World& world, GameObject& parent, std::string name) {
-    GameObject& o = world.create(std::move(name), &parent);
-    o.add_component<engine::RectTransform>().stretch();
-    return o;
-}
-
-engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
-                          Vec2 size, std::string sprite, Vec4 color, bool takes_hits = false) {
-    GameObject& o = make_rect(world, parent, std::move(name), anchor, at, size);
-    auto& image = o.add_component<engine::Image>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    image.raycast_target = takes_hits;
-    return image;
-}
-
-engine::Text& add_text(GameObject& o, std::string text, float font, Vec4 color = palette::kWhite) {
-    auto& label = o.add_component<engine::Text>();
-    label.text = std::move(text);
-    label.font_size = font;
-    label.color = color;
-    return label;
-}
-
-engine::Text& make_text(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
-                        Vec2 size, std::string text, float font, Vec4 color = palette::kWhite) {
-    return add_text(make_rect(world, parent, std::move(name), anchor, at, size), std::move(text),
-                    font, color);
-}
-
-// A button named after the operation it calls, with an optional label on top.
-engine::Button& make_button(World& world, GameObject& parent, std::string name, Vec2 anchor,
-                            Vec2 at, Vec2 size, std::string sprite, Vec4 color, std::string label,
-                            float font, std::function<void()> on_click) {
-    engine::Image& image = make_image(world, parent, std::move(name), anchor, at, size,
-                                      std::move(sprite), color, true);
-    auto& button = image.object().add_component<engine::Button>();
-    button.add_listener(std::move(on_click));
-    if (!label.empty())
-        make_text(world, image.object(), "label", kCentre, {0, 0}, size, std::move(label), font);
-    return button;
-}
 
 // The editor's panel animation: follows an animator's bool "Show" by dropping a panel in
 // (and hiding it again). Sits on an always-active parent so it keeps watching.
@@ -488,9 +432,7 @@ void BuildRunnerScene(World& world) {
     build_ads(world);
     SoundManager& sound = build_sound_manager(world);
 
-    GameObject& canvas = world.create("UIManager");
-    canvas.add_component<engine::Canvas>();
-    canvas.add_component<engine::RectTransform>().stretch();
+    GameObject& canvas = make_canvas(world, "UIManager");
     auto& ui = canvas.add_component<UIManager>();
 
     // Hierarchy order is draw order: panels, then the HUD, the reward meter and settings.

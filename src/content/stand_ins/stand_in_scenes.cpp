@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/build_list.h"
+#include "content/widgets.h"
 #include "engine/engine.h"
 
 namespace content {
@@ -15,6 +16,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using engine::World;
+using namespace widgets;
 
 GameObject& make_camera(World& world, Vec3 position, Vec3 euler_deg) {
     GameObject& cam = world.create("Main Camera");
@@ -23,36 +25,6 @@ GameObject& make_camera(World& world, Vec3 position, Vec3 euler_deg) {
     cam.set_local_rotation(engine::euler(euler_deg));
     cam.add_component<engine::Camera>();
     return cam;
-}
-
-GameObject& make_canvas(World& world) {
-    GameObject& canvas = world.create("Canvas");
-    canvas.add_component<engine::Canvas>();
-    canvas.add_component<engine::RectTransform>().stretch();
-    return canvas;
-}
-
-engine::Text& make_label(World& world, GameObject& parent, std::string name, std::string text,
-                         Vec2 at, float size) {
-    GameObject& o = world.create(std::move(name), &parent);
-    auto& rect = o.add_component<engine::RectTransform>();
-    rect.anchored_position = at;
-    rect.size = {500, size * 1.6f};
-    auto& label = o.add_component<engine::Text>();
-    label.text = std::move(text);
-    label.font_size = size;
-    return label;
-}
-
-engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 at, Vec2 size,
-                          Vec4 color) {
-    GameObject& o = world.create(std::move(name), &parent);
-    auto& rect = o.add_component<engine::RectTransform>();
-    rect.anchored_position = at;
-    rect.size = size;
-    auto& image = o.add_component<engine::Image>();
-    image.color = color;
-    return image;
 }
 
 // Loads the runner in the background and lets it in once it has loaded.
@@ -103,11 +75,13 @@ class Spinner : public engine::Component {
 void BuildBootScene(World& world) {
     make_camera(world, {0, 1, -10}, {0, 0, 0});
     GameObject& canvas = make_canvas(world);
-    make_image(world, canvas, "splash", {0, 0}, {540, 960}, {1.0f, 0.78f, 0.35f, 1});
-    make_label(world, canvas, "title", "TUMMY TREK", {0, 180}, 64);
-    make_image(world, canvas, "loadingBarBack", {0, -300}, {400, 30}, {0.2f, 0.2f, 0.2f, 1});
-    auto& bar =
-        make_image(world, canvas, "loadingBar", {0, -300}, {400, 30}, {0.3f, 0.85f, 0.35f, 1});
+    make_image(world, canvas, "splash", kCentre, {0, 0}, {540, 960}, "RoundedPanel",
+               {1.0f, 0.78f, 0.35f, 1});
+    make_text(world, canvas, "title", kCentre, {0, 180}, {500, 102.4}, "TUMMY TREK", 64);
+    make_image(world, canvas, "loadingBarBack", kCentre, {0, -300}, {400, 30}, "RoundedPanel",
+               {0.2f, 0.2f, 0.2f, 1});
+    auto& bar = make_image(world, canvas, "loadingBar", kCentre, {0, -300}, {400, 30},
+                           "RoundedPanel", {0.3f, 0.85f, 0.35f, 1});
     bar.filled = true;
     bar.set_fill_amount(0);
     GameObject& loader = world.create("BootLoader");
@@ -117,9 +91,11 @@ void BuildBootScene(World& world) {
 void BuildTwerkStandIn(World& world) {
     make_camera(world, {0, 1, -10}, {0, 0, 0});
     GameObject& canvas = make_canvas(world);
-    make_image(world, canvas, "background", {0, 0}, {540, 960}, {0.55f, 0.25f, 0.7f, 1});
-    make_label(world, canvas, "title", "TWERK BATTLE", {0, 120}, 56);
-    make_label(world, canvas, "subtitle", "coming soon - level passed!", {0, 20}, 30);
+    make_image(world, canvas, "background", kCentre, {0, 0}, {540, 960}, "RoundedPanel",
+               {0.55f, 0.25f, 0.7f, 1});
+    make_text(world, canvas, "title", kCentre, {0, 120}, {500, 89.6}, "TWERK BATTLE", 56);
+    make_text(world, canvas, "subtitle", kCentre, {0, 20}, {500, 48}, "coming soon - level passed!",
+              30);
     world.create("BattleStandIn").add_component<BattleStandIn>();
 }
 
@@ -144,12 +120,9 @@ void BuildDemoScene(World& world) {
     ground.get_component<engine::MeshRenderer>()->mesh = engine::Mesh::Plane;
     ground.add_component<engine::PlaneCollider>();
     GameObject& canvas = make_canvas(world);
-    make_label(world, canvas, "levelText", "DEMO", {0, 400}, 56);
-    auto& button_image =
-        make_image(world, canvas, "Quit", {0, -380}, {260, 90}, {0.95f, 0.45f, 0.3f, 1});
-    button_image.object().add_component<engine::Button>().add_listener(
-        [] { engine::device().quit(); });
-    make_label(world, button_image.object(), "label", "QUIT", {0, 0}, 40);
+    make_text(world, canvas, "levelText", kCentre, {0, 400}, {500, 89.6}, "DEMO", 56);
+    make_button(world, canvas, "Quit", kCentre, {0, -380}, {260, 90}, "RoundedPanel",
+                {0.95f, 0.45f, 0.3f, 1}, "QUIT", 40, [] { engine::device().quit(); });
 }
 
 }  // namespace content
