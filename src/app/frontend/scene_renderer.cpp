@@ -66,9 +66,9 @@ void main() {
     vec3 ambient = mix(vec3(0.78, 0.72, 0.66), sky, n.y * 0.5 + 0.5);
     vec3 base = u_color.rgb;
     vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
-    float spec = pow(max(dot(n, normalize(u_light_dir + v)), 0.0), 40.0) * 0.22;
+    float specular = pow(max(dot(n, normalize(u_light_dir + v)), 0.0), 40.0) * 0.22;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-    vec3 c = mix(lit + spec + rim, base, u_emissive);
+    vec3 c = mix(lit + specular + rim, base, u_emissive);
     float fog = clamp((length(u_eye - v_world) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     o_color = vec4(mix(c, u_fog_color, fog * fog), u_color.a);
 }
