@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -63,5 +65,26 @@ void BM_PrefsSetIntAndSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrefsSetIntAndSave)->UseRealTime();
+
+// The worst frame: a frame writes a few keys while the writer thread commits and
+// checkpoints the earlier ones. Reports the slowest frame's store cost, not the median.
+void BM_PrefsWorstFrame(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    BenchDir dir;
+    engine::PreferencesStore store(dir.path());
+    fill(store);
+    std::int32_t i = 0;
+    double worst_us = 0.0;
+    for (auto _ : state) {
+        const auto start = clock::now();
+        for (int k = 0; k < 4; ++k) store.set_int("frame.key" + std::to_string(k), ++i);
+        store.set_string("frame.note", std::string(512, char('a' + i % 26)));
+        worst_us = std::max(
+            worst_us, std::chrono::duration<double, std::micro>(clock::now() - start).count());
+    }
+    store.save();
+    state.counters["worst_frame_us"] = worst_us;
+}
+BENCHMARK(BM_PrefsWorstFrame)->Iterations(20000);
 
 }  // namespace
