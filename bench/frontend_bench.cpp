@@ -110,7 +110,9 @@ void run_frames(benchmark::State& state, engine::Engine& eng, app::Frontend& win
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_DrawBusyScene(benchmark::State& state) {
+// Opens the window, lets `build` lay out the scene, then draws frames.
+template <class Build>
+void draw_scene(benchmark::State& state, Build build) {
     std::string why;
     auto window = open_window(why);
     if (!window) {
@@ -118,22 +120,20 @@ void BM_DrawBusyScene(benchmark::State& state) {
         return;
     }
     engine::Engine eng({bench_dir(), 1});
-    build_busy_scene(eng.world);
+    build(eng);
     run_frames(state, eng, *window);
+}
+
+void BM_DrawBusyScene(benchmark::State& state) {
+    draw_scene(state, [](engine::Engine& eng) { build_busy_scene(eng.world); });
 }
 BENCHMARK(BM_DrawBusyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawRunnerScene(benchmark::State& state) {
-    std::string why;
-    auto window = open_window(why);
-    if (!window) {
-        state.SkipWithError("no display");
-        return;
-    }
-    engine::Engine eng({bench_dir(), 1});
-    content::RegisterBuildList(eng, TT_DATA_DIR);
-    eng.scenes.load_now(eng.world, content::kRunnerScene);
-    run_frames(state, eng, *window);
+    draw_scene(state, [](engine::Engine& eng) {
+        content::RegisterBuildList(eng, TT_DATA_DIR);
+        eng.scenes.load_now(eng.world, content::kRunnerScene);
+    });
 }
 BENCHMARK(BM_DrawRunnerScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,6 +15,7 @@
 #include "app/script.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
+#include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "services/app_metrica.h"
 
@@ -66,7 +67,7 @@ struct StopRule {
     }
 };
 
-bool apply_prefs(engine::Engine& eng, const Options& o) {
+void apply_prefs(engine::Engine& eng, const Options& o) {
     for (const PrefSetting& p : o.set_prefs) {
         if (auto* i = std::get_if<std::int32_t>(&p.value))
             eng.prefs().set_int(p.key, *i);
@@ -75,7 +76,6 @@ bool apply_prefs(engine::Engine& eng, const Options& o) {
         else
             eng.prefs().set_string(p.key, std::get<std::string>(p.value));
     }
-    return true;
 }
 
 int first_scene(engine::Engine& eng, const std::string& wanted) {
@@ -190,8 +190,7 @@ int run(const Options& o) {
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
-                  << eng.time.time << " s of game time, cash " << eng.prefs().get_int("Cash", 0)
-                  << '\n';
+                  << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
     eng.prefs().save();
     return code;

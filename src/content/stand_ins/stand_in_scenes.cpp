@@ -6,6 +6,7 @@
 #include "content/build_list.h"
 #include "content/widgets.h"
 #include "engine/engine.h"
+#include "foundation/saved_keys.h"
 
 namespace content {
 
@@ -54,9 +55,8 @@ class BattleStandIn : public engine::Component {
   private:
     engine::Routine Leave() {
         co_await engine::wait_seconds(2.0f);
-        auto& prefs = engine::prefs();
-        prefs.set_int("Level", prefs.get_int("Level", 0) + 1);
-        prefs.set_int("Stage", prefs.get_int("Stage", 0) + 1);
+        keys::Level.add(1);
+        keys::Stage.add(1);
         engine::scenes().load(kRunnerScene);
     }
 };
