@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "content/scene_parts.h"
 #include "content/widgets.h"
-#include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
 #include "engine/engine.h"
 #include "foundation/game_event.h"
 #include "foundation/sound_manager.h"
-#include "monetization/ad_network_admob.h"
-#include "monetization/ad_network_applovin.h"
-#include "monetization/ads_manager.h"
 #include "runner/game_manager.h"
 #include "runner/indicator.h"
 #include "runner/ui_manager.h"
@@ -27,23 +24,8 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using engine::World;
-
-//------------------------------------------------------------------------------------------
-// Colours (one palette for every panel)
-//------------------------------------------------------------------------------------------
-namespace palette {
-constexpr Vec4 kClear{1, 1, 1, 0};
-constexpr Vec4 kWhite{1, 1, 1, 1};
-constexpr Vec4 kShadow{0.1f, 0.1f, 0.2f, 0.55f};
-constexpr Vec4 kPanel{0.16f, 0.18f, 0.32f, 0.92f};
-constexpr Vec4 kGreen{0.3f, 0.8f, 0.35f, 1};
-constexpr Vec4 kOrange{1.0f, 0.6f, 0.2f, 1};
-constexpr Vec4 kPink{1.0f, 0.45f, 0.6f, 1};
-constexpr Vec4 kYellow{1.0f, 0.85f, 0.25f, 1};
-constexpr Vec4 kBlue{0.3f, 0.6f, 1.0f, 1};
-constexpr Vec4 kGrey{0.55f, 0.58f, 0.65f, 1};
-constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
-}  // namespace palette
+using parts::call;
+namespace palette = parts::palette;
 
 //------------------------------------------------------------------------------------------
 // Layout, one block per panel. Reference screen 540 x 960, y up; positions are offsets of
@@ -88,29 +70,6 @@ constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
 constexpr float buttonFont = 30;
 }  // namespace result
 
-namespace meter {  // reward meter (mainScreen), centred
-constexpr Vec2 screenAt{0, -20}, screenSize{500, 460};
-constexpr Vec2 barAt{0, 110}, barSize{480, 56};
-constexpr float slideLeft = -240, slideRight = 240;
-constexpr float speed = 80;  // x moveSpeed x 5 = 400 units a second: 1.2 s a sweep
-constexpr Vec2 pointerAt{0, 44}, pointerSize{34, 40};
-constexpr Vec2 multiplierAt{0, 185}, multiplierSize{160, 60};
-constexpr float multiplierFont = 46;
-constexpr Vec2 cashAt{0, 10}, cashSize{300, 70};
-constexpr float cashFont = 56;
-constexpr Vec2 claimAt{0, -95}, claimSize{340, 90};
-constexpr Vec2 adIconAt{-125, 0}, adIconSize{54, 54};  // inside the claim button
-constexpr Vec2 noThanksAt{0, -185}, noThanksSize{240, 56};
-constexpr float claimFont = 36, noThanksFont = 28;
-// Zones of the bar, matching SpeedMeter::CheckMultiple: {from, to, multiplier}.
-struct Zone {
-    float from, to;
-    int multiplier;
-};
-constexpr std::array<Zone, 5> zones{
-    {{-240, -190, 1}, {-190, -55, 3}, {-55, 70, 5}, {70, 200, 3}, {200, 240, 1}}};
-}  // namespace meter
-
 namespace settings {  // settings panel under the settings button
 constexpr Vec2 panelAt{138, -150}, panelSize{220, 110};
 constexpr Vec2 soundAt{-52, 0}, vibrateAt{52, 0}, switchSize{84, 84};
@@ -140,13 +99,6 @@ class ShowAnimation : public engine::Component {
     bool shown_ = false;
 };
 
-template <class T>
-std::function<void()> call(engine::Ref<T> target, void (T::*operation)()) {
-    return [target, operation] {
-        if (T* t = target.get()) (t->*operation)();
-    };
-}
-
 //------------------------------------------------------------------------------------------
 // Scene parts
 //------------------------------------------------------------------------------------------
@@ -170,13 +122,6 @@ GameManager& build_game_manager(World& world) {
     gm.skybox = sky;
     gm.textures = kSkyTextures;
     return gm;
-}
-
-void build_ads(World& world) {
-    GameObject& o = world.create("AdsManager");
-    o.add_component<AdNetworkAdmob>();
-    o.add_component<AdNetworkAppLovin>();
-    o.add_component<AdsManager>();
 }
 
 SoundManager& build_sound_manager(World& world) {
@@ -324,64 +269,6 @@ void build_hud(World& world, GameObject& canvas, UIManager& ui) {
     ui.mainCashText->align = engine::Text::Align::Left;
 }
 
-SpeedMeter& build_speed_meter(World& world, GameObject& canvas) {
-    GameObject& o = make_panel(world, canvas, "SpeedMeter");
-    auto& sm = o.add_component<SpeedMeter>();
-    sm.TwerkWinClaim2x = GameEvents::Get("TwerkWinClaim2x");
-    sm.TwerkWinNoThanks = GameEvents::Get("TwerkWinNoThanks");
-    sm.TwerkLoseClaim2x = GameEvents::Get("TwerkLoseClaim2x");
-    sm.TwerkLoseNoThanks = GameEvents::Get("TwerkLoseNoThanks");
-
-    auto& screen = make_image(world, o, "mainScreen", kCentre, meter::screenAt, meter::screenSize,
-                              "RoundedPanel", palette::kPanel, true);
-    sm.mainScreen = screen.object();
-
-    GameObject& bar =
-        make_rect(world, screen.object(), "meterBar", kCentre, meter::barAt, meter::barSize);
-    for (const auto& zone : meter::zones) {
-        const float mid = (zone.from + zone.to) * 0.5f;
-        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
-                           : zone.multiplier == 3 ? palette::kYellow
-                                                  : palette::kOrange;
-        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
-                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
-        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
-                  "x" + std::to_string(zone.multiplier), 26);
-    }
-
-    // The pointer's anchored x is its offset from the bar's middle: the zones above.
-    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
-                                     meter::pointerSize, "MeterPointer", palette::kWhite)
-                              .object();
-    auto& swing = pointer.add_component<PendulumMerge>();
-    swing.leftAngle = meter::slideLeft;
-    swing.rightAngle = meter::slideRight;
-    swing.moveSpeed = meter::speed;
-    sm.Pointer = pointer;
-
-    sm.multiplierText =
-        make_text(world, screen.object(), "multiplierText", kCentre, meter::multiplierAt,
-                  meter::multiplierSize, "x5", meter::multiplierFont, palette::kYellow);
-    sm.cashText = make_text(world, screen.object(), "cashText", kCentre, meter::cashAt,
-                            meter::cashSize, "+2500", meter::cashFont);
-
-    engine::Ref<SpeedMeter> self = sm;
-    auto& claim = make_button(world, screen.object(), "Claim2X", kCentre, meter::claimAt,
-                              meter::claimSize, "ClaimButton", palette::kGreen, "CLAIM",
-                              meter::claimFont, call(self, &SpeedMeter::Claim2X));
-    make_image(world, claim.object(), "adIcon", kCentre, meter::adIconAt, meter::adIconSize, "ad",
-               palette::kWhite);
-    GameObject& noThanks = make_rect(world, screen.object(), "noThanksButton", kCentre,
-                                     meter::noThanksAt, meter::noThanksSize);
-    make_button(world, noThanks, "MoThanks", kCentre, {0, 0}, meter::noThanksSize, "",
-                palette::kClear, "No, thanks", meter::noThanksFont,
-                call(self, &SpeedMeter::MoThanks));
-    sm.noThanksButton = noThanks;
-
-    screen.object().set_active(false);  // hidden before the first frame
-    return sm;
-}
-
 void build_settings_panel(World& world, GameObject& canvas, SoundManager& sm) {
     GameObject& holder = make_panel(world, canvas, "settingAnimator");
     auto& anim = holder.add_component<engine::Animator>();
@@ -404,19 +291,13 @@ void build_settings_panel(World& world, GameObject& canvas, SoundManager& sm) {
     panel.object().set_active(false);
 }
 
-void listen(GameObject& o, const char* event, std::function<void()> response) {
-    auto& l = o.add_component<GameEventListener>();
-    l.gameEvent = GameEvents::Get(event);
-    l.response.AddListener([response](engine::Component*, const EventData&) { response(); });
-}
-
 void build_event_wiring(World& world, engine::Ref<GameManager> gm) {
     GameObject& o = world.create("GameEventListeners");
     // A taken reward leads on: the next level after a win, the same level after a loss.
-    listen(o, "TwerkWinClaim2x", call(gm, &GameManager::NextLevel));
-    listen(o, "TwerkWinNoThanks", call(gm, &GameManager::NextLevel));
-    listen(o, "TwerkLoseClaim2x", call(gm, &GameManager::RestartGameAfterLose));
-    listen(o, "TwerkLoseNoThanks", call(gm, &GameManager::RestartGameAfterLose));
+    parts::Listen(o, "TwerkWinClaim2x", call(gm, &GameManager::NextLevel));
+    parts::Listen(o, "TwerkWinNoThanks", call(gm, &GameManager::NextLevel));
+    parts::Listen(o, "TwerkLoseClaim2x", call(gm, &GameManager::RestartGameAfterLose));
+    parts::Listen(o, "TwerkLoseNoThanks", call(gm, &GameManager::RestartGameAfterLose));
     auto& finish = o.add_component<GameEventListener>();
     finish.gameEvent = GameEvents::Get("FinishLineEvent");
     finish.response.AddListener([gm](engine::Component* sender, const EventData& data) {
@@ -429,7 +310,7 @@ void build_event_wiring(World& world, engine::Ref<GameManager> gm) {
 void BuildRunnerScene(World& world) {
     build_camera(world);
     GameManager& gm = build_game_manager(world);
-    build_ads(world);
+    parts::BuildAds(world);
     SoundManager& sound = build_sound_manager(world);
 
     GameObject& canvas = make_canvas(world, "UIManager");
@@ -456,7 +337,7 @@ void BuildRunnerScene(World& world) {
                             "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
     build_shop_screen(world, canvas, ui);
     build_hud(world, canvas, ui);
-    *meter = build_speed_meter(world, canvas);
+    *meter = parts::BuildSpeedMeter(world, canvas);
     build_settings_panel(world, canvas, sound);
 
     build_event_wiring(world, gmRef);

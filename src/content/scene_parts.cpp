@@ -1,0 +1,120 @@
+#include "content/scene_parts.h"
+
+#include <array>
+#include <string>
+
+#include "content/widgets.h"
+#include "economy/pendulum_merge.h"
+#include "economy/speed_meter.h"
+#include "foundation/game_event.h"
+#include "monetization/ad_network_admob.h"
+#include "monetization/ad_network_applovin.h"
+#include "monetization/ads_manager.h"
+
+namespace content::parts {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec4;
+using engine::World;
+using namespace widgets;
+
+namespace meter {  // reward meter (mainScreen), centred
+constexpr Vec2 screenAt{0, -20}, screenSize{500, 460};
+constexpr Vec2 barAt{0, 110}, barSize{480, 56};
+constexpr float slideLeft = -240, slideRight = 240;
+constexpr float speed = 80;  // x moveSpeed x 5 = 400 units a second: 1.2 s a sweep
+constexpr Vec2 pointerAt{0, 44}, pointerSize{34, 40};
+constexpr Vec2 multiplierAt{0, 185}, multiplierSize{160, 60};
+constexpr float multiplierFont = 46;
+constexpr Vec2 cashAt{0, 10}, cashSize{300, 70};
+constexpr float cashFont = 56;
+constexpr Vec2 claimAt{0, -95}, claimSize{340, 90};
+constexpr Vec2 adIconAt{-125, 0}, adIconSize{54, 54};  // inside the claim button
+constexpr Vec2 noThanksAt{0, -185}, noThanksSize{240, 56};
+constexpr float claimFont = 36, noThanksFont = 28;
+// Zones of the bar, matching SpeedMeter::CheckMultiple: {from, to, multiplier}.
+struct Zone {
+    float from, to;
+    int multiplier;
+};
+constexpr std::array<Zone, 5> zones{
+    {{-240, -190, 1}, {-190, -55, 3}, {-55, 70, 5}, {70, 200, 3}, {200, 240, 1}}};
+}  // namespace meter
+
+}  // namespace
+
+void BuildAds(World& world) {
+    GameObject& o = world.create("AdsManager");
+    o.add_component<AdNetworkAdmob>();
+    o.add_component<AdNetworkAppLovin>();
+    o.add_component<AdsManager>();
+}
+
+SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
+    GameObject& o = make_panel(world, canvas, "SpeedMeter");
+    auto& sm = o.add_component<SpeedMeter>();
+    sm.TwerkWinClaim2x = GameEvents::Get("TwerkWinClaim2x");
+    sm.TwerkWinNoThanks = GameEvents::Get("TwerkWinNoThanks");
+    sm.TwerkLoseClaim2x = GameEvents::Get("TwerkLoseClaim2x");
+    sm.TwerkLoseNoThanks = GameEvents::Get("TwerkLoseNoThanks");
+
+    auto& screen = make_image(world, o, "mainScreen", kCentre, meter::screenAt, meter::screenSize,
+                              "RoundedPanel", palette::kPanel, true);
+    sm.mainScreen = screen.object();
+
+    GameObject& bar =
+        make_rect(world, screen.object(), "meterBar", kCentre, meter::barAt, meter::barSize);
+    for (const auto& zone : meter::zones) {
+        const float mid = (zone.from + zone.to) * 0.5f;
+        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
+                           : zone.multiplier == 3 ? palette::kYellow
+                                                  : palette::kOrange;
+        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
+                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
+        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
+                  "x" + std::to_string(zone.multiplier), 26);
+    }
+
+    // The pointer's anchored x is its offset from the bar's middle: the zones above.
+    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
+                                     meter::pointerSize, "MeterPointer", palette::kWhite)
+                              .object();
+    auto& swing = pointer.add_component<PendulumMerge>();
+    swing.leftAngle = meter::slideLeft;
+    swing.rightAngle = meter::slideRight;
+    swing.moveSpeed = meter::speed;
+    sm.Pointer = pointer;
+
+    sm.multiplierText =
+        make_text(world, screen.object(), "multiplierText", kCentre, meter::multiplierAt,
+                  meter::multiplierSize, "x5", meter::multiplierFont, palette::kYellow);
+    sm.cashText = make_text(world, screen.object(), "cashText", kCentre, meter::cashAt,
+                            meter::cashSize, "+2500", meter::cashFont);
+
+    engine::Ref<SpeedMeter> self = sm;
+    auto& claim = make_button(world, screen.object(), "Claim2X", kCentre, meter::claimAt,
+                              meter::claimSize, "ClaimButton", palette::kGreen, "CLAIM",
+                              meter::claimFont, call(self, &SpeedMeter::Claim2X));
+    make_image(world, claim.object(), "adIcon", kCentre, meter::adIconAt, meter::adIconSize, "ad",
+               palette::kWhite);
+    GameObject& noThanks = make_rect(world, screen.object(), "noThanksButton", kCentre,
+                                     meter::noThanksAt, meter::noThanksSize);
+    make_button(world, noThanks, "MoThanks", kCentre, {0, 0}, meter::noThanksSize, "",
+                palette::kClear, "No, thanks", meter::noThanksFont,
+                call(self, &SpeedMeter::MoThanks));
+    sm.noThanksButton = noThanks;
+
+    screen.object().set_active(false);  // hidden before the first frame
+    return sm;
+}
+
+void Listen(GameObject& o, const char* event, std::function<void()> response) {
+    auto& l = o.add_component<GameEventListener>();
+    l.gameEvent = GameEvents::Get(event);
+    l.response.AddListener([response](engine::Component*, const EventData&) { response(); });
+}
+
+}  // namespace content::parts

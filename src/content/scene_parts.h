@@ -1,0 +1,53 @@
+// scene_parts.h - pieces that several scene builders share: the screen palette, the ad
+// facade's object, the reward multiplier screen, button and event wiring.
+#pragma once
+
+#include <functional>
+
+#include "engine/engine.h"
+
+class SpeedMeter;
+
+namespace content::parts {
+
+//------------------------------------------------------------------------------------------
+// Colours (one palette for every screen)
+//------------------------------------------------------------------------------------------
+namespace palette {
+using engine::Vec4;
+constexpr Vec4 kClear{1, 1, 1, 0};
+constexpr Vec4 kWhite{1, 1, 1, 1};
+constexpr Vec4 kShadow{0.1f, 0.1f, 0.2f, 0.55f};
+constexpr Vec4 kPanel{0.16f, 0.18f, 0.32f, 0.92f};
+constexpr Vec4 kGreen{0.3f, 0.8f, 0.35f, 1};
+constexpr Vec4 kOrange{1.0f, 0.6f, 0.2f, 1};
+constexpr Vec4 kPink{1.0f, 0.45f, 0.6f, 1};
+constexpr Vec4 kYellow{1.0f, 0.85f, 0.25f, 1};
+constexpr Vec4 kBlue{0.3f, 0.6f, 1.0f, 1};
+constexpr Vec4 kGrey{0.55f, 0.58f, 0.65f, 1};
+constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
+}  // namespace palette
+
+//------------------------------------------------------------------------------------------
+// Builders
+//------------------------------------------------------------------------------------------
+// The ad facade with both network adapters (every scene has one; the first one persists).
+void BuildAds(engine::World& world);
+// The reward multiplier screen on `canvas`, hidden, raising the four shared reward events.
+SpeedMeter& BuildSpeedMeter(engine::World& world, engine::GameObject& canvas);
+
+//------------------------------------------------------------------------------------------
+// Wiring
+//------------------------------------------------------------------------------------------
+// A button action that calls `operation` on `target` while it is alive.
+template <class T>
+std::function<void()> call(engine::Ref<T> target, void (T::*operation)()) {
+    return [target, operation] {
+        if (T* t = target.get()) (t->*operation)();
+    };
+}
+
+// A listener on `o` of the shared game event named `event`, running `response`.
+void Listen(engine::GameObject& o, const char* event, std::function<void()> response);
+
+}  // namespace content::parts
