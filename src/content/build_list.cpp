@@ -3,6 +3,7 @@
 #include "content/level_loader.h"
 #include "content/runner_scene.h"
 #include "content/stand_ins/stand_in_scenes.h"
+#include "content/twerk_scene.h"
 #include "engine/engine.h"
 
 namespace content {
@@ -11,7 +12,7 @@ void RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_di
     eng.scenes.add(kBootScene, "Boot", BuildBootScene);
     eng.scenes.add(kRunnerScene, "GamePlay", BuildRunnerScene);
     eng.scenes.add(kDemoScene, "Demo", BuildDemoScene);
-    eng.scenes.add(kTwerkScene, "Twerk", BuildTwerkStandIn);
+    eng.scenes.add(kTwerkScene, "Twerk", BuildTwerkScene);
     RegisterLevelLoader(eng.resources, data_dir);
 }
 

@@ -49,6 +49,9 @@ Palette make_palette() {
         {0.2f, 0.2f, 0.25f, 1},  {0.98f, 0.98f, 0.98f, 1}, {0.55f, 0.35f, 0.2f, 1}};
     for (int i = 0; i < 9; ++i)
         p.skins.push_back(make_material("Skin_" + std::to_string(i), skins[i]));
+    // Avatar names carry the skin's colour word, which the front end paints them in.
+    p.avatars = {"Avatar_Peach", "Avatar_Rose",  "Avatar_Blue",  "Avatar_Green", "Avatar_Violet",
+                 "Avatar_Gold",  "Avatar_Black", "Avatar_White", "Avatar_Brown"};
     return p;
 }
 

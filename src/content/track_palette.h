@@ -21,6 +21,7 @@ struct Palette {
     engine::MaterialPtr finishLine, battleLine, mergeLine, rocket, rocketNose, landing, stage;
     engine::MaterialPtr shadow, tree, trunk, house, roof, rock, sign;
     std::vector<engine::MaterialPtr> skins;  // 9 skin colours, by skin index
+    std::vector<std::string> avatars;        // the skins' avatar pictures, same order
 };
 const Palette& palette();
 

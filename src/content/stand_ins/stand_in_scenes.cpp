@@ -47,20 +47,6 @@ class BootLoader : public engine::Component {
     std::shared_ptr<engine::AsyncLoad> load_;
 };
 
-// Counts the battle as passed and goes back to the runner.
-class BattleStandIn : public engine::Component {
-  public:
-    void start() override { start_routine(Leave()); }
-
-  private:
-    engine::Routine Leave() {
-        co_await engine::wait_seconds(2.0f);
-        keys::Level.add(1);
-        keys::Stage.add(1);
-        engine::scenes().load(kRunnerScene);
-    }
-};
-
 // Turns its object about y, for the demo.
 class Spinner : public engine::Component {
   public:
@@ -86,17 +72,6 @@ void BuildBootScene(World& world) {
     bar.set_fill_amount(0);
     GameObject& loader = world.create("BootLoader");
     loader.add_component<BootLoader>().bar = bar;
-}
-
-void BuildTwerkStandIn(World& world) {
-    make_camera(world, {0, 1, -10}, {0, 0, 0});
-    GameObject& canvas = make_canvas(world);
-    make_image(world, canvas, "background", kCentre, {0, 0}, {540, 960}, "RoundedPanel",
-               {0.55f, 0.25f, 0.7f, 1});
-    make_text(world, canvas, "title", kCentre, {0, 120}, {500, 89.6}, "TWERK BATTLE", 56);
-    make_text(world, canvas, "subtitle", kCentre, {0, 20}, {500, 48}, "coming soon - level passed!",
-              30);
-    world.create("BattleStandIn").add_component<BattleStandIn>();
 }
 
 void BuildDemoScene(World& world) {

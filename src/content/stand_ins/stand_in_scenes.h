@@ -2,8 +2,6 @@
 //
 // BuildBootScene: the first scene; shows the title and a loading bar while the runner
 //   loads in the background, then lets it in (the full start screen comes later).
-// BuildTwerkStandIn: where a battle finish leads until the battle exists; counts the
-//   battle as passed (next level) and returns to the runner after two seconds.
 // BuildDemoScene: a small showcase of the engine, for trying the front end.
 #pragma once
 
@@ -14,7 +12,6 @@ class World;
 namespace content {
 
 void BuildBootScene(engine::World& world);
-void BuildTwerkStandIn(engine::World& world);
 void BuildDemoScene(engine::World& world);
 
 }  // namespace content

@@ -1,0 +1,289 @@
+#include "content/twerk_scene.h"
+
+#include <string>
+
+#include "content/fighter_motion.h"
+#include "content/scene_parts.h"
+#include "content/track_palette.h"
+#include "content/widgets.h"
+#include "economy/speed_meter.h"
+#include "runner/pendulum.h"
+#include "twerk/meter.h"
+#include "twerk/twerk_character.h"
+#include "twerk/twerk_controller.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Mesh;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+using parts::call;
+using namespace widgets;
+namespace palette = parts::palette;
+
+//------------------------------------------------------------------------------------------
+// Stage and camera. The fighters stand back to back on a round stage; the camera looks at
+// them from the side of the fighter whose turn it is.
+//------------------------------------------------------------------------------------------
+namespace stage {
+constexpr float fighterScale = 0.45f;  // the runner's 2-unit body, made 0.9 high
+constexpr Vec3 playerCam{-0.9f, 1.15f, -3.4f}, playerCamEuler{12, 14, 0};
+constexpr Vec3 enemyCam{0.9f, 1.15f, -3.4f}, enemyCamEuler{12, -14, 0};
+constexpr Vec3 hitAt{0, 0.55f, 0}, confettiAt{0, 1.8f, 0};
+}  // namespace stage
+
+//------------------------------------------------------------------------------------------
+// Screens (540 x 960 reference layout, y up)
+//------------------------------------------------------------------------------------------
+namespace hud {
+constexpr Vec2 levelTextAt{0, -70}, levelTextSize{440, 70};
+constexpr float levelTextFont = 52;
+constexpr Vec2 cashAt{-100, -150}, cashSize{176, 56};
+constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
+constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
+constexpr float cashFont = 34;
+constexpr Vec2 cardSize{250, 116};
+constexpr float cardX = 132, cardY = -240;
+constexpr Vec2 avatarSize{84, 84};
+constexpr float avatarX = 72;  // from the card's middle, towards the screen's edge
+constexpr Vec2 barSize{140, 24}, barAt{-30, -22};
+constexpr Vec2 powerAt{-30, 20}, powerSize{140, 44};
+constexpr float powerFont = 34;
+}  // namespace hud
+
+namespace meter {
+constexpr Vec2 dialAt{0, 190}, dialSize{380, 190};
+constexpr Vec2 needleSize{16, 176};
+constexpr float swingLimit = 0.42f;  // reading sin(θ/2): about ±50°, into the x1 zones
+constexpr Vec2 valueAt{0, 250}, valueSize{260, 70};
+constexpr float valueFont = 56;
+constexpr Vec2 tapAt{0, 120}, tapSize{400, 56};
+constexpr float tapFont = 40;
+constexpr Vec2 handAt{130, 100}, handSize{64, 64};
+}  // namespace meter
+
+namespace result {
+constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
+constexpr float titleFont = 58;
+constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
+constexpr float buttonFont = 30;
+}  // namespace result
+
+const std::vector<float> kPowers = {150,  170,  190,  210,  230,  250,  275,  300,  325,  350,
+                                    380,  410,  440,  470,  500,  540,  580,  620,  660,  700,
+                                    750,  800,  850,  900,  950,  1000, 1060, 1120, 1180, 1240,
+                                    1300, 1380, 1460, 1540, 1620, 1700, 1800, 1900, 2000, 2100};
+
+//------------------------------------------------------------------------------------------
+// Scene parts
+//------------------------------------------------------------------------------------------
+GameObject& build_pose(World& world, const char* name, Vec3 at, Vec3 euler_deg) {
+    GameObject& o = world.create(name);
+    o.set_local_position(at);
+    o.set_local_rotation(engine::euler(euler_deg));
+    return o;
+}
+
+GameObject& build_camera(World& world) {
+    GameObject& cam = world.create("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.set_local_position(stage::playerCam);
+    cam.set_local_rotation(engine::euler(stage::playerCamEuler));
+    cam.add_component<engine::Camera>().field_of_view = 50.0f;
+    return cam;
+}
+
+void build_stage(World& world) {
+    const auto& pal = track::palette();
+    GameObject& root = world.create("Stage");
+    track::MakeMesh(world, root, "floor", Mesh::Cylinder, {0, -0.05f, 0}, {3.2f, 0.05f, 3.2f},
+                    pal.stage);
+    track::MakeMesh(world, root, "rim", Mesh::Cylinder, {0, -0.12f, 0}, {3.5f, 0.06f, 3.5f},
+                    pal.groundEdge);
+    track::MakeMesh(world, root, "backdrop", Mesh::Box, {0, 1.2f, 2.2f}, {6.0f, 3.0f, 0.1f},
+                    pal.battleLine);
+    for (float x : {-2.2f, 2.2f})
+        track::MakeMesh(world, root, "speaker", Mesh::Box, {x, 0.45f, 1.4f}, {0.6f, 0.9f, 0.5f},
+                        pal.solid);
+}
+
+engine::ParticleSystem& build_effect(World& world, const char* name, Vec3 at, Vec4 color,
+                                     float lifetime) {
+    GameObject& o = world.create(name);
+    o.set_local_position(at);
+    auto& fx = o.add_component<engine::ParticleSystem>();
+    fx.play_on_awake = false;
+    fx.color = color;
+    fx.lifetime = lifetime;
+    return fx;
+}
+
+// A fighter standing at x, facing away from the middle; its card on the screen's side.
+TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name, bool isPlayer) {
+    const float side = isPlayer ? -1.0f : 1.0f;
+    GameObject& root = world.create(name);
+    root.set_local_position({side * TwerkCharacter::kFullPowerX, 0, 0});
+    root.set_local_rotation(engine::euler(0, isPlayer ? -90.0f : 90.0f, 0));
+    GameObject& model = world.create("Body", &root);
+    model.set_local_scale(Vec3(stage::fighterScale));
+    auto& skin = model.add_component<engine::SkinnedMeshRenderer>();
+    skin.material = track::palette().skins.front();
+    auto& animator = model.add_component<engine::Animator>();
+    model.add_component<FighterMotion>().animator = animator;
+
+    auto& fighter = root.add_component<TwerkCharacter>();
+    fighter.isPlayer = isPlayer;
+    fighter.animator = animator;
+    fighter.body = skin;
+
+    GameObject& card = make_rect(world, canvas, std::string(name) + "Card", kTop,
+                                 {side * hud::cardX, hud::cardY}, hud::cardSize);
+    make_image(world, card, "cardBG", kCentre, {0, 0}, hud::cardSize, "RoundedPanel",
+               palette::kShadow);
+    // Mirrored for the enemy: the avatar at the screen's edge, the bar towards the middle.
+    const float mirror = isPlayer ? 1.0f : -1.0f;
+    fighter.avatar = make_image(world, card, "avatar", kCentre, {-mirror * hud::avatarX, 0},
+                                hud::avatarSize, "Avatar_Peach", palette::kWhite);
+    const Vec2 barAt{mirror * -hud::barAt.x, hud::barAt.y};
+    make_image(world, card, "powerBarBG", kCentre, barAt, hud::barSize, "PowerBar_BG",
+               {0.1f, 0.1f, 0.15f, 0.8f});
+    auto& bar = make_image(world, card, "powerBar", kCentre, barAt, hud::barSize, "PowerBar_FG",
+                           isPlayer ? palette::kGreen : palette::kOrange);
+    bar.filled = true;
+    fighter.powerBar = bar;
+    fighter.powerText =
+        make_text(world, card, "powerText", kCentre, {mirror * -hud::powerAt.x, hud::powerAt.y},
+                  hud::powerSize, "0", hud::powerFont);
+    return fighter;
+}
+
+void build_meter(World& world, GameObject& panel) {
+    auto& meter = world.create("Meter").add_component<Meter>();
+    auto& dial = make_image(world, panel, "mainMeter", kBottom, meter::dialAt, meter::dialSize,
+                            "TwerkMeterDial", palette::kWhite);
+    meter.mainMeter = dial.object();
+    auto& needle = make_image(world, dial.object(), "pointer", kBottom, {0, 0}, meter::needleSize,
+                              "MeterNeedle", palette::kWhite);
+    auto* rect = needle.object().get_component<engine::RectTransform>();
+    rect->pivot = {0.5f, 0.0f};  // turns about the dial's centre
+    meter.pointer = rect;
+    needle.object().add_component<engine::Rigidbody2D>();
+    auto& swing = needle.object().add_component<Pendulum>();
+    swing.moveSpeed = 0.0f;  // still until the first turn
+    swing.leftAngle = -meter::swingLimit;
+    swing.rightAngle = meter::swingLimit;
+    meter.pendulum = swing;
+    meter.meterPowerText =
+        make_text(world, dial.object(), "meterPowerText", kBottom, meter::valueAt, meter::valueSize,
+                  "0", meter::valueFont, palette::kYellow);
+
+    GameObject& tap = make_rect(world, panel, "tapMsg", kBottom, meter::tapAt, meter::tapSize);
+    add_text(tap, "TAP TO TWERK!", meter::tapFont);
+    make_image(world, tap, "hand", kCentre, meter::handAt - meter::tapAt, meter::handSize, "Hand",
+               palette::kWhite);
+    meter.tapMsg = tap;
+}
+
+engine::ObjectRef build_result_screen(World& world, GameObject& canvas, std::string name,
+                                      std::string title, Vec4 title_color, std::string button,
+                                      std::string label, std::function<void()> on_click) {
+    GameObject& panel = make_panel(world, canvas, std::move(name));
+    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
+               palette::kShadow);
+    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
+              result::titleFont, title_color);
+    make_button(world, panel, std::move(button), kCentre, result::buttonAt, result::buttonSize,
+                "Button", palette::kBlue, std::move(label), result::buttonFont,
+                std::move(on_click));
+    return panel;
+}
+
+void build_hud(World& world, GameObject& canvas, TwerkController& battle) {
+    battle.levelText = make_text(world, canvas, "levelText", kTop, hud::levelTextAt,
+                                 hud::levelTextSize, "LEVEL 1", hud::levelTextFont);
+    auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
+                            "RoundedPanel", palette::kShadow);
+    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
+               palette::kYellow);
+    battle.mainCashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
+                                    hud::cashTextSize, "0", hud::cashFont);
+    battle.mainCashText->align = engine::Text::Align::Left;
+}
+
+void build_sounds(World& world, TwerkController& battle) {
+    battle.audioSource = world.create("audioSource").add_component<engine::AudioSource>();
+    battle.win = engine::make_clip("win", 1.5f);
+    battle.lose = engine::make_clip("lose", 1.5f);
+    battle.confeitiClip = engine::make_clip("confetti", 1.0f);
+    battle.punch = engine::make_clip("punch");
+    battle.camSwitch = engine::make_clip("whoosh");
+    battle.meterClick = engine::make_clip("click", 0.2f);
+}
+
+// The reward meter's choices: a taken or declined win and a declined loss go back to the
+// runner; a reward taken after a loss (an ad watched) skips the level.
+void build_event_wiring(World& world, engine::Ref<TwerkController> battle) {
+    GameObject& o = world.create("GameEventListeners");
+    parts::Listen(o, "TwerkWinClaim2x", call(battle, &TwerkController::NextLevel));
+    parts::Listen(o, "TwerkWinNoThanks", call(battle, &TwerkController::NextLevel));
+    parts::Listen(o, "TwerkLoseNoThanks", call(battle, &TwerkController::NextLevel));
+    parts::Listen(o, "TwerkLoseClaim2x", call(battle, &TwerkController::SkipLevel));
+}
+
+}  // namespace
+
+const std::vector<float>& TwerkPowers() {
+    return kPowers;
+}
+
+void BuildTwerkScene(World& world) {
+    auto sky = engine::make_material("Skybox", palette::kSky);
+    sky->main_texture = "Sky_Sunset";
+    engine::render_settings().skybox = sky;
+    GameObject& cam = build_camera(world);
+    GameObject& camPosPlayer =
+        build_pose(world, "camPos_player", stage::playerCam, stage::playerCamEuler);
+    GameObject& camPosEnemy =
+        build_pose(world, "camPos_enemy", stage::enemyCam, stage::enemyCamEuler);
+    parts::BuildAds(world);
+    build_stage(world);
+
+    GameObject& canvas = make_canvas(world, "Canvas");
+    // The controller is created last (below) so that its set-up finds both fighters set.
+    GameObject& inGame = make_panel(world, canvas, "inGameScreen");
+    build_meter(world, inGame);
+    TwerkCharacter& player = build_fighter(world, canvas, "player", true);
+    TwerkCharacter& enemy = build_fighter(world, canvas, "enemy", false);
+
+    auto& battle = world.create("TwerkController").add_component<TwerkController>();
+    engine::Ref<TwerkController> self = battle;
+    battle.winScreen =
+        build_result_screen(world, canvas, "winScreen", "YOU WIN!", palette::kYellow, "NextLevel",
+                            "NEXT", call(self, &TwerkController::NextLevel));
+    battle.loseScreen =
+        build_result_screen(world, canvas, "loseScreen", "YOU LOST", palette::kOrange, "SkipLevel",
+                            "SKIP", call(self, &TwerkController::SkipLevel));
+    build_hud(world, canvas, battle);
+    parts::BuildSpeedMeter(world, canvas);
+
+    battle.player = player;
+    battle.enemy = enemy;
+    battle.inGameScreen = inGame;
+    battle.cam = cam;
+    battle.camPos_player = camPosPlayer;
+    battle.camPos_enemy = camPosEnemy;
+    battle.confeiti = build_effect(world, "confeiti", stage::confettiAt, {1, 0.8f, 0.3f, 1}, 2.0f);
+    battle.hitAss = build_effect(world, "hitAss", stage::hitAt, {1, 1, 0.7f, 1}, 0.5f);
+    battle.allAvatars = track::palette().avatars;
+    battle.allMats = track::palette().skins;
+    battle.Powers = kPowers;
+    build_sounds(world, battle);
+    build_event_wiring(world, self);
+}
+
+}  // namespace content
