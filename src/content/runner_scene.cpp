@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/scene_parts.h"
+#include "content/shop_screen.h"
 #include "content/widgets.h"
 #include "economy/speed_meter.h"
 #include "engine/engine.h"
@@ -245,18 +246,6 @@ engine::ObjectRef build_result_screen(World& world, GameObject& canvas, std::str
     return panel;
 }
 
-void build_shop_screen(World& world, GameObject& canvas, UIManager& ui) {
-    GameObject& panel = make_panel(world, canvas, "ShopScreen");
-    ui.ShopScreen = panel;
-    make_image(world, panel, "background", kCentre, {0, 0}, engine::kReferenceScreen, "",
-               palette::kPanel, true);
-    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, "SHOP",
-              result::titleFont, palette::kYellow);
-    make_button(world, panel, "ShowStartScreenPanel", kCentre, result::buttonAt, result::buttonSize,
-                "Button", palette::kBlue, "BACK", result::buttonFont,
-                call(engine::Ref<UIManager>(ui), &UIManager::ShowStartScreenPanel));
-}
-
 void build_hud(World& world, GameObject& canvas, UIManager& ui) {
     ui.levelText = make_text(world, canvas, "levelText", kTop, hud::levelTextAt, hud::levelTextSize,
                              "LEVEL 1", hud::levelTextFont);
@@ -335,7 +324,7 @@ void BuildRunnerScene(World& world) {
     ui.loseScreen =
         build_result_screen(world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
                             "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
-    build_shop_screen(world, canvas, ui);
+    BuildShopScreen(world, canvas, ui);
     build_hud(world, canvas, ui);
     *meter = parts::BuildSpeedMeter(world, canvas);
     build_settings_panel(world, canvas, sound);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/shop_manager.h"
 #include "economy/speed_meter.h"
 #include "foundation/saved_keys.h"
 #include "foundation/sound_manager.h"
@@ -37,6 +38,7 @@ void UIManager::update() {
 //------------------------------------------------------------------------------------------
 void UIManager::ShowStartScreenPanel() {
     show(ShopScreen, false);
+    show(ShopManager::Instance().ShopCamera, false);
     show(levelText, true);
     show(inGameScreen, false);
     show(loseScreen, false);
@@ -60,6 +62,7 @@ void UIManager::ShowShopScreen() {
     show(startScreen, false);
     show(inGameScreen, false);
     show(ShopScreen, true);
+    show(ShopManager::Instance().ShopCamera, true);
 }
 
 engine::Routine UIManager::ShowGameWinScreenPanel(float time) {

@@ -31,9 +31,9 @@ class UIManager : public AbstractSingleton<UIManager> {
     //--------------------------------------------------------------------------------------
     // Panels
     //--------------------------------------------------------------------------------------
-    void ShowStartScreenPanel();  // start panel and level label
+    void ShowStartScreenPanel();  // start panel and level label; the shop camera off
     void ShowInGameScreen();      // in-game panel and level label, balance gauge hidden
-    void ShowShopScreen();        // shop panel only
+    void ShowShopScreen();        // shop panel only, and the shop camera on
     // Routines: start them on the caller, e.g. start_routine(ui.ShowGameWinScreenPanel(0.1f)).
     // After `time` seconds: the reward meter (500 cash, win), win sound, vibration, win panel.
     engine::Routine ShowGameWinScreenPanel(float time);

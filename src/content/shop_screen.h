@@ -1,0 +1,31 @@
+// shop_screen.h - the runner scene's skin shop: its panel, the preview model and camera, and
+// the ShopManager that runs them.
+//
+// Names (scripts and tests tap and find them):
+//   ShopScreen              the panel (UIManager::ShopScreen), hidden until the shop opens
+//   BoardPanels             the 3 x 3 grid; child i is the cell of skin i, row by row
+//   SelectedItem 0 … 8      the cells: buttons calling SelectedItem(i); their Image is the
+//                           frame, child 0 "skin" the skin's colour, child 1 "cover" the lock
+//                           cover, which takes the cell's taps while it is shown
+//   PurchaseItem            the buy button, with "coin" and "purchaseText" (the price)
+//   FreeCash                the rewarded-ad button (500 cash)
+//   ShowStartScreenPanel    the back button
+//   ShopManager             the shop's object (a scene root, always active)
+//   ShopPreview             the preview stage far from the track (x = 1000), with "body"
+//                           and "ShopCamera" (inactive until the shop opens), which draws
+//                           over the top part of the screen, above the grid
+#pragma once
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+class ShopManager;
+class UIManager;
+
+namespace content {
+
+ShopManager& BuildShopScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui);
+
+}  // namespace content
