@@ -9,13 +9,18 @@
 #include "runner/edible.h"
 #include "runner/game_manager.h"
 #include "runner/obstacle.h"
+#include "runner/pendulum.h"
 #include "runner/player.h"
+#include "twerk/meter.h"
+#include "twerk/twerk_controller.h"
 
 namespace app {
 
 namespace {
 
 constexpr int kRunnerScene = 1;
+constexpr int kBattleScene = 3;
+constexpr float kUprightDegrees = 3.5f;        // the meter's best zone is about ±4°
 constexpr engine::Vec2 kGrip{270.0f, 820.0f};  // where the finger rests while running
 constexpr float kMaxDragPx = 14.0f;            // a careful finger: pixels per frame
 constexpr float kBodyHalf = 0.45f;             // half the width of the character's volume
@@ -70,9 +75,10 @@ void Autoplay::before_frame() {
     }
     if (scene != kRunnerScene) {
         if (held_) Release();
+        player_.reset();
+        if (scene == kBattleScene) return PlayBattle();
         // A hand-over ends its level when the other scene takes over.
         if (pending_) Emit(keys::Cash.get());
-        player_.reset();
         return;
     }
     if (!player_) {
@@ -311,6 +317,26 @@ float Autoplay::BalanceDrag(Player& player) {
 }
 
 //------------------------------------------------------------------------------------------
+// The twerk battle
+//------------------------------------------------------------------------------------------
+void Autoplay::PlayBattle() {
+    TwerkController* battle = engine_.world.find_component<TwerkController>();
+    if (!battle) return;
+    if (pending_ && (battle->isWin || battle->isDeath))
+        current_.ending = battle->isWin ? "battle won" : "battle lost";
+    HandleResult();
+    if (releaseTap_ || wait_ > 0 || !battle->isOurTurn) return;
+    Meter& meter = Meter::Instance();
+    if (!meter.pointer || !meter.pendulum) return;
+    // The tap is read after this frame's physics step has turned the pointer once more.
+    const float z = std::clamp(meter.pointer->object().rotation().z, -1.0f, 1.0f);
+    const float degrees = 2.0f * std::asin(z) * 180.0f / 3.14159265f;
+    const float velocity = meter.pendulum->rb2d ? meter.pendulum->rb2d->angular_velocity : 0.0f;
+    const float next = degrees + velocity * engine_.time.delta;
+    if (std::fabs(next) < kUprightDegrees) TapAt({270.0f, 560.0f});
+}
+
+//------------------------------------------------------------------------------------------
 // Endings and result panels
 //------------------------------------------------------------------------------------------
 void Autoplay::Finish(const std::string& ending, float weight) {
@@ -374,13 +400,16 @@ void Autoplay::Release() {
 void Autoplay::Tap(engine::GameObject& button) {
     auto* rect = button.get_component<engine::RectTransform>();
     if (!rect) return;
-    const engine::Vec2 at = rect->screen_rect(engine_.ui.screen_size).center();
+    TapAt(rect->screen_rect(engine_.ui.screen_size).center());
+}
+
+void Autoplay::TapAt(engine::Vec2 at) {
     engine_.input.feed_down(at);
     releaseTap_ = true;
     wait_ = 2;
 }
 
-// A screen element of the runner scene by name, found once per scene; nullptr unless shown.
+// A screen element of the current scene by name, found once per scene; nullptr unless shown.
 engine::GameObject* Autoplay::FindUi(engine::ObjectRef& cache, const char* name) {
     if (!cache) {
         for (engine::GameObject* root : engine_.world.roots()) {

@@ -7,9 +7,12 @@
 // (pipe mode 1), keeps a free lane in the tube (pipe mode 2), and on the result panel
 // declines the reward ("MoThanks", shown after 3 s) or, when asked to, claims it first
 // ("Claim2X") and declines if no ad pays within two seconds.
+// In the twerk battle it taps when the swinging pointer will stand within 3.5° of upright
+// on the frame the tap is read (the best zone), and takes the reward screen the same way.
 // Each finished level gives one line: number, ending, weight at the finish, cash.
 //     level 1 (stage 1): rocket, weight 37.5, cash 500
-// Endings: "rocket" (win panel), "battle" and "merge" (hand-over to another scene), "death".
+// Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle, counted
+// when the runner is back), "merge" (hand-over to the merge scene), "death".
 #pragma once
 
 #include <functional>
@@ -70,6 +73,7 @@ class Autoplay {
     };
 
     void ScanLevel(Player& player);
+    void PlayBattle();
     void PlayLevel(Player& player);
     void HandleResult();
     void Steer(Player& player);
@@ -81,6 +85,7 @@ class Autoplay {
     void Drag(float dx);
     void Release();
     void Tap(engine::GameObject& button);
+    void TapAt(engine::Vec2 at);
     engine::GameObject* FindUi(engine::ObjectRef& cache, const char* name);
     void Finish(const std::string& ending, float weight);
     void Emit(int cash);
@@ -105,7 +110,7 @@ class Autoplay {
     int balanceMode_ = 0;  // beam: +1 pushing the angle up, -1 down, 0 letting it drift
     int claimFrames_ = 0;  // frames since the claim, while waiting for the ad
 
-    // Screen elements of the runner scene, found once per scene
+    // Screen elements of the current scene, found once per scene
     engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_;
     int scene_ = -1;
 
