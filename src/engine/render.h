@@ -79,7 +79,11 @@ class Camera : public Component {
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
     Vec4 background{0.45f, 0.7f, 0.95f, 1.0f};
-    int depth = 0;             // higher draws later (on top)
+    int depth = 0;  // higher draws later (on top)
+    // Part of the screen it draws into, normalised: x, y of the lower-left corner (y up),
+    // width, height. The lowest-depth camera draws the sky behind everything; a camera drawn
+    // later fills its rectangle with `background` first, unless that colour's alpha is 0.
+    Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     Mat4 view_matrix() const;  // world -> camera, in OpenGL's convention
     Mat4 projection_matrix(float aspect) const;
 };

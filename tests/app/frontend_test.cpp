@@ -192,6 +192,35 @@ TEST_F(FrontendTest, DrawsTheSceneTextAndTheBodysFatness) {
     EXPECT_EQ(differing(thin, fat, {0, 0, 540, 150}), 0);
 }
 
+TEST_F(FrontendTest, CamerasDrawInDepthOrderEachIntoItsViewport) {
+    // A preview camera far from the scene, over the top 30 % of the screen, made first.
+    GameObject& preview = world().create("Preview Camera");
+    preview.set_local_position({1000, 1, -4});
+    auto& cam = preview.add_component<engine::Camera>();
+    cam.viewport = {0, 0.7f, 1, 0.3f};
+    cam.background = kPanelColour;
+    cam.depth = 1;
+    const Vec4 yellow{1, 0.9f, 0.1f, 1};
+    mesh(engine::Mesh::Box, {1000, 1, 0}, yellow);
+    camera({0, 1, -4});
+    const engine::ScreenRect top{0, 0, 540, 280}, rest{0, 300, 540, 660};
+    auto red = [](Rgb c) { return near(c, kPanelColour); };
+    auto lit_yellow = [&](Rgb c) { return near(c, yellow, 90); };
+
+    show(2);
+    const Picture over = shot("over");
+    EXPECT_GT(over.count(top, red), 540 * 280 / 2) << "the preview's background";
+    EXPECT_GT(over.count(top, lit_yellow), 500) << "the preview's box";
+    EXPECT_EQ(over.count(rest, red), 0) << "outside its viewport";
+    EXPECT_EQ(over.count(rest, lit_yellow), 0);
+
+    cam.depth = -1;  // now under the main camera, which covers it
+    show(1);
+    const Picture under = shot("under");
+    EXPECT_EQ(under.count(top, red), 0);
+    EXPECT_EQ(under.count(top, lit_yellow), 0);
+}
+
 TEST_F(FrontendTest, PanelsFollowShowAndToastsLastTheirTime) {
     camera({0, 1, -4});
     GameObject& ui = canvas();
@@ -492,6 +521,12 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
                                                           {"FatIconFull", L::Fat},
                                                           {"adIcon", L::Video},
                                                           {"Hand", L::Hand},
+                                                          {"CellRim_Yellow", L::Rim},
+                                                          {"CellRim_Green", L::Rim},
+                                                          {"CellCover_Gray", L::Cover},
+                                                          {"CellCover_Question", L::Mystery},
+                                                          {"Swatch_Circle", L::Circle},
+                                                          {"Arrow_Back", L::Arrow},
                                                           {"somethingNew", L::Rounded}};
     for (const auto& [name, look] : names)
         EXPECT_EQ(app::sprite_look(name), look) << '"' << name << '"';

@@ -363,21 +363,52 @@ void SceneRenderer::draw_item(const Item& item) {
 
 void SceneRenderer::draw(engine::Engine& eng, int width, int height, Vec2 shake) {
     draw_calls_ = 0;
-    engine::Camera* camera = eng.world.main_camera();
+    // Every active, enabled camera, lowest depth first (creation order among equals).
+    std::vector<engine::Camera*> cameras;
+    for (engine::Camera* c : eng.world.find_components<engine::Camera>())
+        if (c->enabled()) cameras.push_back(c);
+    std::stable_sort(
+        cameras.begin(), cameras.end(),
+        [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    engine::Camera* first = cameras.empty() ? nullptr : cameras.front();
+
     const engine::MaterialPtr& skybox = eng.render_settings.skybox;
     SkyColors sky{};
     if (skybox) {
         sky = sky_colors(skybox->main_texture.empty() ? skybox->name : skybox->main_texture);
         draw_sky(sky);
     } else {
-        const Vec4 bg = camera ? camera->background : Vec4(0.45f, 0.7f, 0.95f, 1.0f);
+        const Vec4 bg = first ? first->background : Vec4(0.45f, 0.7f, 0.95f, 1.0f);
         sky = {Vec3(bg), glm::mix(Vec3(bg), Vec3(1.0f), 0.3f)};
         glClearColor(bg.x, bg.y, bg.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!camera) return;
 
+    for (engine::Camera* camera : cameras) {
+        const Vec4 v = glm::clamp(camera->viewport, Vec4(0.0f), Vec4(1.0f));
+        const int x = int(std::lround(v.x * float(width))),
+                  y = int(std::lround(v.y * float(height)));
+        const int w = std::min(int(std::lround(v.z * float(width))), width - x);
+        const int h = std::min(int(std::lround(v.w * float(height))), height - y);
+        if (w <= 0 || h <= 0) continue;
+        glViewport(x, y, w, h);
+        if (camera != first) {  // over the earlier cameras: its own background, a fresh depth
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+            const Vec4& bg = camera->background;
+            glClearColor(bg.x, bg.y, bg.z, 1.0f);
+            glClear(bg.w > 0.0f ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        draw_camera(eng, *camera, w, h, shake, sky);
+    }
+    glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::draw_camera(engine::Engine& eng, const engine::Camera& cam, int width,
+                                int height, Vec2 shake, const SkyColors& sky) {
+    const engine::Camera* camera = &cam;
     const Vec3 eye = camera->object().position();
     const float aspect = float(width) / float(std::max(height, 1));
     const Vec2 ndc_shake(2.0f * shake.x / float(std::max(width, 1)),

@@ -1,7 +1,10 @@
-// scene_renderer.h - draws the active scene's 3D part through the main camera.
+// scene_renderer.h - draws the active scene's 3D part through its cameras.
 //
-// Order: the sky (a vertical gradient named by the skybox material's main texture, or the
-// camera's background colour), opaque meshes, then see-through meshes and particle bursts
+// Order: the sky behind everything (a vertical gradient named by the skybox material's main
+// texture, or the lowest camera's background colour); then every active, enabled camera in
+// depth order (higher later, on top), each into its viewport rectangle with the depth buffer
+// cleared first (a later camera also fills its rectangle with its background colour unless
+// that colour's alpha is 0), drawing opaque meshes, then see-through meshes and particle bursts
 // from back to front. Objects are walked from the world's roots, depth first, skipping
 // inactive ones. Light: one sun plus a sky-coloured ambient; far things fade into the
 // horizon colour. Meshes outside the camera's view are skipped; small far round ones are
@@ -66,6 +69,8 @@ class SceneRenderer {
     void collect(engine::GameObject& object, engine::Vec3 eye);
     void add_body_extras(const engine::Mat4& model, engine::Vec3 eye);
     void add_particles(const engine::ParticleSystem& ps, engine::Vec3 eye);
+    void draw_camera(engine::Engine& eng, const engine::Camera& camera, int width, int height,
+                     engine::Vec2 shake, const SkyColors& sky);  // into the set viewport
     void draw_sky(const SkyColors& sky);
     void draw_item(const Item& item);
 

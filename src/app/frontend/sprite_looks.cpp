@@ -25,6 +25,10 @@ struct LookWords {
 };
 
 const LookWords kLooks[] = {
+    // Shop cells, before the panels: "CellRim_Green", "CellCover_Question".
+    {SpriteLook::Mystery, {"question", "mystery"}, {}},
+    {SpriteLook::Cover, {"cover"}, {}},
+    {SpriteLook::Rim, {"rim", "outline"}, {}},
     // Panels and bars behind other things stay panels, whatever else their name says.
     {SpriteLook::Rounded, {"background", "panel", "frame", "bar", "popup", "window"}, {"bg"}},
     {SpriteLook::Plain, {"white", "square", "solid", "pixel"}, {}},
@@ -377,6 +381,49 @@ void needle(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen) {
     dl.AddCircleFilled(hub, w * 0.35f, pen(0.12f, 0.12f, 0.2f), 16);
 }
 
+// Shop cells. The rim's colour comes from its name's colour word (else white), tinted.
+ImVec4 rim_color(const std::vector<std::string>& words) {
+    if (has_word(words, "yellow") || has_word(words, "gold")) return {1.0f, 0.8f, 0.15f, 1};
+    if (has_word(words, "green")) return {0.3f, 0.92f, 0.35f, 1};
+    if (has_word(words, "gray") || has_word(words, "grey")) return {0.6f, 0.63f, 0.7f, 1};
+    return {1, 1, 1, 1};
+}
+
+void rim(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, float rounding,
+         const std::vector<std::string>& words) {
+    const float side = std::min(max.x - min.x, max.y - min.y);
+    const bool selected = has_word(words, "green");
+    const float width = std::max(2.0f, side * (selected ? 0.085f : 0.055f));
+    dl.AddRectFilled(min, max, pen(0.1f, 0.12f, 0.26f, 0.6f), rounding);
+    const float half = width * 0.5f;
+    const ImVec4 c = rim_color(words);
+    dl.AddRect({min.x + half, min.y + half}, {max.x - half, max.y - half}, pen(c.x, c.y, c.z),
+               std::max(0.0f, rounding - half), 0, width);
+}
+
+void cover(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, float rounding) {
+    dl.AddRectFilled(min, max, pen(0.42f, 0.45f, 0.52f, 0.96f), rounding);
+    dl.AddRect(min, max, pen(0.6f, 0.63f, 0.7f), rounding, 0,
+               std::max(2.0f, std::min(max.x - min.x, max.y - min.y) * 0.04f));
+    const Box b = fitted(min, max);
+    lock(dl, {b.at(0.2f, 0.16f), b.len(0.6f)}, pen);
+}
+
+void mystery(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const Pen& pen, float rounding) {
+    const float side = std::min(max.x - min.x, max.y - min.y);
+    dl.AddRectFilled(min, max, pen(1.0f, 0.62f, 0.12f), rounding);
+    dl.AddRectFilled({min.x, min.y}, {max.x, min.y + (max.y - min.y) * 0.45f},
+                     pen(1.0f, 0.85f, 0.35f, 0.55f), rounding);
+    dl.AddRect(min, max, pen(1, 1, 1), rounding, 0, std::max(2.0f, side * 0.07f));
+    const float size = side * 0.7f;
+    const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, "?");
+    const ImVec2 at{(min.x + max.x - t.x) * 0.5f, (min.y + max.y - t.y) * 0.5f};
+    const float o = std::max(1.0f, side * 0.025f);
+    for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
+        dl.AddText(font, size, {at.x + d.x, at.y + d.y}, pen(0.55f, 0.25f, 0.02f), "?");
+    dl.AddText(font, size, at, pen(1, 1, 1), "?");
+}
+
 // The default: a rounded panel; as a button face it sits on a darker lip and has a sheen.
 void rounded(ImDrawList& dl, const SpritePaint& p, float rounding) {
     ImVec2 min = p.min, max = p.max;
@@ -502,6 +549,15 @@ void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
             break;
         case SpriteLook::Needle:
             needle(dl, p.min, p.max, pen);
+            break;
+        case SpriteLook::Rim:
+            rim(dl, p.min, p.max, pen, rounding, words);
+            break;
+        case SpriteLook::Cover:
+            cover(dl, p.min, p.max, pen, rounding);
+            break;
+        case SpriteLook::Mystery:
+            mystery(dl, font, p.min, p.max, pen, rounding);
             break;
     }
 }

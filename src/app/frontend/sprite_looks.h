@@ -38,6 +38,9 @@ enum class SpriteLook {
     Shirt,   // "skin…", "shirt…"
     Gauge,   // "gauge…", "dial…", "balance": a half-disc dial, green in the middle, red ends
     Needle,  // "needle…": a needle standing on its hub at the bottom middle of its rectangle
+    Rim,  // "rim…", "outline…": a cell's coloured rim ("yellow" / "green" words) on a dark inside
+    Cover,    // "cover…": a grey lock cover with a padlock
+    Mystery,  // "question…", "mystery…": a highlighted cover with a "?"
 };
 
 SpriteLook sprite_look(std::string_view sprite);
