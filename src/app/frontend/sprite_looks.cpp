@@ -33,6 +33,8 @@ const LookWords kLooks[] = {
     {SpriteLook::Rounded, {"background", "panel", "frame", "bar", "popup", "window"}, {"bg"}},
     {SpriteLook::Plain, {"white", "square", "solid", "pixel"}, {}},
     {SpriteLook::Needle, {"needle"}, {}},  // before the gauge: "BalanceNeedle" is a needle
+    {SpriteLook::MultiplierDial, {"multiplier"}, {}},  // before the gauge: "MultiplierDial"
+    {SpriteLook::Avatar, {"avatar", "portrait"}, {}},
     {SpriteLook::Gauge, {"gauge", "dial"}, {"balance"}},
     {SpriteLook::Speaker, {"sound", "music", "audio", "speaker", "volume"}, {}},
     {SpriteLook::Vibration, {"vibrat", "haptic"}, {"vibe"}},
@@ -402,7 +404,7 @@ void rim(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, float rounding,
 }
 
 void cover(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, float rounding) {
-    dl.AddRectFilled(min, max, pen(0.42f, 0.45f, 0.52f, 0.96f), rounding);
+    dl.AddRectFilled(min, max, pen(0.42f, 0.45f, 0.52f), rounding);
     dl.AddRect(min, max, pen(0.6f, 0.63f, 0.7f), rounding, 0,
                std::max(2.0f, std::min(max.x - min.x, max.y - min.y) * 0.04f));
     const Box b = fitted(min, max);
@@ -422,6 +424,79 @@ void mystery(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const Pen& pe
     for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
         dl.AddText(font, size, {at.x + d.x, at.y + d.y}, pen(0.55f, 0.25f, 0.02f), "?");
     dl.AddText(font, size, at, pen(1, 1, 1), "?");
+}
+
+// Fighters' avatars: a face in the skin colour its name gives.
+struct ColourWord {
+    const char* word;
+    ImVec4 colour;
+};
+constexpr ColourWord kSkinColours[] = {
+    {"peach", {1.0f, 0.8f, 0.62f, 1}},   {"rose", {0.95f, 0.35f, 0.45f, 1}},
+    {"blue", {0.35f, 0.6f, 1.0f, 1}},    {"green", {0.4f, 0.85f, 0.45f, 1}},
+    {"violet", {0.7f, 0.45f, 0.95f, 1}}, {"gold", {1.0f, 0.75f, 0.2f, 1}},
+    {"black", {0.2f, 0.2f, 0.25f, 1}},   {"white", {0.98f, 0.98f, 0.98f, 1}},
+    {"brown", {0.55f, 0.35f, 0.2f, 1}},
+};
+
+void avatar(ImDrawList& dl, const Box& b, const Pen& pen, const std::vector<std::string>& words) {
+    ImVec4 skin{1.0f, 0.8f, 0.62f, 1};
+    for (const ColourWord& c : kSkinColours)
+        if (has_word(words, c.word)) skin = c.colour;
+    const bool dark = skin.x + skin.y + skin.z < 1.2f;
+    badge(dl, b, pen(0.95f, 0.95f, 1.0f));
+    dl.AddCircleFilled(b.at(0.5f, 0.5f), b.len(0.42f), pen(skin.x, skin.y, skin.z), 40);
+    const ImU32 feature = dark ? pen(0.95f, 0.95f, 1.0f) : pen(0.2f, 0.12f, 0.12f);
+    dl.AddCircleFilled(b.at(0.36f, 0.42f), b.len(0.055f), feature, 12);
+    dl.AddCircleFilled(b.at(0.64f, 0.42f), b.len(0.055f), feature, 12);
+    arc(dl, b.at(0.5f, 0.52f), b.len(0.18f), 20, 160, feature, b.len(0.05f));
+    dl.AddCircleFilled(b.at(0.27f, 0.58f), b.len(0.06f), pen(1.0f, 0.45f, 0.5f, 0.45f), 12);
+    dl.AddCircleFilled(b.at(0.73f, 0.58f), b.len(0.06f), pen(1.0f, 0.45f, 0.5f, 0.45f), 12);
+}
+
+// The battle meter's dial: a half disc standing on the bottom edge of its rectangle, its
+// pointer turning about the middle of that edge. Zones by tilt from upright, as the meter
+// pays them: x7 within about 4°, then x6 … x2 up to about 43°, x1 beyond.
+void multiplier_dial(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const Pen& pen) {
+    constexpr float kBounds[] = {4.0f, 11.6f, 19.3f, 27.2f, 35.0f, 42.9f, 90.0f};
+    constexpr ImVec4 kColours[] = {{0.2f, 0.9f, 0.3f, 1},   {0.55f, 0.9f, 0.3f, 1},
+                                   {0.85f, 0.9f, 0.25f, 1}, {1.0f, 0.8f, 0.2f, 1},
+                                   {1.0f, 0.6f, 0.2f, 1},   {1.0f, 0.42f, 0.2f, 1},
+                                   {0.92f, 0.22f, 0.2f, 1}};
+    const float r = std::min((max.x - min.x) * 0.5f, max.y - min.y);
+    const ImVec2 c{(min.x + max.x) * 0.5f, max.y};
+    auto screen_angle = [](float tilt_deg) { return -kPi / 2 - tilt_deg * kPi / 180.0f; };
+    dl.PathArcTo(c, r, -kPi, 0.0f, 48);
+    dl.PathFillConvex(pen(0.08f, 0.1f, 0.2f, 0.55f));
+    const float band = r * 0.3f, mid = r - band * 0.5f - r * 0.04f;
+    float from = 0.0f;
+    for (int zone = 0; zone < 7; ++zone) {
+        const float to = kBounds[zone];
+        const ImVec4 k = kColours[zone];
+        for (float side : {-1.0f, 1.0f}) {
+            dl.PathArcTo(c, mid, screen_angle(side * from), screen_angle(side * to), 8);
+            dl.PathStroke(pen(k.x, k.y, k.z, 0.9f), 0, band);
+        }
+        // Labels on the zones wide enough to hold one.
+        if (to - from >= 7.0f && zone < 6) {
+            const std::string label = "x" + std::to_string(7 - zone);
+            const float size = band * 0.5f, a = screen_angle((from + to) * 0.5f);
+            const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, label.c_str());
+            for (float side : {-1.0f, 1.0f}) {
+                const float as = side > 0 ? a : -kPi - a;
+                const ImVec2 at{c.x + mid * std::cos(as) - t.x * 0.5f,
+                                c.y + mid * std::sin(as) - t.y * 0.5f};
+                dl.AddText(font, size, at, pen(0.1f, 0.1f, 0.2f), label.c_str());
+            }
+        }
+        from = to;
+    }
+    dl.AddText(font, band * 0.5f,
+               {c.x - font->CalcTextSizeA(band * 0.5f, 1e9f, 0.0f, "x7").x * 0.5f,
+                c.y - r + r * 0.04f + band * 0.25f},
+               pen(0.1f, 0.1f, 0.2f), "x7");
+    dl.PathArcTo(c, r, -kPi, 0.0f, 48);
+    dl.PathStroke(pen(1, 1, 1, 0.6f), 0, std::max(1.0f, r * 0.02f));
 }
 
 // The default: a rounded panel; as a button face it sits on a darker lip and has a sheen.
@@ -558,6 +633,12 @@ void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
             break;
         case SpriteLook::Mystery:
             mystery(dl, font, p.min, p.max, pen, rounding);
+            break;
+        case SpriteLook::Avatar:
+            avatar(dl, b, pen, words);
+            break;
+        case SpriteLook::MultiplierDial:
+            multiplier_dial(dl, font, p.min, p.max, pen);
             break;
     }
 }
