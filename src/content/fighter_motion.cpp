@@ -7,7 +7,7 @@ namespace content {
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kLean = 0.25f, kSlam = 0.45f;  // local units, forward and back
+constexpr float kLean = 0.2f, kSlam = 0.3f;  // local units, forward and back
 }  // namespace
 
 void FighterMotion::start() {

@@ -31,9 +31,9 @@ namespace palette = parts::palette;
 // them from the side of the fighter whose turn it is.
 //------------------------------------------------------------------------------------------
 namespace stage {
-constexpr float fighterScale = 0.45f;  // the runner's 2-unit body, made 0.9 high
-constexpr Vec3 playerCam{-0.9f, 1.15f, -3.4f}, playerCamEuler{12, 14, 0};
-constexpr Vec3 enemyCam{0.9f, 1.15f, -3.4f}, enemyCamEuler{12, -14, 0};
+constexpr float fighterScale = 0.6f;  // the runner's 2-unit body, made 1.2 high
+constexpr Vec3 playerCam{-0.8f, 1.7f, -5.6f}, playerCamEuler{11, 8, 0};
+constexpr Vec3 enemyCam{0.8f, 1.7f, -5.6f}, enemyCamEuler{11, -8, 0};
 constexpr Vec3 hitAt{0, 0.55f, 0}, confettiAt{0, 1.8f, 0};
 }  // namespace stage
 
@@ -41,14 +41,14 @@ constexpr Vec3 hitAt{0, 0.55f, 0}, confettiAt{0, 1.8f, 0};
 // Screens (540 x 960 reference layout, y up)
 //------------------------------------------------------------------------------------------
 namespace hud {
-constexpr Vec2 levelTextAt{0, -70}, levelTextSize{440, 70};
+constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 70};
 constexpr float levelTextFont = 52;
-constexpr Vec2 cashAt{-100, -150}, cashSize{176, 56};
+constexpr Vec2 cashAt{-100, -50}, cashSize{176, 56};
 constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
 constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
 constexpr float cashFont = 34;
 constexpr Vec2 cardSize{250, 116};
-constexpr float cardX = 132, cardY = -240;
+constexpr float cardX = 132, cardY = -250;
 constexpr Vec2 avatarSize{84, 84};
 constexpr float avatarX = 72;  // from the card's middle, towards the screen's edge
 constexpr Vec2 barSize{140, 24}, barAt{-30, -22};
@@ -60,11 +60,11 @@ namespace meter {
 constexpr Vec2 dialAt{0, 190}, dialSize{380, 190};
 constexpr Vec2 needleSize{16, 176};
 constexpr float swingLimit = 0.42f;  // reading sin(θ/2): about ±50°, into the x1 zones
-constexpr Vec2 valueAt{0, 250}, valueSize{260, 70};
+constexpr Vec2 valueAt{0, 225}, valueSize{260, 70};
 constexpr float valueFont = 56;
-constexpr Vec2 tapAt{0, 120}, tapSize{400, 56};
+constexpr Vec2 tapAt{0, 60}, tapSize{400, 56};
 constexpr float tapFont = 40;
-constexpr Vec2 handAt{130, 100}, handSize{64, 64};
+constexpr Vec2 handAt{185, 40}, handSize{64, 64};
 }  // namespace meter
 
 namespace result {
@@ -105,11 +105,8 @@ void build_stage(World& world) {
                     pal.stage);
     track::MakeMesh(world, root, "rim", Mesh::Cylinder, {0, -0.12f, 0}, {3.5f, 0.06f, 3.5f},
                     pal.groundEdge);
-    track::MakeMesh(world, root, "backdrop", Mesh::Box, {0, 1.2f, 2.2f}, {6.0f, 3.0f, 0.1f},
-                    pal.battleLine);
-    for (float x : {-2.2f, 2.2f})
-        track::MakeMesh(world, root, "speaker", Mesh::Box, {x, 0.45f, 1.4f}, {0.6f, 0.9f, 0.5f},
-                        pal.solid);
+    track::MakeMesh(world, root, "backdrop", Mesh::Box, {0, 1.6f, 3.4f}, {7.0f, 3.2f, 0.1f},
+                    pal.stage);
 }
 
 engine::ParticleSystem& build_effect(World& world, const char* name, Vec3 at, Vec4 color,
@@ -165,7 +162,7 @@ TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name
 void build_meter(World& world, GameObject& panel) {
     auto& meter = world.create("Meter").add_component<Meter>();
     auto& dial = make_image(world, panel, "mainMeter", kBottom, meter::dialAt, meter::dialSize,
-                            "TwerkMeterDial", palette::kWhite);
+                            "MultiplierDial", palette::kWhite);
     meter.mainMeter = dial.object();
     auto& needle = make_image(world, dial.object(), "pointer", kBottom, {0, 0}, meter::needleSize,
                               "MeterNeedle", palette::kWhite);

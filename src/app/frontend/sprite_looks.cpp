@@ -431,7 +431,7 @@ struct ColourWord {
     const char* word;
     ImVec4 colour;
 };
-constexpr ColourWord kSkinColours[] = {
+const ColourWord kSkinColours[] = {
     {"peach", {1.0f, 0.8f, 0.62f, 1}},   {"rose", {0.95f, 0.35f, 0.45f, 1}},
     {"blue", {0.35f, 0.6f, 1.0f, 1}},    {"green", {0.4f, 0.85f, 0.45f, 1}},
     {"violet", {0.7f, 0.45f, 0.95f, 1}}, {"gold", {1.0f, 0.75f, 0.2f, 1}},
@@ -459,10 +459,10 @@ void avatar(ImDrawList& dl, const Box& b, const Pen& pen, const std::vector<std:
 // pays them: x7 within about 4°, then x6 … x2 up to about 43°, x1 beyond.
 void multiplier_dial(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const Pen& pen) {
     constexpr float kBounds[] = {4.0f, 11.6f, 19.3f, 27.2f, 35.0f, 42.9f, 90.0f};
-    constexpr ImVec4 kColours[] = {{0.2f, 0.9f, 0.3f, 1},   {0.55f, 0.9f, 0.3f, 1},
-                                   {0.85f, 0.9f, 0.25f, 1}, {1.0f, 0.8f, 0.2f, 1},
-                                   {1.0f, 0.6f, 0.2f, 1},   {1.0f, 0.42f, 0.2f, 1},
-                                   {0.92f, 0.22f, 0.2f, 1}};
+    const ImVec4 kColours[] = {{0.2f, 0.9f, 0.3f, 1},   {0.55f, 0.9f, 0.3f, 1},
+                               {0.85f, 0.9f, 0.25f, 1}, {1.0f, 0.8f, 0.2f, 1},
+                               {1.0f, 0.6f, 0.2f, 1},   {1.0f, 0.42f, 0.2f, 1},
+                               {0.92f, 0.22f, 0.2f, 1}};
     const float r = std::min((max.x - min.x) * 0.5f, max.y - min.y);
     const ImVec2 c{(min.x + max.x) * 0.5f, max.y};
     auto screen_angle = [](float tilt_deg) { return -kPi / 2 - tilt_deg * kPi / 180.0f; };
@@ -477,24 +477,20 @@ void multiplier_dial(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const
             dl.PathArcTo(c, mid, screen_angle(side * from), screen_angle(side * to), 8);
             dl.PathStroke(pen(k.x, k.y, k.z, 0.9f), 0, band);
         }
-        // Labels on the zones wide enough to hold one.
-        if (to - from >= 7.0f && zone < 6) {
-            const std::string label = "x" + std::to_string(7 - zone);
-            const float size = band * 0.5f, a = screen_angle((from + to) * 0.5f);
-            const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, label.c_str());
-            for (float side : {-1.0f, 1.0f}) {
-                const float as = side > 0 ? a : -kPi - a;
-                const ImVec2 at{c.x + mid * std::cos(as) - t.x * 0.5f,
-                                c.y + mid * std::sin(as) - t.y * 0.5f};
-                dl.AddText(font, size, at, pen(0.1f, 0.1f, 0.2f), label.c_str());
-            }
-        }
         from = to;
     }
-    dl.AddText(font, band * 0.5f,
-               {c.x - font->CalcTextSizeA(band * 0.5f, 1e9f, 0.0f, "x7").x * 0.5f,
-                c.y - r + r * 0.04f + band * 0.25f},
-               pen(0.1f, 0.1f, 0.2f), "x7");
+    // The best and the worst zone are labelled; the narrow ones between speak by colour.
+    auto label = [&](const char* text, float tilt_deg, float radius) {
+        const float size = band * 0.55f, a = screen_angle(tilt_deg);
+        const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, text);
+        dl.AddText(
+            font, size,
+            {c.x + radius * std::cos(a) - t.x * 0.5f, c.y + radius * std::sin(a) - t.y * 0.5f},
+            pen(1, 1, 1), text);
+    };
+    label("x7", 0.0f, mid - band * 1.1f);
+    label("x1", 66.0f, mid);
+    label("x1", -66.0f, mid);
     dl.PathArcTo(c, r, -kPi, 0.0f, 48);
     dl.PathStroke(pen(1, 1, 1, 0.6f), 0, std::max(1.0f, r * 0.02f));
 }

@@ -39,8 +39,10 @@ enum class SpriteLook {
     Gauge,   // "gauge…", "dial…", "balance": a half-disc dial, green in the middle, red ends
     Needle,  // "needle…": a needle standing on its hub at the bottom middle of its rectangle
     Rim,  // "rim…", "outline…": a cell's coloured rim ("yellow" / "green" words) on a dark inside
-    Cover,    // "cover…": a grey lock cover with a padlock
-    Mystery,  // "question…", "mystery…": a highlighted cover with a "?"
+    Cover,           // "cover…": a grey lock cover with a padlock
+    Mystery,         // "question…", "mystery…": a highlighted cover with a "?"
+    Avatar,          // "avatar…": a round face in the colour its name gives ("Avatar_Rose")
+    MultiplierDial,  // "multiplier…": the battle meter's half-disc of x7 … x1 zones
 };
 
 SpriteLook sprite_look(std::string_view sprite);
