@@ -527,6 +527,10 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
                                                           {"CellCover_Question", L::Mystery},
                                                           {"Swatch_Circle", L::Circle},
                                                           {"Arrow_Back", L::Arrow},
+                                                          {"Avatar_Rose", L::Avatar},
+                                                          {"MultiplierDial", L::MultiplierDial},
+                                                          {"MeterNeedle", L::Needle},
+                                                          {"PowerBar_FG", L::Rounded},
                                                           {"somethingNew", L::Rounded}};
     for (const auto& [name, look] : names)
         EXPECT_EQ(app::sprite_look(name), look) << '"' << name << '"';
