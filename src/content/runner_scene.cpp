@@ -34,15 +34,6 @@ namespace palette = parts::palette;
 //------------------------------------------------------------------------------------------
 using namespace widgets;  // anchors and builders of screen widgets
 
-namespace hud {  // always on top of the panels: level label, cash
-constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 80};
-constexpr float levelTextFont = 60;
-constexpr Vec2 cashAt{-100, -50}, cashSize{176, 56};
-constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
-constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
-constexpr float cashFont = 34;
-}  // namespace hud
-
 namespace start {  // start panel
 constexpr Vec2 stripAt{0, -200}, stripSize{440, 64};
 constexpr float cellSpacing = 72, cellSize = 56, cellFont = 22;
@@ -63,13 +54,6 @@ constexpr Vec2 fullImageAt{200, 0}, fullImageSize{64, 64};
 constexpr Vec2 balanceBarAt{0, 520}, balanceBarSize{240, 120};         // above the character
 constexpr Vec2 balancePointerAt{0, -60}, balancePointerSize{10, 104};  // from the dial's centre
 }  // namespace in_game
-
-namespace result {  // win and lose panels (the reward meter lies over their middle)
-constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
-constexpr float titleFont = 58;
-constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
-constexpr float buttonFont = 30;
-}  // namespace result
 
 namespace settings {  // settings panel under the settings button
 constexpr Vec2 panelAt{138, -150}, panelSize{220, 110};
@@ -232,30 +216,10 @@ void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui) {
     gauge.object().set_active(false);
 }
 
-engine::ObjectRef build_result_screen(World& world, GameObject& canvas, std::string name,
-                                      std::string title, Vec4 title_color, std::string button,
-                                      std::string button_label, std::function<void()> on_click) {
-    GameObject& panel = make_panel(world, canvas, std::move(name));
-    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
-               palette::kShadow);
-    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
-              result::titleFont, title_color);
-    make_button(world, panel, std::move(button), kCentre, result::buttonAt, result::buttonSize,
-                "Button", palette::kBlue, std::move(button_label), result::buttonFont,
-                std::move(on_click));
-    return panel;
-}
-
 void build_hud(World& world, GameObject& canvas, UIManager& ui) {
-    ui.levelText = make_text(world, canvas, "levelText", kTop, hud::levelTextAt, hud::levelTextSize,
-                             "LEVEL 1", hud::levelTextFont);
-    auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
-                            "RoundedPanel", palette::kShadow);
-    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
-               palette::kYellow);
-    ui.mainCashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
-                                hud::cashTextSize, "0", hud::cashFont);
-    ui.mainCashText->align = engine::Text::Align::Left;
+    const parts::Hud hud = parts::BuildHud(world, canvas);
+    ui.levelText = hud.levelText;
+    ui.mainCashText = hud.mainCashText;
 }
 
 void build_settings_panel(World& world, GameObject& canvas, SoundManager& sm) {
@@ -318,12 +282,12 @@ void BuildRunnerScene(World& world) {
             if (GameManager* g = gmRef.get()) (g->*operation)();
         };
     };
-    ui.winScreen = build_result_screen(world, canvas, "winScreen", "LEVEL COMPLETE!",
-                                       palette::kYellow, "RestartGameAfterWin", "RETRY",
-                                       leave(&GameManager::RestartGameAfterWin));
+    ui.winScreen = parts::BuildResultScreen(world, canvas, "winScreen", "LEVEL COMPLETE!",
+                                            palette::kYellow, "RestartGameAfterWin", "RETRY",
+                                            leave(&GameManager::RestartGameAfterWin));
     ui.loseScreen =
-        build_result_screen(world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
-                            "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
+        parts::BuildResultScreen(world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
+                                 "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
     BuildShopScreen(world, canvas, ui);
     build_hud(world, canvas, ui);
     *meter = parts::BuildSpeedMeter(world, canvas);

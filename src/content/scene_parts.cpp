@@ -21,6 +21,22 @@ using engine::Vec4;
 using engine::World;
 using namespace widgets;
 
+namespace hud {  // always on top of the panels: level label, cash
+constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 80};
+constexpr float levelTextFont = 60;
+constexpr Vec2 cashAt{-100, -50}, cashSize{176, 56};
+constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
+constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
+constexpr float cashFont = 34;
+}  // namespace hud
+
+namespace result {  // win and lose panels (the reward meter lies over their middle)
+constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
+constexpr float titleFont = 58;
+constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
+constexpr float buttonFont = 30;
+}  // namespace result
+
 namespace meter {  // reward meter (mainScreen), centred
 constexpr Vec2 screenAt{0, -20}, screenSize{500, 460};
 constexpr Vec2 barAt{0, 110}, barSize{480, 56};
@@ -109,6 +125,33 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
 
     screen.object().set_active(false);  // hidden before the first frame
     return sm;
+}
+
+engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::string name,
+                                    std::string title, Vec4 title_color, std::string button,
+                                    std::string button_label, std::function<void()> on_click) {
+    GameObject& panel = make_panel(world, canvas, std::move(name));
+    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
+               palette::kShadow);
+    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
+              result::titleFont, title_color);
+    make_button(world, panel, std::move(button), kCentre, result::buttonAt, result::buttonSize,
+                "Button", palette::kBlue, std::move(button_label), result::buttonFont,
+                std::move(on_click));
+    return panel;
+}
+
+Hud BuildHud(World& world, GameObject& canvas) {
+    auto& level = make_text(world, canvas, "levelText", kTop, hud::levelTextAt, hud::levelTextSize,
+                            "LEVEL 1", hud::levelTextFont);
+    auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
+                            "RoundedPanel", palette::kShadow);
+    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
+               palette::kYellow);
+    auto& cashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
+                               hud::cashTextSize, "0", hud::cashFont);
+    cashText.align = engine::Text::Align::Left;
+    return {level, cashText};
 }
 
 void Listen(GameObject& o, const char* event, std::function<void()> response) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/engine.h"
 
@@ -35,6 +36,17 @@ constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
 void BuildAds(engine::World& world);
 // The reward multiplier screen on `canvas`, hidden, raising the four shared reward events.
 SpeedMeter& BuildSpeedMeter(engine::World& world, engine::GameObject& canvas);
+// A result panel filling `canvas`: a shade, a title and one button named `button`.
+engine::ObjectRef BuildResultScreen(engine::World& world, engine::GameObject& canvas,
+                                    std::string name, std::string title, engine::Vec4 title_color,
+                                    std::string button, std::string button_label,
+                                    std::function<void()> on_click);
+// The HUD's texts: "levelText" at the top, and "mainCashText" in the coin panel top right.
+struct Hud {
+    engine::Text& levelText;
+    engine::Text& mainCashText;
+};
+Hud BuildHud(engine::World& world, engine::GameObject& canvas);
 
 //------------------------------------------------------------------------------------------
 // Wiring

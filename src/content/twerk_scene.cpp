@@ -40,13 +40,7 @@ constexpr Vec3 hitAt{0, 0.55f, 0}, confettiAt{0, 1.8f, 0};
 //------------------------------------------------------------------------------------------
 // Screens (540 x 960 reference layout, y up)
 //------------------------------------------------------------------------------------------
-namespace hud {
-constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 70};
-constexpr float levelTextFont = 52;
-constexpr Vec2 cashAt{-100, -50}, cashSize{176, 56};
-constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
-constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
-constexpr float cashFont = 34;
+namespace cards {  // the fighters' cards under the HUD
 constexpr Vec2 cardSize{250, 116};
 constexpr float cardX = 132, cardY = -250;
 constexpr Vec2 avatarSize{84, 84};
@@ -54,7 +48,7 @@ constexpr float avatarX = 72;  // from the card's middle, towards the screen's e
 constexpr Vec2 barSize{140, 24}, barAt{-30, -22};
 constexpr Vec2 powerAt{-30, 20}, powerSize{140, 44};
 constexpr float powerFont = 34;
-}  // namespace hud
+}  // namespace cards
 
 namespace meter {
 constexpr Vec2 dialAt{0, 190}, dialSize{380, 190};
@@ -66,13 +60,6 @@ constexpr Vec2 tapAt{0, 60}, tapSize{400, 56};
 constexpr float tapFont = 40;
 constexpr Vec2 handAt{185, 40}, handSize{64, 64};
 }  // namespace meter
-
-namespace result {
-constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
-constexpr float titleFont = 58;
-constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
-constexpr float buttonFont = 30;
-}  // namespace result
 
 const std::vector<float> kPowers = {150,  170,  190,  210,  230,  250,  275,  300,  325,  350,
                                     380,  410,  440,  470,  500,  540,  580,  620,  660,  700,
@@ -139,23 +126,23 @@ TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name
     fighter.body = skin;
 
     GameObject& card = make_rect(world, canvas, std::string(name) + "Card", kTop,
-                                 {side * hud::cardX, hud::cardY}, hud::cardSize);
-    make_image(world, card, "cardBG", kCentre, {0, 0}, hud::cardSize, "RoundedPanel",
+                                 {side * cards::cardX, cards::cardY}, cards::cardSize);
+    make_image(world, card, "cardBG", kCentre, {0, 0}, cards::cardSize, "RoundedPanel",
                palette::kShadow);
     // Mirrored for the enemy: the avatar at the screen's edge, the bar towards the middle.
     const float mirror = isPlayer ? 1.0f : -1.0f;
-    fighter.avatar = make_image(world, card, "avatar", kCentre, {-mirror * hud::avatarX, 0},
-                                hud::avatarSize, "Avatar_Peach", palette::kWhite);
-    const Vec2 barAt{mirror * -hud::barAt.x, hud::barAt.y};
-    make_image(world, card, "powerBarBG", kCentre, barAt, hud::barSize, "PowerBar_BG",
+    fighter.avatar = make_image(world, card, "avatar", kCentre, {-mirror * cards::avatarX, 0},
+                                cards::avatarSize, "Avatar_Peach", palette::kWhite);
+    const Vec2 barAt{mirror * -cards::barAt.x, cards::barAt.y};
+    make_image(world, card, "powerBarBG", kCentre, barAt, cards::barSize, "PowerBar_BG",
                {0.1f, 0.1f, 0.15f, 0.8f});
-    auto& bar = make_image(world, card, "powerBar", kCentre, barAt, hud::barSize, "PowerBar_FG",
+    auto& bar = make_image(world, card, "powerBar", kCentre, barAt, cards::barSize, "PowerBar_FG",
                            isPlayer ? palette::kGreen : palette::kOrange);
     bar.filled = true;
     fighter.powerBar = bar;
     fighter.powerText =
-        make_text(world, card, "powerText", kCentre, {mirror * -hud::powerAt.x, hud::powerAt.y},
-                  hud::powerSize, "0", hud::powerFont);
+        make_text(world, card, "powerText", kCentre, {mirror * -cards::powerAt.x, cards::powerAt.y},
+                  cards::powerSize, "0", cards::powerFont);
     return fighter;
 }
 
@@ -186,30 +173,10 @@ void build_meter(World& world, GameObject& panel) {
     meter.tapMsg = tap;
 }
 
-engine::ObjectRef build_result_screen(World& world, GameObject& canvas, std::string name,
-                                      std::string title, Vec4 title_color, std::string button,
-                                      std::string label, std::function<void()> on_click) {
-    GameObject& panel = make_panel(world, canvas, std::move(name));
-    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
-               palette::kShadow);
-    make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
-              result::titleFont, title_color);
-    make_button(world, panel, std::move(button), kCentre, result::buttonAt, result::buttonSize,
-                "Button", palette::kBlue, std::move(label), result::buttonFont,
-                std::move(on_click));
-    return panel;
-}
-
 void build_hud(World& world, GameObject& canvas, TwerkController& battle) {
-    battle.levelText = make_text(world, canvas, "levelText", kTop, hud::levelTextAt,
-                                 hud::levelTextSize, "LEVEL 1", hud::levelTextFont);
-    auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
-                            "RoundedPanel", palette::kShadow);
-    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
-               palette::kYellow);
-    battle.mainCashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
-                                    hud::cashTextSize, "0", hud::cashFont);
-    battle.mainCashText->align = engine::Text::Align::Left;
+    const parts::Hud hud = parts::BuildHud(world, canvas);
+    battle.levelText = hud.levelText;
+    battle.mainCashText = hud.mainCashText;
 }
 
 void build_sounds(World& world, TwerkController& battle) {
@@ -260,11 +227,11 @@ void BuildTwerkScene(World& world) {
     auto& battle = world.create("TwerkController").add_component<TwerkController>();
     engine::Ref<TwerkController> self = battle;
     battle.winScreen =
-        build_result_screen(world, canvas, "winScreen", "YOU WIN!", palette::kYellow, "NextLevel",
-                            "NEXT", call(self, &TwerkController::NextLevel));
+        parts::BuildResultScreen(world, canvas, "winScreen", "YOU WIN!", palette::kYellow,
+                                 "NextLevel", "NEXT", call(self, &TwerkController::NextLevel));
     battle.loseScreen =
-        build_result_screen(world, canvas, "loseScreen", "YOU LOST", palette::kOrange, "SkipLevel",
-                            "SKIP", call(self, &TwerkController::SkipLevel));
+        parts::BuildResultScreen(world, canvas, "loseScreen", "YOU LOST", palette::kOrange,
+                                 "SkipLevel", "SKIP", call(self, &TwerkController::SkipLevel));
     build_hud(world, canvas, battle);
     parts::BuildSpeedMeter(world, canvas);
 

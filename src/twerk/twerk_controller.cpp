@@ -110,29 +110,29 @@ void TwerkController::StopMeter() {
     start_routine(TapToPunch());
 }
 
-// The target's reaction: 2 for a lethal hit, 1 for a hard one (half the budget), else 0.
-int TwerkController::Reaction(float hit, float targetPower, float budget, bool& lethal) {
-    if (hit >= targetPower) {
+// A blow lands on `target`: the impact, and its reaction "Hit_Num" — 2 for a lethal hit
+// (at least the remaining power; sets `lethal`), 1 for a hard one (half the budget), else 0.
+void TwerkController::Land(TwerkCharacter* target, float hit, float budget, bool& lethal) {
+    if (hitAss) hitAss->play();
+    PunchSound();
+    Vibrate();
+    if (!target) return;
+    int reaction = hit >= budget * 0.5f ? 1 : 0;
+    if (hit >= target->totalPower) {
         lethal = true;
-        return 2;
+        reaction = 2;
     }
-    return hit >= budget * 0.5f ? 1 : 0;
+    if (target->animator) {
+        target->animator->set_int("Hit_Num", reaction);
+        target->animator->set_trigger("Hit");
+    }
+    target->totalPower -= hit;
 }
 
 engine::Routine TwerkController::TapToPunch() {
     if (player && player->animator) player->animator->set_trigger("Punch");
     co_await engine::wait_seconds(kBlowDelay);
-    if (hitAss) hitAss->play();
-    PunchSound();
-    Vibrate();
-    if (enemy) {
-        const int hit = Reaction(reducedPower, enemy->totalPower, checkValue, isWin);
-        if (enemy->animator) {
-            enemy->animator->set_int("Hit_Num", hit);
-            enemy->animator->set_trigger("Hit");
-        }
-        enemy->totalPower -= reducedPower;
-    }
+    Land(enemy.get(), reducedPower, checkValue, isWin);
     if (isWin)
         onWin();
     else
@@ -157,17 +157,7 @@ engine::Routine TwerkController::EnemyTurn() {
     reducedPower_E = engine::random().range(0.41f, 0.99f) * checkValue_E;
     if (enemy && enemy->animator) enemy->animator->set_trigger("Punch");
     co_await engine::wait_seconds(kBlowDelay);
-    if (hitAss) hitAss->play();
-    PunchSound();
-    Vibrate();
-    if (player) {
-        const int hit = Reaction(reducedPower_E, player->totalPower, checkValue_E, isDeath);
-        if (player->animator) {
-            player->animator->set_int("Hit_Num", hit);
-            player->animator->set_trigger("Hit");
-        }
-        player->totalPower -= reducedPower_E;
-    }
+    Land(player.get(), reducedPower_E, checkValue_E, isDeath);
     co_await engine::wait_seconds(kDeathDelay);
     if (isDeath) {
         onDeath();

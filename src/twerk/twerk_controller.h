@@ -91,5 +91,5 @@ class TwerkController : public engine::Component {
     float TablePower() const;  // Powers["TLevel"], 0 for an empty table
     void PlayOneShot(const engine::AudioClipPtr& clip);
     void MoveCamera(const engine::ObjectRef& pose);
-    static int Reaction(float hit, float targetPower, float budget, bool& lethal);
+    void Land(TwerkCharacter* target, float hit, float budget, bool& lethal);
 };
