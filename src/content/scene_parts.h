@@ -54,9 +54,7 @@ Hud BuildHud(engine::World& world, engine::GameObject& canvas);
 // A button action that calls `operation` on `target` while it is alive.
 template <class T>
 std::function<void()> call(engine::Ref<T> target, void (T::*operation)()) {
-    return [target, operation] {
-        if (T* t = target.get()) (t->*operation)();
-    };
+    return engine::bind_weak(target, operation);
 }
 
 // A listener on `o` of the shared game event named `event`, running `response`.

@@ -78,13 +78,9 @@ void ShopManager::SelectedItem(int index) {
 void ShopManager::FreeCash() {
     // The reward may come after the shop is gone (a scene change while the ad shows): the
     // callback holds a weak handle and does nothing then.
-    engine::Ref<ShopManager> self = this;
     if (AdsManager* ads = AdsManager::Instance())
         ads->ShowRewarded(
-            [self] {
-                if (ShopManager* shop = self.get()) shop->_FreeCash();
-            },
-            "Shop_Rev");
+            engine::bind_weak(engine::Ref<ShopManager>(this), &ShopManager::_FreeCash), "Shop_Rev");
 }
 
 void ShopManager::_FreeCash() {

@@ -56,13 +56,9 @@ void SpeedMeter::Claim2X() {
     multiple = CheckMultiple(PointerX());
     // The reward may arrive after this screen is gone (a scene change while the ad shows):
     // the callback holds a weak handle and does nothing then.
-    engine::Ref<SpeedMeter> self = this;
     if (AdsManager* ads = AdsManager::Instance())
-        ads->ShowRewarded(
-            [self] {
-                if (SpeedMeter* meter = self.get()) meter->_Claim2X();
-            },
-            "Claim_2X_Rev");
+        ads->ShowRewarded(engine::bind_weak(engine::Ref<SpeedMeter>(this), &SpeedMeter::_Claim2X),
+                          "Claim_2X_Rev");
 }
 
 void SpeedMeter::_Claim2X() {

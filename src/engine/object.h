@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ class Ref {
     ObjectRef owner_;
     T* component_ = nullptr;
 };
+
+// A callback that runs `operation` on `target` while it lives and does nothing once it is
+// gone: for buttons, events and replies (an ad's reward) that may outlive their receiver.
+template <class T>
+std::function<void()> bind_weak(Ref<T> target, void (T::*operation)()) {
+    return [target, operation] {
+        if (T* t = target.get()) (t->*operation)();
+    };
+}
 
 //------------------------------------------------------------------------------------------
 // GameObject
