@@ -12,7 +12,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kTick = 0.125f;  // exact in binary, so durations end on a known frame
+constexpr float kTweenTick = 0.125f;  // exact in binary, so durations end on a known frame
 
 void expect_vec(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -27,7 +27,7 @@ class TweenTest : public testing_support::EngineTest {
         object.set_position(Vec3(1, 2, 3));
         camera.field_of_view = 60.0f;
     }
-    void ticks(int n) { frames(n, kTick); }
+    void ticks(int n) { frames(n, kTweenTick); }
 
     GameObject& object = world().create("object");
     Camera& camera = world().create("camera").add_component<Camera>();
