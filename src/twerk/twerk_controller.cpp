@@ -56,9 +56,11 @@ void TwerkController::awake() {
     if (theirs == keys::CurrentBoard.get())
         theirs = theirs + 1 < int(allAvatars.size()) ? theirs + 1 : 0;
     theirs = skin_or_first(theirs);
-    if (skins == 0) return;
-    if (player) player->SetInitials(P, allAvatars[std::size_t(mine)], allMats[std::size_t(mine)]);
-    if (enemy) enemy->SetInitials(E, allAvatars[std::size_t(theirs)], allMats[std::size_t(theirs)]);
+    // Without skins the fighters still get their powers, in no particular look.
+    auto avatar = [&](int i) { return skins ? allAvatars[std::size_t(i)] : std::string(); };
+    auto material = [&](int i) { return skins ? allMats[std::size_t(i)] : nullptr; };
+    if (player) player->SetInitials(P, avatar(mine), material(mine));
+    if (enemy) enemy->SetInitials(E, avatar(theirs), material(theirs));
 }
 
 void TwerkController::start() {
