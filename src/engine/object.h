@@ -166,6 +166,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 local_scale_{1.0f};
 };
 
+// Shows or hides an object that may be gone (then it does nothing).
+inline void set_active(const ObjectRef& o, bool on) {
+    if (o) o->set_active(on);
+}
+
 }  // namespace engine
 
 #include "engine/object_impl.h"

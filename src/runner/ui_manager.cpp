@@ -9,7 +9,7 @@
 
 namespace {
 void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->set_active(on);
+    engine::set_active(o, on);
 }
 template <class T>
 void show(const engine::Ref<T>& c, bool on) {

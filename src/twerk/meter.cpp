@@ -12,18 +12,14 @@ namespace {
 // A bound belongs to the outer zone.
 constexpr std::array<float, 6> kZoneBounds{0.035f, 0.101f, 0.168f, 0.235f, 0.301f, 0.366f};
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->set_active(on);
-}
-
 }  // namespace
 
 //------------------------------------------------------------------------------------------
 // Lifecycle
 //------------------------------------------------------------------------------------------
 void Meter::awake() {
-    show(mainMeter, false);
-    show(tapMsg, false);
+    engine::set_active(mainMeter, false);
+    engine::set_active(tapMsg, false);
 }
 
 void Meter::update() {
@@ -35,8 +31,8 @@ void Meter::update() {
 // Operations
 //------------------------------------------------------------------------------------------
 void Meter::StartMeter(int val_7th) {
-    show(mainMeter, true);
-    show(tapMsg, true);
+    engine::set_active(mainMeter, true);
+    engine::set_active(tapMsg, true);
     value = val_7th;
     if (pendulum) pendulum->moveSpeed = kSwingSpeed;
     isStoped = false;
@@ -65,8 +61,8 @@ int Meter::CheckMultiple(float t) {
 
 engine::Routine Meter::FalseMeter() {
     co_await engine::wait_seconds(kHideDelay);
-    show(mainMeter, false);
-    show(tapMsg, false);
+    engine::set_active(mainMeter, false);
+    engine::set_active(tapMsg, false);
 }
 
 float Meter::Reading() const {

@@ -17,10 +17,6 @@ namespace {
 constexpr int kRunnerScene = 1;  // build index of the runner
 constexpr std::int64_t kVibrationMs = 50;
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->set_active(on);
-}
-
 // "LVL_" + the shown stage number, the battle's analytics label.
 std::string StageLabel() {
     return "LVL_" + std::to_string(keys::Stage.get() + 1);
@@ -65,9 +61,9 @@ void TwerkController::awake() {
 
 void TwerkController::start() {
     if (levelText) levelText->text = "LEVEL " + std::to_string(keys::Stage.get() + 1);
-    show(inGameScreen, true);
-    show(loseScreen, false);
-    show(winScreen, false);
+    engine::set_active(inGameScreen, true);
+    engine::set_active(loseScreen, false);
+    engine::set_active(winScreen, false);
     StartMeter();
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowBanner();
 }
@@ -160,7 +156,7 @@ engine::Routine TwerkController::EnemyTurn() {
     if (enemy && enemy->animator) enemy->animator->set_trigger("Punch");
     co_await engine::wait_seconds(kBlowDelay);
     Land(player.get(), reducedPower_E, checkValue_E, isDeath);
-    co_await engine::wait_seconds(kDeathDelay);
+    co_await engine::wait_seconds(kAfterEnemyBlow);
     if (isDeath) {
         onDeath();
         co_return;
@@ -200,9 +196,9 @@ engine::Routine TwerkController::ShowGameWinScreenPanel(float time) {
     SpeedMeter::Instance().StartSpeedoMeter(kWinCash, true);
     WInSound();
     Vibrate();
-    show(inGameScreen, false);
-    show(loseScreen, false);
-    show(winScreen, true);
+    engine::set_active(inGameScreen, false);
+    engine::set_active(loseScreen, false);
+    engine::set_active(winScreen, true);
 }
 
 engine::Routine TwerkController::ShowGameOverScreenPanel(float time) {
@@ -211,9 +207,9 @@ engine::Routine TwerkController::ShowGameOverScreenPanel(float time) {
     LoseSound();
     Vibrate();
     if (levelText) levelText->object().set_active(false);
-    show(winScreen, false);
-    show(inGameScreen, false);
-    show(loseScreen, true);
+    engine::set_active(winScreen, false);
+    engine::set_active(inGameScreen, false);
+    engine::set_active(loseScreen, true);
 }
 
 //------------------------------------------------------------------------------------------

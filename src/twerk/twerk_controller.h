@@ -45,10 +45,10 @@ class TwerkController : public engine::Component {
     engine::Ref<engine::AudioSource> audioSource;
     engine::AudioClipPtr win, lose, confeitiClip, punch, camSwitch, meterClick;
 
-    static constexpr float kBlowDelay = 0.65f;   // from the punch to the hit landing
-    static constexpr float kCameraTime = 0.5f;   // a camera switch
-    static constexpr float kResultDelay = 2.0f;  // from the end to the result screen
-    static constexpr float kDeathDelay = 1.5f;   // from the lethal enemy hit to the loss
+    static constexpr float kBlowDelay = 0.65f;      // from the punch to the hit landing
+    static constexpr float kCameraTime = 0.5f;      // a camera switch
+    static constexpr float kResultDelay = 2.0f;     // from the end to the result screen
+    static constexpr float kAfterEnemyBlow = 1.5f;  // rest after the enemy's blow lands
     static constexpr int kWinCash = 500, kLoseCash = 300;
 
     //--------------------------------------------------------------------------------------
