@@ -53,8 +53,8 @@ void bind_value(sqlite3_stmt* stmt, const PrefValue& value) {
 }  // namespace
 
 struct PrefsWriter::Op {
-    Op* next;
-    std::uint64_t seq;
+    Op* next = nullptr;
+    std::uint64_t seq = 0;
     std::string key;
     std::optional<PrefValue> value;
 };
@@ -117,10 +117,16 @@ PrefsWriter::~PrefsWriter() {
     stopping_.store(true, std::memory_order_release);
     wake_.post();
     thread_.join();
+    for (Op* list : {spares_, recycled_.load(std::memory_order_acquire)}) {
+        while (list) delete std::exchange(list, list->next);
+    }
 }
 
 void PrefsWriter::put(std::uint64_t seq, std::string_view key, std::optional<PrefValue> value) {
-    Op* op = new Op{nullptr, seq, std::string(key), std::move(value)};
+    Op* op = spare();
+    op->seq = seq;
+    op->key.assign(key);
+    op->value = std::move(value);
     Op* head = handed_over_.load(std::memory_order_relaxed);
     do {
         op->next = head;
@@ -128,6 +134,15 @@ void PrefsWriter::put(std::uint64_t seq, std::string_view key, std::optional<Pre
                                                  std::memory_order_relaxed));
     // The thread takes the whole list at once, so only the first write after that wakes it.
     if (!head) wake_.post();
+}
+
+PrefsWriter::Op* PrefsWriter::spare() {
+    if (!spares_) spares_ = recycled_.exchange(nullptr, std::memory_order_acquire);
+    if (!spares_) return new Op{};
+    Op* op = spares_;
+    spares_ = op->next;
+    recycled_count_.fetch_sub(1, std::memory_order_relaxed);
+    return op;
 }
 
 bool PrefsWriter::wait_durable(std::uint64_t seq, std::chrono::milliseconds timeout) {
@@ -203,12 +218,32 @@ void PrefsWriter::take_handed_over() {
         if (auto it = pending_.find(oldest_first->key); it != pending_.end()) {
             it->second = std::move(oldest_first->value);
         } else {
-            pending_.emplace(std::move(oldest_first->key), std::move(oldest_first->value));
+            pending_.emplace(oldest_first->key, std::move(oldest_first->value));
         }
         pending_seq_ = oldest_first->seq;
-        delete oldest_first;
+        recycle(oldest_first);
         oldest_first = next;
     }
+}
+
+// Handed-over nodes go back to the caller for its next writes, so a write costs the caller no
+// allocation (and no freeing on another thread). Nodes with long keys, and any beyond what a
+// busy frame needs, are freed instead.
+void PrefsWriter::recycle(Op* op) {
+    constexpr std::size_t kLongestKeptKey = 64;
+    constexpr int kMostKept = 1024;
+    if (op->key.capacity() > kLongestKeptKey ||
+        recycled_count_.load(std::memory_order_relaxed) >= kMostKept) {
+        delete op;
+        return;
+    }
+    op->value.reset();
+    recycled_count_.fetch_add(1, std::memory_order_relaxed);
+    Op* head = recycled_.load(std::memory_order_relaxed);
+    do {
+        op->next = head;
+    } while (!recycled_.compare_exchange_weak(head, op, std::memory_order_release,
+                                              std::memory_order_relaxed));
 }
 
 bool PrefsWriter::attempt() {
@@ -218,17 +253,18 @@ bool PrefsWriter::attempt() {
         if (db_ && !connect(problem)) disconnect();
     }
     if (db_ && commit(problem)) {
+        // Reported before anyone waiting hears of it, so the report comes first.
+        if (failing_) {
+            failing_ = false;
+            report("saving preferences to " + file_.string() +
+                   " works again; the changes kept meanwhile are saved");
+        }
         {
             std::lock_guard lock(durable_mutex_);
             durable_seq_.store(pending_seq_, std::memory_order_release);
         }
         durable_changed_.notify_all();
         pending_.clear();
-        if (failing_) {
-            failing_ = false;
-            report("saving preferences to " + file_.string() +
-                   " works again; the changes kept meanwhile are saved");
-        }
         return true;
     }
     // A fresh connection next time: SQLite may hold on to an error state after a failed write.

@@ -72,6 +72,8 @@ class PrefsWriter {
     };
 
     void run();                         // the thread's loop
+    Op* spare();                        // caller: a node to hand a write over in
+    void recycle(Op* op);               // writer: a node back to the caller
     void take_handed_over();            // the lock-free list into pending_
     bool attempt();                     // connect if needed, commit pending_; reports changes
     bool commit(std::string& problem);  // one transaction; rolls back on failure
@@ -92,6 +94,9 @@ class PrefsWriter {
 
     // Shared with the caller's thread.
     std::atomic<Op*> handed_over_{nullptr};  // newest first
+    std::atomic<Op*> recycled_{nullptr};     // nodes the writer is done with
+    std::atomic<int> recycled_count_{0};
+    Op* spares_ = nullptr;  // caller only: recycled nodes taken back, not used yet
     std::atomic<bool> retry_now_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> durable_seq_{0};
