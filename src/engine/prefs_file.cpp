@@ -17,11 +17,27 @@ namespace fs = std::filesystem;
 // Only another program holding the file (a second copy of the game) makes SQLite wait.
 constexpr int kBusyTimeoutMs = 200;
 
-// Errors that mean the file's contents are bad, as opposed to the file being out of reach
-// (locked, unreadable, disk full): only those justify setting the file aside.
+// Errors that mean the file is out of reach (locked, unreadable, disk full, no memory), as
+// opposed to its contents being bad (corrupt, not a database, a format this SQLite does not
+// read): only the latter justify setting the file aside.
 bool is_damage(int rc) {
-    rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_INTERRUPT:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL:
+        case SQLITE_AUTH:
+            return false;
+        default:
+            return true;
+    }
 }
 
 // SQLite's messages may run over several lines; a report is one.
@@ -110,7 +126,7 @@ ReadResult read_values(sqlite3* db) {
         return r;
     }
     const StepResult table =
-        run_fixed(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'");
+        run_fixed(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE");
     if (table.rc) return fail(table.rc, "cannot read it");
     if (table.first != "0") {
         const SqliteStatement select = prepare(db, "SELECT key, type, value FROM prefs");
@@ -255,6 +271,16 @@ OpenedFile open_store_file(const fs::path& file) {
         if (read.outcome == ReadResult::Ok) {
             r.values = std::move(read.values);
             if (set_up_for_writing(db.get(), write_problem)) {
+                // Something named prefs that takes no rows (a view, a table of another
+                // shape) would fail every commit of the session.
+                if (!prepare(db.get(), kUpsertRowSql) || !prepare(db.get(), kEraseRowSql)) {
+                    r.status = OpenStatus::Damaged;
+                    r.problem =
+                        one_line(std::string("table unusable: ") + sqlite3_errmsg(db.get()));
+                    r.values.clear();
+                    close_without_checkpoint(db);
+                    return r;
+                }
                 r.status = OpenStatus::Ready;
                 r.db = std::move(db);
                 return r;

@@ -43,6 +43,11 @@ using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 SqliteStatement prepare(sqlite3* db, std::string_view sql);  // null on failure
+
+// The two statements that write rows (the writer's), checked when the file is opened.
+inline constexpr std::string_view kUpsertRowSql =
+    "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
+inline constexpr std::string_view kEraseRowSql = "DELETE FROM prefs WHERE key = ?1";
 void close_without_checkpoint(SqliteDb& db);  // leaves the file and its WAL exactly as they are
 
 //------------------------------------------------------------------------------------------

@@ -105,6 +105,7 @@ PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing)
         db_ = std::move(db);
         std::string problem;
         if (!connect(problem)) {
+            disconnect();
             report("could not save preferences to " + file_.string() + " (" + problem +
                    "); keeping the changes and trying again");
             failing_ = true;
@@ -282,8 +283,8 @@ bool PrefsWriter::connect(std::string& problem) {
     begin_ = prepare(raw, "BEGIN IMMEDIATE");
     commit_ = prepare(raw, "COMMIT");
     rollback_ = prepare(raw, "ROLLBACK");
-    upsert_ = prepare(raw, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
-    erase_ = prepare(raw, "DELETE FROM prefs WHERE key = ?1");
+    upsert_ = prepare(raw, kUpsertRowSql);
+    erase_ = prepare(raw, kEraseRowSql);
     if (!begin_ || !commit_ || !rollback_ || !upsert_ || !erase_) {
         problem = sqlite3_errmsg(raw);
         return false;

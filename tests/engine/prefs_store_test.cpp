@@ -286,6 +286,18 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
              RawConnection raw(file);
              raw.exec("CREATE TABLE prefs (name TEXT); INSERT INTO prefs VALUES ('x')");
          }},
+        {"table of another shape, spelled in capitals",
+         [](const fs::path& file) {
+             RawConnection raw(file);
+             raw.exec("CREATE TABLE PREFS (name TEXT); INSERT INTO PREFS VALUES ('x')");
+         }},
+        {"format this SQLite cannot read",
+         [](const fs::path& file) {
+             { PreferencesStore(file.parent_path()).set_int("lives", 3); }
+             std::string bytes = read_bytes(file);
+             bytes[47] = 6;  // the schema format number: 1 to 4 are known
+             write_bytes(file, bytes);
+         }},
         {"overwritten page",
          [](const fs::path& file) {
              {
