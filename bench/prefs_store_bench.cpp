@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,13 @@ class BenchDir {
   private:
     fs::path path_;
 };
+
+// The calling thread's CPU time: what a frame itself spent, apart from time it was preempted.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 // A store holding about as many keys as the game keeps.
 void fill(engine::PreferencesStore& store) {
@@ -117,10 +126,14 @@ void BM_PrefsWorstFrame(benchmark::State& state) {
     fill(store);
     const std::string settings(300, 's');
     std::vector<double> frame_us(kFrames);
+    double worst_cpu_us = 0.0;  // the frame thread's own time in its slowest frame
     std::int32_t i = 0;
+    rusage before{}, after{};
     for (auto _ : state) {
         BusyMachine busy(dir.path(), int(state.range(0)));
+        getrusage(RUSAGE_THREAD, &before);
         for (int frame = 0; frame < kFrames; ++frame) {
+            const double cpu_start = thread_cpu_us();
             const auto start = clock::now();
             std::int32_t shown = 0;
             for (int k = 0; k < 4; ++k) shown += store.get_int("key." + std::to_string(k));
@@ -133,7 +146,9 @@ void BM_PrefsWorstFrame(benchmark::State& state) {
             }
             frame_us[std::size_t(frame)] =
                 std::chrono::duration<double, std::micro>(clock::now() - start).count();
+            worst_cpu_us = std::max(worst_cpu_us, thread_cpu_us() - cpu_start);
         }
+        getrusage(RUSAGE_THREAD, &after);
     }
     store.save();
     store.wait_durable(std::chrono::seconds(10));
@@ -141,7 +156,17 @@ void BM_PrefsWorstFrame(benchmark::State& state) {
     state.counters["median_us"] = frame_us[kFrames / 2];
     state.counters["p999_us"] = frame_us[kFrames * 999 / 1000];
     state.counters["worst_us"] = frame_us.back();
+    state.counters["worst_cpu_us"] = worst_cpu_us;
+    // Times the frame thread had to wait for something (a lock, the disk): the store's
+    // promise is none. Being preempted by the busy machine is counted apart.
+    state.counters["waits"] = double(after.ru_nvcsw - before.ru_nvcsw);
+    state.counters["preempted"] = double(after.ru_nivcsw - before.ru_nivcsw);
 }
-BENCHMARK(BM_PrefsWorstFrame)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrefsWorstFrame)
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

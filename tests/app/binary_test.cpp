@@ -1,5 +1,6 @@
 // The tummytrek program itself: headless runs, dumps and the answers to bad input.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -132,6 +133,20 @@ TEST_F(BinaryTest, DumpOfAnyStoredBytesIsJsonAReaderTakes) {
     EXPECT_FALSE(std::isinf(prefs["up"].get<double>())) << "a number, not an overflow";
     EXPECT_TRUE(prefs["nan"].is_null());
     EXPECT_EQ(float(prefs["big"].get<double>()), std::numeric_limits<float>::max());
+}
+
+TEST_F(BinaryTest, QuitWaitsOnlyBrieflyForAStoreItCannotWrite) {
+    { engine::PreferencesStore(dir / "save").set_int("Cash", 1); }
+    // Another program holds the file's write lock for the whole run.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "save" / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto r = run_binary("--headless --frames 3 --dump-prefs --set-pref Cash=int:7 " + save(), dir);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out_lines.back())["Cash"], 7);
+    EXPECT_NE(r.err.find("quitting before every change"), std::string::npos) << r.err;
 }
 
 }  // namespace
