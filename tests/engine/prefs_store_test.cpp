@@ -270,6 +270,50 @@ TEST_F(PrefsStoreTest, WaitDurableSaysOnceTheSavedWritesAreInTheFile) {
     EXPECT_TRUE(engine::reported_lines().empty());
 }
 
+TEST_F(PrefsStoreTest, WritesHandedOverWhileTheWriterCommitsArriveInOrder) {
+    // Bursts of writes to a few keys while the writer commits and checkpoints the earlier
+    // ones: the file ends up exactly as memory, every key with its last value.
+    std::mt19937 rng(7);
+    {
+        PreferencesStore store(dir_.path());
+        for (int i = 0; i < 20000; ++i) {
+            const std::string key = "key." + std::to_string(rng() % 97);
+            switch (rng() % 4) {
+                case 0:
+                    store.set_int(key, i);
+                    break;
+                case 1:
+                    store.set_float(key, float(i) / 3.0f);
+                    break;
+                case 2:
+                    store.set_string(key, std::string(rng() % 300, char('a' + i % 26)));
+                    break;
+                default:
+                    store.remove(key);
+            }
+            if (i % 1000 == 999) {
+                store.save();
+                if (i % 5000 == 4999) {
+                    ASSERT_TRUE(store.wait_durable(kPatience));
+                }
+            }
+        }
+        const auto expected = store.snapshot();
+        store.save();
+        ASSERT_TRUE(store.wait_durable(kPatience));
+        PreferencesStore second_look(dir_.path());  // reads the file as it is now
+        const auto stored = second_look.snapshot();
+        ASSERT_EQ(stored.size(), expected.size());
+        for (const auto& [key, value] : expected) {
+            SCOPED_TRACE(key);
+            const auto it = stored.find(key);
+            ASSERT_NE(it, stored.end());
+            EXPECT_TRUE(same_value(it->second, value));
+        }
+    }
+    EXPECT_TRUE(engine::reported_lines().empty());
+}
+
 TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
     struct Damage {
         const char* name;
