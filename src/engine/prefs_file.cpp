@@ -17,16 +17,18 @@ namespace fs = std::filesystem;
 // Only another program holding the file (a second copy of the game) makes SQLite wait.
 constexpr int kBusyTimeoutMs = 200;
 
-// Errors that mean the file is out of reach (locked, unreadable, disk full, no memory), as
-// opposed to its contents being bad (corrupt, not a database, a format this SQLite does not
-// read): only the latter justify setting the file aside.
+// Errors that mean the file is out of reach (locked, unreadable, disk full), as opposed to
+// its contents being bad (corrupt, not a database, a format this SQLite does not read): only
+// the latter justify setting the file aside (it is kept, under another name). SQLite reports
+// some damaged schemas as out of memory, and reading a small file at start is where a real
+// shortage (the system kills the app long before malloc fails) does not happen: that counts
+// as damage too.
 bool is_damage(int rc) {
     switch (rc & 0xff) {
         case SQLITE_OK:
         case SQLITE_PERM:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
         case SQLITE_READONLY:
         case SQLITE_INTERRUPT:
         case SQLITE_IOERR:
@@ -318,6 +320,9 @@ OpenedFile open_store_file(const fs::path& file) {
             ReadResult read = read_values(reader.get());
             reader.reset();
             if (read.outcome == ReadResult::Failed) continue;
+            // Reading as immutable skips the WAL and every lock, so its verdict of damage is
+            // no reason to set the file aside: leave it for a start that can check it.
+            if (immutable && read.outcome == ReadResult::Damaged) break;
             r.status = read.outcome == ReadResult::Ok ? OpenStatus::ReadOnly : OpenStatus::Damaged;
             r.problem = one_line(read.outcome == ReadResult::Ok ? write_problem : read.problem);
             r.values = std::move(read.values);

@@ -335,6 +335,12 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
              RawConnection raw(file);
              raw.exec("CREATE TABLE PREFS (name TEXT); INSERT INTO PREFS VALUES ('x')");
          }},
+        {"schema SQLite reads as out of memory (found by fuzzing)",
+         [](const fs::path& file) {
+             write_bytes(file, read_bytes(fs::path(TT_DATA_DIR) / ".." / "fuzz" / "corpus" /
+                                          "prefs_store_reopen" / "schema_read_as_out_of_memory"));
+             ASSERT_GT(fs::file_size(file), 0u);
+         }},
         {"format this SQLite cannot read",
          [](const fs::path& file) {
              { PreferencesStore(file.parent_path()).set_int("lives", 3); }
