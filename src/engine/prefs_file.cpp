@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <utility>
 
@@ -184,6 +185,14 @@ bool set_up_for_writing(sqlite3* db, std::string& problem) {
     return true;
 }
 
+// The header's "write version" (byte 18): 1 (rollback journal) and 2 (WAL) are all this SQLite
+// writes; a file marked with a later one it reads, but only ever as read-only.
+bool written_in_a_newer_format(const fs::path& file) {
+    char header[20] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
+}
+
 // A file: URI for reading without writing. `immutable` also reads where SQLite cannot make
 // its -shm file (a read-only folder, a full disk), at the price of skipping a WAL left behind.
 std::string read_only_uri(const fs::path& file, bool immutable) {
@@ -272,6 +281,13 @@ OpenedFile open_store_file(const fs::path& file) {
         ReadResult read = read_values(db.get());
         if (read.outcome == ReadResult::Ok) {
             r.values = std::move(read.values);
+            if (written_in_a_newer_format(file)) {
+                r.status = OpenStatus::Damaged;
+                r.problem = "written in a format this SQLite cannot write";
+                r.carry_over = true;
+                close_without_checkpoint(db);
+                return r;
+            }
             if (set_up_for_writing(db.get(), write_problem)) {
                 // Something named prefs that takes no rows (a view, a table of another
                 // shape) would fail every commit of the session.

@@ -71,7 +71,10 @@ struct OpenedFile {
     OpenStatus status = OpenStatus::Unavailable;
     std::string problem;  // why it is not Ready, one line
     SqliteDb db;          // the writing connection when Ready
-    PrefValues values;    // what the file holds (Ready or ReadOnly)
+    PrefValues values;    // what the file holds (Ready, ReadOnly, or Damaged with carry_over)
+    // Damaged, yet read: a file in a format this SQLite reads but cannot write. Its values go
+    // on in the fresh store that replaces it.
+    bool carry_over = false;
 };
 
 // Opens `file` at the start of a session: checks it, reads it, and sets it up for writing.

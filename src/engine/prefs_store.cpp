@@ -54,41 +54,39 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& directory)
 
     set_aside_odd_siblings(file_);
     OpenedFile opened = open_store_file(file_);
+    PrefValues carried;  // from a damaged file that could still be read
     if (opened.status == OpenStatus::Damaged) {
+        if (opened.carry_over) carried = std::move(opened.values);
         const auto aside = move_aside(file_, true, ec);
         if (!aside) {
             report("preferences file " + file_.string() + " is damaged (" + opened.problem +
                    ") and cannot be moved aside (" + ec.message() + ")" + memory_only);
+            values_ = std::move(carried);
             return;
         }
         report("preferences file " + file_.string() + " was damaged (" + opened.problem +
-               "); moved it to " + aside->string() + " and started a fresh one");
+               "); moved it to " + aside->string() + " and started a fresh one" +
+               (carried.empty() ? "" : " with the values it held"));
         opened = open_store_file(file_);
     }
     values_ = std::move(opened.values);
-    switch (opened.status) {
-        case OpenStatus::Ready:
-            writer_ = std::make_unique<PrefsWriter>(std::move(opened.db), file_, false);
-            return;
-        case OpenStatus::ReadOnly:
-            report("cannot write the preferences file " + file_.string() + " (" + opened.problem +
-                   "); playing from what it holds, saving once it can be written");
-            writer_ = std::make_unique<PrefsWriter>(nullptr, file_, true);
-            return;
-        case OpenStatus::Damaged:
-        case OpenStatus::Unavailable:
-            break;
-    }
-    if (path_kind(file_) == PathKind::Absent) {
+    if (opened.status == OpenStatus::Ready) {
+        writer_ = std::make_unique<PrefsWriter>(std::move(opened.db), file_, false);
+    } else if (opened.status == OpenStatus::ReadOnly) {
+        report("cannot write the preferences file " + file_.string() + " (" + opened.problem +
+               "); playing from what it holds, saving once it can be written");
+        writer_ = std::make_unique<PrefsWriter>(nullptr, file_, true);
+    } else if (path_kind(file_) == PathKind::Absent) {
         report("cannot create the preferences file " + file_.string() + " (" + opened.problem +
                ")" + until_writable);
         writer_ = std::make_unique<PrefsWriter>(nullptr, file_, true);
-        return;
+    } else {
+        // Writing into a file this session could not read would overwrite what it holds with
+        // values the session never saw.
+        report("cannot use the preferences file " + file_.string() + " (" + opened.problem + ")" +
+               memory_only);
     }
-    // Writing into a file this session could not read would overwrite what it holds with
-    // values the session never saw.
-    report("cannot use the preferences file " + file_.string() + " (" + opened.problem + ")" +
-           memory_only);
+    for (auto& [key, value] : carried) set(key, std::move(value));
 }
 
 PreferencesStore::~PreferencesStore() = default;

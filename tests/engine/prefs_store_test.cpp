@@ -444,6 +444,36 @@ TEST_F(PrefsStoreTest, EveryDamagedFileKeepsACopyOfItsOwn) {
     EXPECT_EQ(engine::reported_lines().size(), 4u);
 }
 
+TEST_F(PrefsStoreTest, FileThisSqliteCannotWriteIsReplacedByAFreshStoreWithItsValues) {
+    {
+        PreferencesStore store(dir_.path());
+        store.set_int("Level", 12);
+        store.set_string("name", "Pip");
+    }
+    const fs::path file = dir_.path() / "prefs.sqlite3";
+    std::string bytes = read_bytes(file);
+    bytes[18] = 6;  // the header's write version: a later SQLite's (found by fuzzing)
+    write_bytes(file, bytes);
+    {
+        PreferencesStore store(dir_.path());
+        EXPECT_EQ(store.get_int("Level"), 12);
+        EXPECT_EQ(store.get_string("name"), "Pip");
+        ASSERT_EQ(engine::reported_lines().size(), 1u);
+        EXPECT_NE(engine::reported_lines()[0].find("damaged"), std::string::npos);
+        const auto aside = names_starting(dir_.path(), "prefs.sqlite3.damaged-");
+        ASSERT_FALSE(aside.empty());
+        EXPECT_TRUE(read_bytes(dir_.path() / aside[0]) == bytes) << "kept file changed";
+        store.set_int("Stage", 4);
+        store.save();
+        EXPECT_TRUE(store.wait_durable(kPatience));
+    }
+    PreferencesStore reopened(dir_.path());
+    EXPECT_EQ(reopened.get_int("Level"), 12);
+    EXPECT_EQ(reopened.get_string("name"), "Pip");
+    EXPECT_EQ(reopened.get_int("Stage"), 4);
+    EXPECT_EQ(engine::reported_lines().size(), 1u);
+}
+
 TEST_F(PrefsStoreTest, PathThatIsNotAFileIsSetAsideAndReplacedByAFreshStore) {
     struct Case {
         const char* name;
