@@ -71,6 +71,7 @@ std::string usage() {
   --scene INDEX|NAME     start in that scene of the build list
   --script FILE          play a timeline of input
   --autoplay             let the bot play; prints one line per finished level
+  --summary-json FILE    (with --autoplay) also write the bot's results as JSON lines
   --dump-prefs           at exit, print the saved values as one JSON object
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
@@ -134,6 +135,10 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (!parse_number(v, o.seed))
                 r.error = "--seed expects a whole number, got \"" + v + "\"";
+        } else if (a == "--summary-json") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--summary-json needs a file";
+            o.summary_json = v;
         } else if (a == "--scene") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--scene needs a build index or a name";
@@ -151,6 +156,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     }
     if (r.error.empty() && o.headless && !o.screenshot.empty())
         r.error = "--screenshot needs the window; it cannot be used with --headless";
+    if (r.error.empty() && !o.summary_json.empty() && !o.autoplay)
+        r.error = "--summary-json writes the bot's results; it needs --autoplay";
     return r;
 }
 

@@ -27,6 +27,7 @@ struct Options {
     std::string scene;  // build index or name; "" = the first scene
     std::filesystem::path script;
     bool autoplay = false;
+    std::filesystem::path summary_json;  // the bot's per-level results as JSON lines
     bool dump_prefs = false;
     bool dump_scene = false;
     bool log = false;

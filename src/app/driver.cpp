@@ -13,6 +13,7 @@
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/script.h"
+#include "app/summary_json.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
@@ -31,6 +32,7 @@ namespace {
 struct Feeders {
     std::optional<ScriptPlayer> script;
     std::unique_ptr<Autoplay> bot;
+    SummaryWriter summary;
     int finished_levels = 0;
 
     void before_frame(engine::Engine& eng) {
@@ -180,6 +182,16 @@ int run(const Options& o) {
         feeders.script.emplace(std::move(*script));
     }
     if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);
+    if (!o.summary_json.empty()) {
+        std::string error;
+        if (!feeders.summary.open(o.summary_json, error)) {
+            std::cerr << "tummytrek: " << error << '\n';
+            return kExitBadArguments;
+        }
+        feeders.bot->on_finished([&feeders, seed = o.seed](const Autoplay::Finished& f) {
+            feeders.summary.write(f, seed);
+        });
+    }
 
     eng.scenes.load_now(eng.world, scene);
     int code = kExitOk;

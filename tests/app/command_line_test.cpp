@@ -59,6 +59,8 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
         {{"--set-pref", "Level=bool:1"}, "unknown type \"bool\""},
         {{"--seed", "-1"}, "--seed expects"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+        {{"--summary-json", "r.jsonl"}, "it needs --autoplay"},
+        {{"--autoplay", "--summary-json", ""}, "--summary-json needs a file"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = parse_command_line(args);
