@@ -350,7 +350,11 @@ void Autoplay::PlayBattle() {
 void Autoplay::Finish(const std::string& ending, float weight) {
     ended_ = true;
     pending_ = true;
-    current_ = Finished{level_, stage_, ending, weight, 0};
+    current_ = Finished{};
+    current_.level = level_;
+    current_.stage = stage_;
+    current_.ending = ending;
+    current_.weight = weight;
 }
 
 // What the reward meter showed when the bot took its choice: the zone's "x" + multiplier.

@@ -15,6 +15,8 @@ bool parse_number(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+}  // namespace
+
 bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
     const auto eq = text.find('=');
     const auto colon = eq == std::string::npos ? std::string::npos : text.find(':', eq + 1);
@@ -48,8 +50,6 @@ bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
     return true;
 }
 
-}  // namespace
-
 std::filesystem::path default_save_dir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "tummytrek";
@@ -72,6 +72,8 @@ std::string usage() {
   --script FILE          play a timeline of input
   --autoplay             let the bot play; prints one line per finished level
   --summary-json FILE    (with --autoplay) also write the bot's results as JSON lines
+  --record DIR           save the session as a recording in DIR (window or headless)
+  --replay DIR           play a recording back headless, into a fresh --save-dir
   --dump-prefs           at exit, print the saved values as one JSON object
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
@@ -127,6 +129,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (v.empty()) r.error = "--save-dir needs a directory";
             o.save_dir = v;
+            o.save_dir_given = true;
         } else if (a == "--set-pref") {
             if (!value(v)) break;
             PrefSetting p;
@@ -139,6 +142,10 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (v.empty()) r.error = "--summary-json needs a file";
             o.summary_json = v;
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = a + " needs a directory";
+            (a == "--record" ? o.record : o.replay) = v;
         } else if (a == "--scene") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--scene needs a build index or a name";
@@ -156,6 +163,11 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     }
     if (r.error.empty() && o.headless && !o.screenshot.empty())
         r.error = "--screenshot needs the window; it cannot be used with --headless";
+    if (r.error.empty() && !o.replay.empty() &&
+        (o.autoplay || !o.script.empty() || !o.record.empty() || !o.screenshot.empty()))
+        r.error =
+            "--replay plays its recording alone (no --autoplay, --script, --record, "
+            "--screenshot)";
     if (r.error.empty() && !o.summary_json.empty() && !o.autoplay)
         r.error = "--summary-json writes the bot's results; it needs --autoplay";
     return r;

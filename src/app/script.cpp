@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -10,7 +11,8 @@ namespace app {
 
 namespace {
 
-bool to_number(const std::string& s, double& out) {
+template <class T>
+bool to_number(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
@@ -43,9 +45,29 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
     };
     while (std::getline(in, raw)) {
         ++line_no;
+        if (raw.rfind("set-pref ", 0) == 0) {  // its JSON string may hold '#' and spaces
+            try {
+                script.header.set_prefs.push_back(
+                    nlohmann::json::parse(raw.substr(9)).get<std::string>());
+            } catch (const nlohmann::json::exception&) {
+                return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
+            }
+            continue;
+        }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
         auto w = words(raw);
         if (w.empty()) continue;
+        if (w[0] == "seed") {
+            std::uint64_t seed = 0;
+            if (w.size() != 2 || !to_number(w[1], seed)) return fail("expected \"seed N\"");
+            script.header.seed = seed;
+            continue;
+        }
+        if (w[0] == "scene") {
+            if (w.size() != 2) return fail("expected \"scene INDEX\" or \"scene NAME\"");
+            script.header.scene = w[1];
+            continue;
+        }
         ScriptStep step;
         step.line = line_no;
         std::size_t i = 0;
@@ -54,13 +76,20 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
                 return fail("expected seconds after \"" + w[0] + "\"");
             i = 2;
+        } else if (w[0] == "frame") {
+            step.moment = ScriptStep::Moment::Frame;
+            double n = 0;
+            if (w.size() < 2 || !to_number(w[1], n) || n < 0 || n != double(long(n)))
+                return fail("expected a frame number after \"frame\"");
+            step.frame = long(n);
+            i = 2;
         } else if (w[0] == "when-shown") {
             if (w.size() < 2) return fail("expected an object name after \"when-shown\"");
             step.moment = ScriptStep::Moment::WhenShown;
             step.shown = w[1];
             i = 2;
         } else {
-            return fail("expected a moment (at, after, when-shown), got \"" + w[0] + "\"");
+            return fail("expected a moment (at, after, when-shown, frame), got \"" + w[0] + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
@@ -90,6 +119,19 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 step.action = ScriptStep::Action::TapName;
                 step.target = rest_after(w, i + 1);
             }
+        } else if (act == "fingers") {
+            double n = 0;
+            if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
+                n != double(int(n)))
+                return fail("expected \"fingers N\" (0 to 10)");
+            step.action = ScriptStep::Action::Fingers;
+            step.count = int(n);
+        } else if (act == "step") {
+            if (w.size() != i + 3 || !to_number(w[i + 1], step.game_step) ||
+                !to_number(w[i + 2], step.real_step) || !(step.real_step > 0) ||
+                !(step.real_step <= 1) || !(step.game_step >= 0) || !(step.game_step <= 1))
+                return fail("expected \"step GAME REAL\" (seconds, real in (0, 1])");
+            step.action = ScriptStep::Action::Step;
         } else if (act == "offline" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
@@ -126,6 +168,8 @@ bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
             engine::GameObject* o = engine.world.find(step.shown);
             return o && o->active_in_hierarchy();
         }
+        case ScriptStep::Moment::Frame:
+            return frames_ >= step.frame;
     }
     return false;
 }
@@ -158,6 +202,11 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             release_pending_ = true;
             break;
         }
+        case ScriptStep::Action::Fingers:
+            in.feed_touch_count(step.count);
+            break;
+        case ScriptStep::Action::Step:  // the driver steps frames; a played script ignores it
+            break;
         case ScriptStep::Action::Offline:
             engine.device.set_internet_reachable(false);
             break;
@@ -173,6 +222,10 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
 }
 
 void ScriptPlayer::before_frame(engine::Engine& engine) {
+    const struct CountFrame {
+        long& n;
+        ~CountFrame() { ++n; }
+    } count{frames_};
     if (release_pending_) {  // the second frame of a tap
         engine.input.feed_up();
         release_pending_ = false;
@@ -187,6 +240,8 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
             last_moment_ = step.seconds;
         else if (step.moment == ScriptStep::Moment::After)
             last_moment_ += step.seconds;
+        else if (step.moment == ScriptStep::Moment::Frame)
+            last_moment_ = engine.time.time;
         else
             last_moment_ = engine.time.time;
         ++next_;

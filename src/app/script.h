@@ -3,11 +3,16 @@
 // One step per line, '#' starts a comment. A step is a moment and an action:
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
 //            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
-//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, quit
+//            frame N (before the engine's frame N, counting from 0: recordings)
+//   actions: down X Y, move X Y, up, tap X Y, tap NAME, fingers N, offline, online, quit,
+//            step GAME REAL (recordings: frame N ran with this game and real step)
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next.
+// A header may name how the session began (a recording writes one; --replay applies it,
+// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,8 +27,9 @@ class Engine;
 namespace app {
 
 struct ScriptStep {
-    enum class Moment { At, After, WhenShown } moment = Moment::At;
+    enum class Moment { At, After, WhenShown, Frame } moment = Moment::At;
     double seconds = 0.0;
+    long frame = 0;     // Frame
     std::string shown;  // WhenShown: object name
     enum class Action {
         Down,
@@ -31,17 +37,28 @@ struct ScriptStep {
         Up,
         TapPoint,
         TapName,
+        Fingers,
+        Step,
         Offline,
         Online,
         Quit,
         None
     } action = Action::None;
     engine::Vec2 point{0.0f};
-    std::string target;  // TapName: object name
+    std::string target;                       // TapName: object name
+    int count = 0;                            // Fingers
+    double game_step = 0.0, real_step = 0.0;  // Step
     int line = 0;
 };
 
+struct ScriptHeader {
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> scene;
+    std::vector<std::string> set_prefs;  // "KEY=TYPE:V", as --set-pref takes them
+};
+
 struct Script {
+    ScriptHeader header;
     std::vector<ScriptStep> steps;
 };
 
@@ -63,6 +80,7 @@ class ScriptPlayer {
 
     Script script_;
     std::size_t next_ = 0;
+    long frames_ = 0;  // frames begun, for frame moments
     double last_moment_ = 0.0;
     bool release_pending_ = false;
     bool quit_ = false;
