@@ -1,6 +1,6 @@
 #include "engine/engine.h"
 
-#include <cassert>
+#include "engine/check.h"
 
 namespace engine {
 
@@ -9,8 +9,9 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine(const Options& options) : random(options.seed) {
-    assert(!g_current && "only one Engine at a time");
-    g_current = this;
+    // A second engine works on its own, but the shortcuts keep reaching the first one.
+    ENGINE_CHECK(!g_current, "only one Engine at a time");
+    if (!g_current) g_current = this;
     world.clock = &time;
     device.set_clock(&time.real_time);
     prefs_ = std::make_unique<PreferencesStore>(options.save_dir);
@@ -21,11 +22,11 @@ Engine::~Engine() {
     world.destroy_all();
     tweens.clear();
     prefs_.reset();
-    g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 Engine& Engine::current() {
-    assert(g_current && "no Engine exists");
+    ENGINE_REQUIRE(g_current, "no Engine exists");
     return *g_current;
 }
 

@@ -22,6 +22,7 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/check.h"
 #include "engine/component.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -52,7 +53,7 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    static Engine& current();  // asserts that one exists
+    static Engine& current();  // checks that one exists (check.h)
     static bool exists();
 
     void frame(float step);  // one whole frame (steps 1 … 10)
