@@ -5,8 +5,19 @@
 namespace engine {
 
 namespace {
+
 Engine* g_current = nullptr;
+
+// Step 3 starts what was enabled since the last frame, and what those starts enabled in turn
+// (a level built by a director's start), so nothing hears a trigger contact before its own
+// start. A chain of starts that keeps enabling new components goes on next frame.
+void run_all_starts(World& world) {
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds && (round == 0 || world.starts_pending()); ++round)
+        world.run_starts();
 }
+
+}  // namespace
 
 Engine::Engine(const Options& options) : random(options.seed) {
     // A second engine works on its own, but the shortcuts keep reaching the first one.
@@ -38,7 +49,7 @@ void Engine::frame(float step) {
     time.advance(step);
     input.begin_frame();          // 1. input
     scenes.apply_pending(world);  // 2. scene replacement
-    world.run_starts();           // 3. start
+    run_all_starts(world);        // 3. start
     physics.step(world, time);    // 4. physics and trigger contacts
     gestures.dispatch(input);     // 5. gestures and button clicks
     ui.handle_pointer(world, input);

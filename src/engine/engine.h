@@ -4,7 +4,8 @@
 // (time(), input(), prefs(), ...). Engine::frame() is the whole frame, in this order:
 //   1. input       latch the pointer events fed since the last frame
 //   2. scenes      a scene whose activation was allowed replaces the current one
-//   3. start       of every component enabled since the last frame
+//   3. start       of every component enabled since the last frame, and of those that these
+//                  starts enable (a level built by a start): no trigger contact before start
 //   4. physics     bodies move; trigger volumes that began touching report their contact
 //   5. gestures    drag reports (finger down with its movement, finger lifted); button clicks
 //   6. update      of every enabled component, in creation order

@@ -17,10 +17,11 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run_binary(const std::string& args, const std::filesystem::path& dir) {
+// `env` goes before the program: "TUMMYTREK_DATA_DIR='/tmp/x' ".
+RunResult run_binary(const std::string& args, const std::filesystem::path& dir,
+                     const std::string& env = "") {
     const auto err_file = dir / "stderr.txt";
-    const std::string cmd =
-        std::string("'") + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
+    const std::string cmd = env + "'" + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -103,6 +104,28 @@ TEST_F(BinaryTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(nlohmann::json::parse(again.out_lines.back())["Cash"], 7)
         << "the fresh store persists";
     EXPECT_EQ(again.err, "");
+}
+
+TEST_F(BinaryTest, SavedLevelWithANumberBeyondADoublePlaysTheFirstLevel) {
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data / "Levels");
+    std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "Levels" / "Level 1.json",
+                               data / "Levels" / "Level 1.json");
+    std::ofstream(data / "Levels" / "Level 2.json")
+        << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
+    for (int run = 0; run < 2; ++run) {  // and again on the next start
+        auto r = run_binary(
+            "--headless --scene 1 --frames 5 --dump-scene --set-pref Level=int:1 " + save(), dir,
+            "TUMMYTREK_DATA_DIR='" + data.string() + "' ");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("Level 2.json: number overflow parsing '1e999'"), std::string::npos)
+            << r.err;
+        ASSERT_FALSE(r.out_lines.empty());
+        EXPECT_NE(
+            r.out_lines.back().find(
+                R"("name":"GenerateLevels","active":true,"position":[0.0,0.0,0.0],"children":[{"name":"Level 1")"),
+            std::string::npos);
+    }
 }
 
 }  // namespace
