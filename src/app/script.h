@@ -5,7 +5,8 @@
 //            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, quit
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
-// releases in the next.
+// releases in the next. Seconds and points are finite numbers ("nan" and "inf" are errors);
+// a script file holds at most kMaxScriptBytes (1 MiB).
 #pragma once
 
 #include <filesystem>
@@ -44,6 +45,8 @@ struct ScriptStep {
 struct Script {
     std::vector<ScriptStep> steps;
 };
+
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,

@@ -79,12 +79,36 @@ TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
          "bad.txt:2: expected a moment"},
         {"--headless --script '" + (dir / "missing.txt").string() + "' " + save(),
          "cannot open the script"},
+        {"--headless --scene 4294967297 " + save(), "--scene expects a build index"},
+        {"--headless --script '" + dir.string() + "' " + save(), "not a script file"},
+        {"--headless --script '' " + save(), "--script needs a file"},
+        {"--headless --script /dev/zero " + save(), "too long for a script"},
+        {"--headless --set-pref \"$(printf 'Ca\\nsh=int:x')\" " + save(), "control characters"},
+        {"--headless --scene \"$(printf 'Game\\rPlay')\" " + save(), "not in the build list"},
     };
     for (const auto& [args, message] : cases) {
         auto r = run_binary(args, dir);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.err.find(message), std::string::npos) << args << " -> " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    }
+}
+
+// The stop rule counts in doubles: a run of 1e300 s or 1e17 s, or with a tiny step, goes on
+// until its --frames, instead of stopping at once or after the safety margin.
+TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--seconds 1e300 --frames 1200", "in 20 s of game time"},
+        {"--seconds 1e17 --frames 30", "in 0.5 s of game time"},
+        {"--seconds 1 --dt 1e-12 --frames 10", "in 1e-11 s of game time"},
+    };
+    for (const auto& [args, summary] : cases) {
+        auto r = run_binary("--headless --autoplay " + args + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        ASSERT_FALSE(r.out_lines.empty()) << args;
+        EXPECT_NE(r.out_lines.back().find(summary), std::string::npos)
+            << args << " -> " << r.out_lines.back();
     }
 }
 
