@@ -3,10 +3,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "app/printable.h"
 
 namespace app {
 
 namespace {
+
+// Outside text inside a message: in quotes, on one line.
+std::string quote(std::string_view text) {
+    return "\"" + printable(text) + "\"";
+}
 
 template <class T>
 bool parse_number(const std::string& text, T& out) {
@@ -21,30 +29,35 @@ bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
     const auto eq = text.find('=');
     const auto colon = eq == std::string::npos ? std::string::npos : text.find(':', eq + 1);
     if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
-        error = "--set-pref expects KEY=int:V, KEY=float:V or KEY=string:V, got \"" + text + "\"";
+        error = "--set-pref expects KEY=int:V, KEY=float:V or KEY=string:V, got " + quote(text);
         return false;
     }
     out.key = text.substr(0, eq);
+    if (has_control_characters(out.key)) {
+        error = "--set-pref: the key " + quote(out.key) + " holds control characters";
+        return false;
+    }
     const std::string type = text.substr(eq + 1, colon - eq - 1);
     const std::string value = text.substr(colon + 1);
     if (type == "int") {
         std::int32_t v = 0;
         if (!parse_number(value, v)) {
-            error = "--set-pref " + out.key + ": \"" + value + "\" is not a 32-bit integer";
+            error = "--set-pref " + out.key + ": " + quote(value) + " is not a 32-bit integer";
             return false;
         }
         out.value = v;
     } else if (type == "float") {
         float v = 0;
         if (!parse_number(value, v) || !std::isfinite(v)) {
-            error = "--set-pref " + out.key + ": \"" + value + "\" is not a number";
+            error = "--set-pref " + out.key + ": " + quote(value) + " is not a number";
             return false;
         }
         out.value = v;
     } else if (type == "string") {
         out.value = value;
     } else {
-        error = "--set-pref " + out.key + ": unknown type \"" + type + "\" (int, float or string)";
+        error =
+            "--set-pref " + out.key + ": unknown type " + quote(type) + " (int, float or string)";
         return false;
     }
     return true;
@@ -90,7 +103,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
+                r.error = printable(a) + " needs a value";
                 return false;
             }
             out = args[++i];
@@ -112,18 +125,18 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--dt") {
             if (!value(v)) break;
             if (!parse_number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f)
-                r.error = "--dt expects seconds in (0, 1], got \"" + v + "\"";
+                r.error = "--dt expects seconds in (0, 1], got " + quote(v);
         } else if (a == "--seconds") {
             if (!value(v)) break;
             double s = 0;
             if (!parse_number(v, s) || !(s >= 0.0) || !std::isfinite(s))
-                r.error = "--seconds expects a number of seconds, got \"" + v + "\"";
+                r.error = "--seconds expects a number of seconds, got " + quote(v);
             o.seconds = s;
         } else if (a == "--frames") {
             if (!value(v)) break;
             long n = 0;
             if (!parse_number(v, n) || n < 0)
-                r.error = "--frames expects a whole number, got \"" + v + "\"";
+                r.error = "--frames expects a whole number, got " + quote(v);
             o.frames = n;
         } else if (a == "--save-dir") {
             if (!value(v)) break;
@@ -137,7 +150,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!value(v)) break;
             if (!parse_number(v, o.seed))
-                r.error = "--seed expects a whole number, got \"" + v + "\"";
+                r.error = "--seed expects a whole number, got " + quote(v);
         } else if (a == "--summary-json") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--summary-json needs a file";
@@ -149,15 +162,21 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--scene needs a build index or a name";
+            // A number is a build index, and must be one: 4294967297 is not index 1.
+            int index = 0;
+            if (r.error.empty() && v.find_first_not_of("+-0123456789") == std::string::npos &&
+                !parse_number(v, index))
+                r.error = "--scene expects a build index or a name, got " + quote(v);
             o.scene = v;
         } else if (a == "--script") {
             if (!value(v)) break;
+            if (v.empty()) r.error = "--script needs a file";
             o.script = v;
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = v;
         } else {
-            r.error = "unknown option \"" + a + "\" (see --help)";
+            r.error = "unknown option " + quote(a) + " (see --help)";
         }
         if (!r.error.empty()) break;
     }

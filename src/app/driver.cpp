@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
+#include "app/printable.h"
 #include "app/script.h"
 #include "app/session_recorder.h"
 #include "app/summary_json.h"
@@ -79,7 +81,9 @@ struct StopRule {
         if (o.frames) max_frames = *o.frames;
         if (o.seconds) max_seconds = *o.seconds;
         if (!windowed && !o.frames && !o.seconds && o.replay.empty()) max_seconds = 60.0;
-        if (std::isfinite(max_seconds)) safety_frames = long(max_seconds / o.dt) * 20 + 1000;
+        // In doubles, so that a long run or a tiny step means more frames, never an overflow.
+        const double safety = max_seconds / double(o.dt) * 20.0 + 1000.0;
+        if (safety < double(std::numeric_limits<long>::max())) safety_frames = long(safety);
     }
     bool done(const engine::Engine& eng, long frame) const {
         if (max_frames >= 0 && frame >= max_frames) return true;
@@ -102,11 +106,8 @@ void apply_prefs(engine::Engine& eng, const Options& o) {
 int first_scene(engine::Engine& eng, const std::string& wanted) {
     if (wanted.empty()) return 0;
     int index = -1;
-    char* end = nullptr;
-    const long n = std::strtol(wanted.c_str(), &end, 10);
-    if (end && *end == '\0')
-        index = int(n);
-    else
+    const char* end = wanted.data() + wanted.size();
+    if (auto [p, ec] = std::from_chars(wanted.data(), end, index); ec != std::errc() || p != end)
         index = eng.scenes.index_of(wanted);
     if (!eng.scenes.contains(index)) return -1;
     return index;
@@ -181,7 +182,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
 // directory holding the recording's copy of the one it started from.
 std::optional<Script> prepare_replay(Options& o, std::string& error) {
     namespace fs = std::filesystem;
-    auto script = load_script(o.replay / "session.script", error);
+    auto script = load_script(o.replay / "session.script", error, kMaxRecordingBytes);
     if (!script) return std::nullopt;
     o.headless = true;
     if (script->header.seed) o.seed = *script->header.seed;
@@ -283,7 +284,8 @@ int run(const Options& given) {
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {
-        std::cerr << "tummytrek: --scene \"" << o.scene << "\" is not in the build list\n";
+        std::cerr << "tummytrek: --scene \"" << printable(o.scene)
+                  << "\" is not in the build list\n";
         return kExitBadArguments;
     }
     Feeders feeders;

@@ -1,20 +1,23 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/printable.h"
 #include "engine/engine.h"
 
 namespace app {
 
 namespace {
 
+// A finite number: "nan" and "inf" are no moments and no points.
 template <class T>
 bool to_number(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -89,7 +92,8 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.shown = w[1];
             i = 2;
         } else {
-            return fail("expected a moment (at, after, when-shown, frame), got \"" + w[0] + "\"");
+            return fail("expected a moment (at, after, when-shown, frame), got \"" +
+                        printable(w[0]) + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
@@ -101,7 +105,8 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
             double x = 0, y = 0;
-            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y))
+            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y) ||
+                !std::isfinite(float(x)) || !std::isfinite(float(y)))
                 return false;
             step.action = a;
             step.point = {float(x), float(y)};
@@ -139,22 +144,38 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
-            return fail("unknown action \"" + rest_after(w, i) + "\"");
+            return fail("unknown action \"" + printable(rest_after(w, i)) + "\"");
         }
         script.steps.push_back(step);
     }
     return script;
 }
 
-std::optional<Script> load_script(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the script";
+std::optional<Script> load_script(const std::filesystem::path& file, std::string& error,
+                                  std::size_t max_bytes) {
+    const std::string name = printable(file.string());
+    std::error_code ec;
+    if (file.empty() || std::filesystem::is_directory(file, ec)) {
+        error = name + ": not a script file";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_script(text.str(), file.string(), error);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = name + ": cannot open the script";
+        return std::nullopt;
+    }
+    // A pipe or a device may be read (--script <(…)), but never past the limit.
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, std::size_t(in.gcount()));
+        if (text.size() > max_bytes) {
+            error = name + ": more than " + std::to_string(max_bytes) +
+                    " bytes, too long for a script";
+            return std::nullopt;
+        }
+    }
+    return parse_script(text, name, error);
 }
 
 bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {

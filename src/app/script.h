@@ -7,7 +7,8 @@
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, fingers N, offline, online, quit,
 //            step GAME REAL (recordings: frame N ran with this game and real step)
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
-// releases in the next.
+// releases in the next. Seconds and points are finite numbers ("nan" and "inf" are errors);
+// a script file holds at most kMaxScriptBytes (1 MiB), a recording kMaxRecordingBytes.
 // A header may name how the session began (a recording writes one; --replay applies it,
 // --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string).
 #pragma once
@@ -62,10 +63,14 @@ struct Script {
     std::vector<ScriptStep> steps;
 };
 
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+inline constexpr std::size_t kMaxRecordingBytes = std::size_t(1) << 30;  // hours of frames
+
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
                                    std::string& error);
-std::optional<Script> load_script(const std::filesystem::path& file, std::string& error);
+std::optional<Script> load_script(const std::filesystem::path& file, std::string& error,
+                                  std::size_t max_bytes = kMaxScriptBytes);
 
 class ScriptPlayer {
   public:

@@ -4,7 +4,8 @@
 // (time(), input(), prefs(), ...). Engine::frame() is the whole frame, in this order:
 //   1. input       latch the pointer events fed since the last frame
 //   2. scenes      a scene whose activation was allowed replaces the current one
-//   3. start       of every component enabled since the last frame
+//   3. start       of every component enabled since the last frame, and of those that these
+//                  starts enable (a level built by a start): no trigger contact before start
 //   4. physics     bodies move; trigger volumes that began touching report their contact
 //   5. gestures    drag reports (finger down with its movement, finger lifted); button clicks
 //   6. update      of every enabled component, in creation order
@@ -22,6 +23,7 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/check.h"
 #include "engine/component.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -52,7 +54,7 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    static Engine& current();  // asserts that one exists
+    static Engine& current();  // checks that one exists (check.h)
     static bool exists();
 
     void frame(float step);  // one whole frame (steps 1 … 10)

@@ -1,9 +1,9 @@
 #include "engine/object.h"
 
 #include <algorithm>
-#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/check.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ GameObject* ObjectRef::get() const {
 
 GameObject* ObjectRef::operator->() const {
     GameObject* o = get();
-    assert(o && "ObjectRef: the object was destroyed");
+    ENGINE_REQUIRE(o, "ObjectRef: the object was destroyed (or never set)");
     return o;
 }
 

@@ -1,6 +1,8 @@
 // Scripts: parsing, errors that name their line, and playing them into the input.
 #include "app/script.h"
 
+#include <fstream>
+
 #include "support/test_engine.h"
 
 namespace {
@@ -45,6 +47,12 @@ TEST(ScriptParseTest, ErrorsNameTheirLine) {
         {"frame 1.5 up\n", "s.txt:1: expected a frame number"},
         {"frame 2 step 0.1 0\n", "s.txt:1: expected \"step GAME REAL\""},
         {"frame 2 fingers 11\n", "s.txt:1: expected \"fingers N\""},
+        {"at nan up\n", "s.txt:1: expected seconds"},
+        {"at 1 up\nafter inf up\n", "s.txt:2: expected seconds"},
+        {"at -infinity up\n", "s.txt:1: expected seconds"},
+        {"at 1 down nan 4\n", "s.txt:1: expected \"down X Y\""},
+        {"at 1 move 1e39 4\n", "s.txt:1: expected \"move X Y\""},
+        {"at 1 \x1b[2Jboom\n", "s.txt:1: unknown action \"\\x1b[2Jboom\""},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
@@ -72,6 +80,22 @@ TEST(ScriptParseTest, ReadsARecordingsHeaderAndFrames) {
     EXPECT_EQ(s->steps[1].moment, app::ScriptStep::Moment::Frame);
     EXPECT_EQ(s->steps[1].frame, 1);
     EXPECT_EQ(s->steps[2].count, 3);
+}
+
+TEST(ScriptLoadTest, RefusesFoldersEmptyNamesAndEndlessFiles) {
+    const auto dir = testing_support::unique_temp_dir("script");
+    std::string error;
+    EXPECT_FALSE(app::load_script(dir, error));
+    EXPECT_EQ(error, dir.string() + ": not a script file");
+    EXPECT_FALSE(app::load_script("", error));
+    EXPECT_EQ(error, ": not a script file");
+    EXPECT_FALSE(app::load_script("/dev/zero", error));  // read up to the limit, not forever
+    EXPECT_EQ(error, "/dev/zero: more than 1048576 bytes, too long for a script");
+    std::ofstream(dir / "long.txt") << std::string(app::kMaxScriptBytes - 5, '#') << "\nat 1 up\n";
+    EXPECT_FALSE(app::load_script(dir / "long.txt", error));
+    std::ofstream(dir / "ok.txt") << std::string(app::kMaxScriptBytes - 9, '#') << "\nat 1 up";
+    EXPECT_TRUE(app::load_script(dir / "ok.txt", error)) << error;
+    std::filesystem::remove_all(dir);
 }
 
 class ScriptPlayTest : public EngineTest {};
