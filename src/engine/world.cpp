@@ -75,6 +75,7 @@ void World::destroy_now(GameObject& object) {
             if (c->awoken_) c->on_destroy();
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.pose_changed();
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
