@@ -9,18 +9,56 @@
 namespace engine {
 
 //------------------------------------------------------------------------------------------
-// ObjectRef
+// The handle table
 //------------------------------------------------------------------------------------------
-ObjectRef::ObjectRef(GameObject* object) {
-    if (object && !object->destroyed()) ptr_ = object->weak_from_this();
+namespace {
+
+// Never destroyed: handles in static objects may still be read while the program exits.
+struct ObjectTable {
+    std::vector<detail::ObjectSlot> slots{1};  // slot 0: the empty handle's
+    std::vector<std::uint32_t> free;
+
+    ObjectTable() { detail::g_object_slots = slots.data(); }
+
+    std::uint32_t take(GameObject* object) {
+        std::uint32_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+        } else {
+            index = std::uint32_t(slots.size());
+            slots.emplace_back();
+            detail::g_object_slots = slots.data();
+        }
+        slots[index].object = object;
+        return index;
+    }
+    void give_back(std::uint32_t index) {
+        detail::ObjectSlot& slot = slots[index];
+        slot.object = nullptr;
+        slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+        free.push_back(index);
+    }
+};
+
+ObjectTable& table() {
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 
-GameObject* ObjectRef::get() const {
-    // The world keeps a destroyed object's memory until the end of the frame, so the raw
-    // pointer stays valid for the caller's frame; the flag makes it read as empty at once.
-    auto sp = ptr_.lock();
-    if (!sp || sp->destroyed()) return nullptr;
-    return sp.get();
+}  // namespace
+
+namespace detail {
+// Until the first object exists, every handle is the empty one and reads this slot.
+constinit ObjectSlot g_no_objects{};
+constinit ObjectSlot* g_object_slots = &g_no_objects;
+}  // namespace detail
+
+ObjectRef::ObjectRef(GameObject* object) {
+    if (object && !object->destroyed() && object->slot_ != 0) {
+        index_ = object->slot_;
+        generation_ = detail::g_object_slots[index_].generation;
+    }
 }
 
 GameObject* ObjectRef::operator->() const {
@@ -33,9 +71,20 @@ GameObject* ObjectRef::operator->() const {
 // GameObject
 //------------------------------------------------------------------------------------------
 GameObject::GameObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), scene_(world.current_scene) {}
+    : world_(world),
+      slot_(table().take(this)),
+      name_(std::move(name)),
+      scene_(world.current_scene) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    release_slot();
+}
+
+void GameObject::release_slot() {
+    if (slot_ == 0) return;
+    table().give_back(slot_);
+    slot_ = 0;
+}
 
 bool GameObject::active_in_hierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)

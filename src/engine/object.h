@@ -6,6 +6,11 @@
 // Ref<T>), which read as empty once the object is destroyed. Raw pointers handed out by
 // the API are valid until the end of the current frame at least.
 //
+// Handles are an index and a generation into the table of live objects (one table for the
+// process, used from the main thread only): checking one is two loads, no reference count.
+// Destroying an object bumps its slot's generation, so every handle to it reads as empty at
+// once, and the slot is free for the next object.
+//
 // World poses are cached: changing a local pose (or the parent) marks the object and its
 // subtree stale, and reading a world pose recomputes only the stale objects on the way up.
 #pragma once
@@ -27,20 +32,35 @@ class World;
 //------------------------------------------------------------------------------------------
 // Weak handles
 //------------------------------------------------------------------------------------------
+namespace detail {
+struct ObjectSlot {
+    GameObject* object = nullptr;
+    std::uint32_t generation = 1;  // 0 never names a live object
+};
+extern ObjectSlot* g_object_slots;  // the table's storage (it moves as the table grows)
+}  // namespace detail
+
 class ObjectRef {
   public:
     ObjectRef() = default;
     ObjectRef(GameObject* object);  // NOLINT: implicit from a live object
     ObjectRef(GameObject& object) : ObjectRef(&object) {}
-    GameObject* get() const;  // nullptr once destroyed
+    GameObject* get() const {  // nullptr once destroyed
+        const detail::ObjectSlot& slot = detail::g_object_slots[index_];
+        return slot.generation == generation_ ? slot.object : nullptr;
+    }
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const;  // asserts that the object is alive
     GameObject& operator*() const { return *operator->(); }
     bool operator==(const ObjectRef& other) const { return get() == other.get(); }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        index_ = 0;
+        generation_ = 0;
+    }
 
   private:
-    std::weak_ptr<GameObject> ptr_;
+    std::uint32_t index_ = 0;  // slot 0 is never used: its generation never matches 0
+    std::uint32_t generation_ = 0;
 };
 
 template <class T>
@@ -76,7 +96,7 @@ std::function<void()> bind_weak(Ref<T> target, void (T::*operation)()) {
 //------------------------------------------------------------------------------------------
 // GameObject
 //------------------------------------------------------------------------------------------
-class GameObject : public std::enable_shared_from_this<GameObject> {
+class GameObject {
   public:
     GameObject(World& world, std::string name);
     GameObject(const GameObject&) = delete;
@@ -170,6 +190,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class World;
+    friend class ObjectRef;
+    void release_slot();  // handles read as empty from here on
     Component& attach(std::unique_ptr<Component> component);
     void collect_subtree(std::vector<GameObject*>& out, bool include_inactive);
 
@@ -197,6 +219,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     const Mat4& world_inverse() const;
 
     World& world_;
+    std::uint32_t slot_ = 0;  // in the handle table, 0 once released
     std::string name_;
     std::string tag_;
     int layer_ = 0;

@@ -14,10 +14,10 @@ World::~World() = default;
 // Objects
 //------------------------------------------------------------------------------------------
 GameObject& World::create(std::string name, GameObject* parent) {
-    auto object = std::make_shared<GameObject>(*this, std::move(name));
-    objects_.push_back(object);
-    if (parent) object->set_parent(parent, false);
-    return *object;
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent) object.set_parent(parent, false);
+    return object;
 }
 
 GameObject& World::instantiate(const Prefab& prefab, GameObject* parent) {
@@ -64,7 +64,10 @@ void World::destroy_now(GameObject& object) {
     object.collect_subtree(subtree, true);
     // Mark first so that hooks running below cannot destroy the same objects twice, and so
     // that every handle reads as empty from here on.
-    for (GameObject* o : subtree) o->destroyed_ = true;
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        o->release_slot();
+    }
     for (GameObject* o : subtree) {
         routines().stop_owned_by(*o);
         for (auto& c : o->components_)

@@ -93,7 +93,7 @@ class World {
 
     void free_destroyed();  // drops destroyed objects, end of frame
 
-    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order; destroyed ones
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; destroyed ones
                                                         // stay until the end of the frame
     std::vector<Component*> components_;                // creation order; null = gone
     std::vector<Component*> pending_wake_;
