@@ -96,8 +96,10 @@ class World {
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; destroyed ones
                                                         // stay until the end of the frame
     std::vector<Component*> components_;                // creation order; null = gone
+    std::vector<Component*> updaters_;                  // those with update, the same way
+    std::vector<Component*> late_updaters_;             // those with late_update
     std::vector<Component*> pending_wake_;
-    std::vector<Component*> start_queue_;
+    std::vector<Component*> start_queue_;  // null = destroyed meanwhile
     struct DelayedDestroy {
         ObjectRef object;
         double at;
