@@ -113,9 +113,18 @@ int first_scene(engine::Engine& eng, const std::string& wanted) {
     return index;
 }
 
+// The quit path is the one place that waits for the store: briefly, so that a full disk or
+// a held file cannot keep the game from closing.
+void save_before_quitting(engine::Engine& eng) {
+    constexpr auto kLongestWait = std::chrono::seconds(2);
+    eng.prefs().save();
+    if (!eng.prefs().wait_durable(kLongestWait))
+        engine::report("quitting before every change to the preferences could be saved");
+}
+
 void print_dumps(engine::Engine& eng, const Options& o) {
-    if (o.dump_scene) std::cout << dump_scene(eng).dump() << '\n';
-    if (o.dump_prefs) std::cout << dump_prefs(eng.prefs()).dump() << '\n';
+    if (o.dump_scene) std::cout << dump_line(dump_scene(eng)) << '\n';
+    if (o.dump_prefs) std::cout << dump_line(dump_prefs(eng.prefs())) << '\n';
     std::cout << std::flush;
 }
 
@@ -333,8 +342,8 @@ int run(const Options& given) {
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
                   << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
-    eng.prefs().save();
     recorder.finish();
+    save_before_quitting(eng);
     return code;
 }
 

@@ -59,7 +59,7 @@ using FloatKey = BasicFloatKey<std::string_view>;
 using StringKey = BasicStringKey<std::string_view>;
 using BuiltIntKey = BasicIntKey<std::string>;
 
-void flush();  // waits until every earlier write is on disk (the kit's explicit saves)
+void flush();  // marks every earlier write for saving, without waiting (the kit's explicit saves)
 
 //------------------------------------------------------------------------------------------
 // Runner progress
