@@ -29,6 +29,30 @@ std::string rest_after(const std::vector<std::string>& w, std::size_t from) {
     return s;
 }
 
+// One end of a drag from the words at `i`: "X Y" (two words) or a NAME (one).
+bool drag_end(const std::vector<std::string>& w, std::size_t& i, ScriptStep::End& end) {
+    double x = 0, y = 0;
+    if (i + 1 < w.size() && to_number(w[i], x) && to_number(w[i + 1], y)) {
+        end.point = {float(x), float(y)};
+        i += 2;
+        return true;
+    }
+    if (i >= w.size() || to_number(w[i], x)) return false;
+    end.name = w[i++];
+    return true;
+}
+
+// Where NAME lies on the screen: a screen element's centre, or a 3D object's projection.
+std::optional<engine::Vec2> aim_at(engine::Engine& engine, const std::string& name) {
+    engine::GameObject* o = engine.world.find(name);
+    if (!o) return std::nullopt;
+    if (auto* rect = o->get_component<engine::RectTransform>())
+        return rect->screen_rect(engine.ui.screen_size).center();
+    const engine::Camera* cam = engine.world.main_camera();
+    if (!cam) return std::nullopt;
+    return engine::world_to_screen_point(*cam, o->position(), engine.ui.screen_size);
+}
+
 }  // namespace
 
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
@@ -67,7 +91,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 script.steps.push_back(step);
                 continue;
             }
-            return fail("expected an action (down, move, up, tap, offline, online, quit)");
+            return fail("expected an action (down, move, up, tap, drag, offline, online, quit)");
         }
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
@@ -90,6 +114,11 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 step.action = ScriptStep::Action::TapName;
                 step.target = rest_after(w, i + 1);
             }
+        } else if (act == "drag") {
+            std::size_t at = i + 1;
+            step.action = ScriptStep::Action::Drag;
+            if (!drag_end(w, at, step.from) || !drag_end(w, at, step.to) || at != w.size())
+                return fail("expected \"drag FROM TO\" (each \"X Y\" or a NAME)");
         } else if (act == "offline" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
@@ -147,15 +176,31 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             release_pending_ = true;
             break;
         case ScriptStep::Action::TapName: {
-            engine::GameObject* o = engine.world.find(step.target);
-            auto* rect = o ? o->get_component<engine::RectTransform>() : nullptr;
-            if (!rect) {
-                engine::report("script line " + std::to_string(step.line) +
-                               ": no screen element \"" + step.target + "\" is shown; tap skipped");
+            const auto at = aim_at(engine, step.target);
+            if (!at) {
+                engine::report("script line " + std::to_string(step.line) + ": no object \"" +
+                               step.target + "\" is shown; tap skipped");
                 break;
             }
-            in.feed_down(rect->screen_rect(engine.ui.screen_size).center());
+            in.feed_down(*at);
             release_pending_ = true;
+            break;
+        }
+        case ScriptStep::Action::Drag: {
+            auto end = [&](const ScriptStep::End& e) -> std::optional<engine::Vec2> {
+                if (e.name.empty()) return e.point;
+                return aim_at(engine, e.name);
+            };
+            const auto from = end(step.from), to = end(step.to);
+            if (!from || !to) {
+                engine::report("script line " + std::to_string(step.line) +
+                               ": an end of the drag is not shown; drag skipped");
+                break;
+            }
+            drag_from_ = *from;
+            drag_to_ = *to;
+            in.feed_down(drag_from_);
+            drag_frame_ = 1;
             break;
         }
         case ScriptStep::Action::Offline:
@@ -172,7 +217,21 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
     }
 }
 
+bool ScriptPlayer::drag_step(engine::Engine& engine) {
+    if (drag_frame_ == 0) return false;
+    if (drag_frame_ <= 3) {
+        const float t = float(drag_frame_) / 3.0f;
+        engine.input.feed_move(drag_from_ + (drag_to_ - drag_from_) * t);
+        ++drag_frame_;
+    } else {
+        engine.input.feed_up();
+        drag_frame_ = 0;
+    }
+    return true;
+}
+
 void ScriptPlayer::before_frame(engine::Engine& engine) {
+    if (drag_step(engine)) return;
     if (release_pending_) {  // the second frame of a tap
         engine.input.feed_up();
         release_pending_ = false;
@@ -191,7 +250,7 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
             last_moment_ = engine.time.time;
         ++next_;
         perform(step, engine);
-        if (release_pending_) break;
+        if (release_pending_ || drag_frame_ > 0) break;
     }
 }
 

@@ -3,9 +3,11 @@
 // One step per line, '#' starts a comment. A step is a moment and an action:
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
 //            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
-//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, quit
+//   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, offline, online, quit
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
-// releases in the next.
+// releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
+// world position seen through the main camera. A drag (FROM and TO each "X Y" or a NAME)
+// presses at FROM, moves over three frames and releases at TO in the frame after.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +33,7 @@ struct ScriptStep {
         Up,
         TapPoint,
         TapName,
+        Drag,
         Offline,
         Online,
         Quit,
@@ -38,6 +41,10 @@ struct ScriptStep {
     } action = Action::None;
     engine::Vec2 point{0.0f};
     std::string target;  // TapName: object name
+    struct End {         // Drag: where it starts and where it ends
+        engine::Vec2 point{0.0f};
+        std::string name;  // aims at this object when not empty
+    } from, to;
     int line = 0;
 };
 
@@ -54,15 +61,21 @@ class ScriptPlayer {
   public:
     explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
     void before_frame(engine::Engine& engine);  // feeds the input of steps that are due
-    bool finished() const { return next_ >= script_.steps.size() && !release_pending_; }
+    bool finished() const {
+        return next_ >= script_.steps.size() && !release_pending_ && drag_frame_ == 0;
+    }
     bool quit_requested() const { return quit_; }
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;
     void perform(const ScriptStep& step, engine::Engine& engine);
 
+    bool drag_step(engine::Engine& engine);  // a drag's later frames; true while one runs
+
     Script script_;
     std::size_t next_ = 0;
+    int drag_frame_ = 0;  // 0 = no drag; 1 … 3 moving, 4 releasing
+    engine::Vec2 drag_from_{0.0f}, drag_to_{0.0f};
     double last_moment_ = 0.0;
     bool release_pending_ = false;
     bool quit_ = false;

@@ -38,14 +38,14 @@ namespace palette = parts::palette;
 //------------------------------------------------------------------------------------------
 namespace board {
 constexpr float centreX = 1000.0f;
-constexpr float heroZ = -8.2f, enemyZ = 1.6f;  // board centres
-constexpr float scale = 0.84f;                 // of the board roots (their plate is 10 x 10)
+constexpr float heroZ = -6.3f, enemyZ = 3.1f;  // board centres
+constexpr float scale = 0.8f;                  // of the board roots (their plate is 10 x 10)
 constexpr float spacing = 2.0f;                // between cells, in the root's units
-constexpr float fieldOfView = 50.0f;
+constexpr float fieldOfView = 64.0f;
 }  // namespace board
 
 namespace unit {
-constexpr float bodyBase = 0.34f, bodyStep = 0.03f;  // the model's scale by ladder index
+constexpr float bodyBase = 0.8f, bodyStep = 0.06f;  // the model's scale by ladder index
 constexpr float barWidth = 1.2f, barHeight = 0.16f;
 }  // namespace unit
 
@@ -85,7 +85,7 @@ GameObject& BuildUnit(World& world, int kind, int k) {
     auto& skin = body.add_component<engine::SkinnedMeshRenderer>();
     skin.material = engine::make_material(
         std::string(kKindNames[kind]) + "Skin" + std::to_string(k), LadderColour(kind, k));
-    skin.set_blend_shape_weight(1, 20.0f + 7.0f * float(k));
+    skin.set_blend_shape_weight(1, 15.0f + 3.0f * float(k));
     if (kind == 1)  // lab 2 wears a crest
         track::MakeMesh(world, body, "crest", Mesh::Cone, {0, 2.2f, 0}, {0.6f, 0.6f, 0.6f},
                         engine::make_material("Crest", {0.3f, 0.95f, 0.85f, 1}));
@@ -183,9 +183,9 @@ class LogoCaption : public engine::Component {
 // Screens (540 x 960 reference layout, y up)
 //------------------------------------------------------------------------------------------
 namespace layout {
-constexpr Vec2 buyLeft{-132, 96}, buyRight{132, 96}, buySize{236, 120};
-constexpr Vec2 fightAt{0, 232}, fightSize{250, 84};
-constexpr Vec2 autoAt{196, 232}, autoSize{104, 70};
+constexpr Vec2 buyLeft{-178, 86}, buyRight{178, 86}, buySize{172, 128};
+constexpr Vec2 fightAt{0, 86}, fightSize{168, 112};
+constexpr Vec2 autoAt{0, 196}, autoSize{120, 60};
 constexpr Vec2 labAt{60, -170}, labSize{96, 64};
 constexpr Vec2 bookAt{60, -60}, bookSize{84, 84};
 constexpr Vec2 bossAt{0, -205}, bossBarSize{210, 26}, bossImgSize{70, 70};
@@ -199,9 +199,9 @@ engine::Image& BuyButton(World& world, GameObject& canvas, const char* name, Vec
     auto& button = make_button(world, canvas, name, kBottom, at, layout::buySize, "BuyButton",
                                palette::kGreen, "", 30, std::move(op));
     GameObject& o = button.object();
-    make_text(world, o, "title", kCentre, {24, 22}, {170, 44}, title, 30);
-    make_image(world, o, "unitIcon", kCentre, {-78, 4}, {60, 80}, "Avatar_Gold", palette::kWhite);
-    label = make_text(world, o, labelName, kCentre, {24, -24}, {170, 40}, "", 30, palette::kYellow);
+    make_text(world, o, "title", kCentre, {0, 38}, {160, 40}, title, 26);
+    make_image(world, o, "unitIcon", kCentre, {0, -4}, {52, 52}, "Avatar_Gold", palette::kWhite);
+    label = make_text(world, o, labelName, kCentre, {0, -44}, {160, 36}, "", 28, palette::kYellow);
     return *o.get_component<engine::Image>();
 }
 
@@ -354,9 +354,9 @@ MutantUnlockedPopUpUI& BuildPopup(World& world, GameObject& canvas) {
     popup.RenderImage = make_image(world, c, "RenderImage", kCentre, {0, 70}, {200, 220}, "Avatar",
                                    palette::kWhite);
     make_image(world, c, "heart", kCentre, {-150, -90}, {44, 44}, "Heart", palette::kPink);
-    popup.hearText = make_text(world, c, "hearText", kCentre, {-70, -90}, {120, 50}, "0", 36);
+    popup.hearText = make_text(world, c, "hearText", kCentre, {-60, -90}, {150, 50}, "0", 32);
     make_image(world, c, "star", kCentre, {40, -90}, {44, 44}, "Star", palette::kYellow);
-    popup.powerText = make_text(world, c, "powerText", kCentre, {120, -90}, {120, 50}, "0", 36);
+    popup.powerText = make_text(world, c, "powerText", kCentre, {125, -90}, {150, 50}, "0", 32);
     auto& claim =
         make_button(world, c, "Claim", kCentre, {0, -180}, {300, 80}, "ClaimButton",
                     palette::kGreen, "+100", 36, call(self, &MutantUnlockedPopUpUI::Claim));
@@ -423,7 +423,7 @@ void BuildBook(World& world, GameObject& canvas, GameObject& hud) {
     make_button(world, o, "CloseBook", kCentre, {220, 345}, {56, 56}, "Close", palette::kWhite, "",
                 20, [bookRef] { engine::set_active(bookRef, false); });
     make_button(world, hud, "OpenBook", kTopLeft, layout::bookAt, layout::bookSize, "Book",
-                palette::kPink, "", 20, [bookRef] { engine::set_active(bookRef, true); });
+                palette::kPink, "BOOK", 24, [bookRef] { engine::set_active(bookRef, true); });
     o.set_active(false);
 }
 
@@ -550,7 +550,7 @@ void BuildLab(World& world, LevelControl& lc) {
         GameObject& pad = world.create(p.name);
         pad.set_tag(p.name);
         pad.set_layer(LabPad::kLabLayer);
-        pad.set_local_position({board::centreX + p.x, 0.3f, -6.5f});
+        pad.set_local_position({board::centreX + p.x, 0.3f, board::heroZ});
         auto& volume = pad.add_component<engine::SphereCollider>();
         volume.radius = 1.6f;
         volume.set_enabled(false);
@@ -646,10 +646,11 @@ void BuildMergeScene(World& world) {
     lc.canvas = canvas;
     lc.gridParent = heroes;
     lc.enemyGridParent = enemies;
-    lc._comicBubbles = Effect(world, "_comicBubbles", {board::centreX, 1.6f, -1.6f},
+    lc._comicBubbles = Effect(world, "_comicBubbles",
+                              {board::centreX, 1.6f, (board::heroZ + board::enemyZ) * 0.5f},
                               {1.0f, 1.0f, 0.6f, 1}, 0.8f, true);
-    lc.Confeti =
-        Effect(world, "Confeti", {board::centreX, 3.0f, -6.0f}, {1.0f, 0.8f, 0.3f, 1}, 2.0f, false);
+    lc.Confeti = Effect(world, "Confeti", {board::centreX, 3.0f, board::heroZ},
+                        {1.0f, 0.8f, 0.3f, 1}, 2.0f, false);
     lc.basicCube = HeroTemplates(false)[0];
     lc.tumbosPrefab = HeroTemplates(false);
     lc.tumbosPrefabLab2 = HeroTemplates(true);
