@@ -34,6 +34,30 @@ std::string rest_after(const std::vector<std::string>& w, std::size_t from) {
     return s;
 }
 
+// One end of a drag from the words at `i`: "X Y" (two words) or a NAME (one).
+bool drag_end(const std::vector<std::string>& w, std::size_t& i, ScriptStep::End& end) {
+    double x = 0, y = 0;
+    if (i + 1 < w.size() && to_number(w[i], x) && to_number(w[i + 1], y)) {
+        end.point = {float(x), float(y)};
+        i += 2;
+        return true;
+    }
+    if (i >= w.size() || to_number(w[i], x)) return false;
+    end.name = w[i++];
+    return true;
+}
+
+// Where NAME lies on the screen: a screen element's centre, or a 3D object's projection.
+std::optional<engine::Vec2> aim_at(engine::Engine& engine, const std::string& name) {
+    engine::GameObject* o = engine.world.find(name);
+    if (!o) return std::nullopt;
+    if (auto* rect = o->get_component<engine::RectTransform>())
+        return rect->screen_rect(engine.ui.screen_size).center();
+    const engine::Camera* cam = engine.world.main_camera();
+    if (!cam) return std::nullopt;
+    return engine::world_to_screen_point(*cam, o->position(), engine.ui.screen_size);
+}
+
 }  // namespace
 
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
@@ -100,7 +124,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 script.steps.push_back(step);
                 continue;
             }
-            return fail("expected an action (down, move, up, tap, offline, online, quit)");
+            return fail("expected an action (down, move, up, tap, drag, offline, online, quit)");
         }
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
@@ -137,6 +161,11 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 !(step.real_step <= 1) || !(step.game_step >= 0) || !(step.game_step <= 1))
                 return fail("expected \"step GAME REAL\" (seconds, real in (0, 1])");
             step.action = ScriptStep::Action::Step;
+        } else if (act == "drag") {
+            std::size_t at = i + 1;
+            step.action = ScriptStep::Action::Drag;
+            if (!drag_end(w, at, step.from) || !drag_end(w, at, step.to) || at != w.size())
+                return fail("expected \"drag FROM TO\" (each \"X Y\" or a NAME)");
         } else if (act == "offline" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
@@ -170,8 +199,8 @@ std::optional<Script> load_script(const std::filesystem::path& file, std::string
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, std::size_t(in.gcount()));
         if (text.size() > max_bytes) {
-            error = name + ": more than " + std::to_string(max_bytes) +
-                    " bytes, too long for a script";
+            error =
+                name + ": more than " + std::to_string(max_bytes) + " bytes, too long for a script";
             return std::nullopt;
         }
     }
@@ -212,14 +241,13 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             release_pending_ = true;
             break;
         case ScriptStep::Action::TapName: {
-            engine::GameObject* o = engine.world.find(step.target);
-            auto* rect = o ? o->get_component<engine::RectTransform>() : nullptr;
-            if (!rect) {
-                engine::report("script line " + std::to_string(step.line) +
-                               ": no screen element \"" + step.target + "\" is shown; tap skipped");
+            const auto at = aim_at(engine, step.target);
+            if (!at) {
+                engine::report("script line " + std::to_string(step.line) + ": no object \"" +
+                               step.target + "\" is shown; tap skipped");
                 break;
             }
-            in.feed_down(rect->screen_rect(engine.ui.screen_size).center());
+            in.feed_down(*at);
             release_pending_ = true;
             break;
         }
@@ -228,6 +256,23 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::Step:  // the driver steps frames; a played script ignores it
             break;
+        case ScriptStep::Action::Drag: {
+            auto end = [&](const ScriptStep::End& e) -> std::optional<engine::Vec2> {
+                if (e.name.empty()) return e.point;
+                return aim_at(engine, e.name);
+            };
+            const auto from = end(step.from), to = end(step.to);
+            if (!from || !to) {
+                engine::report("script line " + std::to_string(step.line) +
+                               ": an end of the drag is not shown; drag skipped");
+                break;
+            }
+            drag_from_ = *from;
+            drag_to_ = *to;
+            in.feed_down(drag_from_);
+            drag_frame_ = 1;
+            break;
+        }
         case ScriptStep::Action::Offline:
             engine.device.set_internet_reachable(false);
             break;
@@ -242,11 +287,25 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
     }
 }
 
+bool ScriptPlayer::drag_step(engine::Engine& engine) {
+    if (drag_frame_ == 0) return false;
+    if (drag_frame_ <= 3) {
+        const float t = float(drag_frame_) / 3.0f;
+        engine.input.feed_move(drag_from_ + (drag_to_ - drag_from_) * t);
+        ++drag_frame_;
+    } else {
+        engine.input.feed_up();
+        drag_frame_ = 0;
+    }
+    return true;
+}
+
 void ScriptPlayer::before_frame(engine::Engine& engine) {
     const struct CountFrame {
         long& n;
         ~CountFrame() { ++n; }
     } count{frames_};
+    if (drag_step(engine)) return;
     if (release_pending_) {  // the second frame of a tap
         engine.input.feed_up();
         release_pending_ = false;
@@ -256,18 +315,16 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
         const ScriptStep& step = script_.steps[next_];
         if (!due(step, engine)) break;
         // Moments are the nominal times of the steps, so that "after" does not drift by the
-        // frame granularity; a when-shown moment is the frame it was seen in.
+        // frame granularity; a when-shown or frame moment is the frame it was seen in.
         if (step.moment == ScriptStep::Moment::At)
             last_moment_ = step.seconds;
         else if (step.moment == ScriptStep::Moment::After)
             last_moment_ += step.seconds;
-        else if (step.moment == ScriptStep::Moment::Frame)
-            last_moment_ = engine.time.time;
         else
             last_moment_ = engine.time.time;
         ++next_;
         perform(step, engine);
-        if (release_pending_) break;
+        if (release_pending_ || drag_frame_ > 0) break;
     }
 }
 

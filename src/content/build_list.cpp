@@ -1,6 +1,7 @@
 #include "content/build_list.h"
 
 #include "content/level_loader.h"
+#include "content/merge_scene.h"
 #include "content/runner_scene.h"
 #include "content/stand_ins/stand_in_scenes.h"
 #include "content/twerk_scene.h"
@@ -13,6 +14,7 @@ void RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_di
     eng.scenes.add(kRunnerScene, "GamePlay", BuildRunnerScene);
     eng.scenes.add(kDemoScene, "Demo", BuildDemoScene);
     eng.scenes.add(kTwerkScene, "Twerk", BuildTwerkScene);
+    eng.scenes.add(kMergeScene, "Merge", BuildMergeScene);
     RegisterLevelLoader(eng.resources, data_dir);
 }
 

@@ -127,6 +127,29 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
     return sm;
 }
 
+engine::ObjectRef BuildRewardBar(World& world, GameObject& parent, Vec2 at) {
+    GameObject& bar = make_rect(world, parent, "meterBar", kCentre, at, meter::barSize);
+    for (const auto& zone : meter::zones) {
+        const float mid = (zone.from + zone.to) * 0.5f;
+        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
+                           : zone.multiplier == 3 ? palette::kYellow
+                                                  : palette::kOrange;
+        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
+                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
+        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
+                  "x" + std::to_string(zone.multiplier), 26);
+    }
+    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
+                                     meter::pointerSize, "MeterPointer", palette::kWhite)
+                              .object();
+    auto& swing = pointer.add_component<PendulumMerge>();
+    swing.leftAngle = meter::slideLeft;
+    swing.rightAngle = meter::slideRight;
+    swing.moveSpeed = meter::speed;
+    swing.moveSpeedDefault = meter::speed;  // also right for owners woken before it
+    return pointer;
+}
+
 engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::string name,
                                     std::string title, Vec4 title_color, std::string button,
                                     std::string button_label, std::function<void()> on_click) {

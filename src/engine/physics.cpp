@@ -124,6 +124,15 @@ Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
     return {eye.position() + turn * (on_view * camera.near_plane), glm::normalize(turn * on_view)};
 }
 
+std::optional<Vec2> world_to_screen_point(const Camera& camera, Vec3 point, Vec2 screen_size) {
+    if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return std::nullopt;
+    const Vec4 clip = camera.projection_matrix(screen_size.x / screen_size.y) *
+                      camera.view_matrix() * Vec4(point, 1.0f);
+    if (clip.w <= 0.0f) return std::nullopt;
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return Vec2((ndc.x + 1.0f) * 0.5f * screen_size.x, (1.0f - ndc.y) * 0.5f * screen_size.y);
+}
+
 namespace {
 
 std::optional<float> ray_distance(const Collider& collider, Vec3 origin, Vec3 dir) {

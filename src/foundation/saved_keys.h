@@ -101,6 +101,7 @@ inline constexpr IntKey Tut1{"Tut1", 0};              // tutorial: first unit bo
 inline constexpr IntKey Tut2{"Tut2", 0};              // tutorial: first merge
 inline constexpr IntKey Tut3{"Tut3", 0};              // tutorial: first fight
 inline constexpr IntKey FTBTLab{"FTBTLab", 0};        // first return to the lab happened
+inline constexpr IntKey MergeWins{"MergeWins", 0};    // won merge fights: lab 2's supply
 inline constexpr std::int32_t kEmptyArmyCell = 100;   // army cell value meaning "no unit"
 
 //------------------------------------------------------------------------------------------
