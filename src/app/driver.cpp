@@ -17,7 +17,8 @@
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
-#include "services/app_metrica.h"
+#include "services/analytics_log.h"
+#include "services/kit_services.h"
 
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
@@ -36,6 +37,14 @@ struct Feeders {
     void before_frame(engine::Engine& eng) {
         if (script) script->before_frame(eng);
         if (bot) bot->before_frame();
+        // The kit's stand-in services: reachability, the sandbox clock, and the completions
+        // that must run on the main thread.
+        if (services::KitServices::Exists()) {
+            auto& kit = services::KitServices::Current();
+            kit.SetOnline(eng.device.internet_reachable());
+            kit.AdvanceTo(eng.time.real_time);
+            kit.DeliverMainThread();
+        }
     }
     void print_finished_levels() {
         if (!bot) return;
@@ -159,10 +168,12 @@ int run(const Options& o) {
         engine::report("cannot create the save directory " + o.save_dir.string() + ": " +
                        ec.message());
 
+    services::KitServices kit;  // before the engine: its threads stop after the engine's last frame
+    kit.consent.SetStorageDir(o.save_dir);
     engine::Engine eng({o.save_dir, o.seed});
     apply_prefs(eng, o);
     content::RegisterBuildList(eng, data_dir());
-    services::AppMetrica::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
+    services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {

@@ -94,6 +94,13 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "fingers") {
+            double n = 0;
+            if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
+                n != double(int(n)))
+                return fail("expected \"fingers N\" with N a whole number from 0 to 10");
+            step.action = ScriptStep::Action::Fingers;
+            step.fingers = int(n);
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
@@ -163,6 +170,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
+            break;
+        case ScriptStep::Action::Fingers:
+            engine.input.feed_touch_count(step.fingers);
             break;
         case ScriptStep::Action::Quit:
             quit_ = true;

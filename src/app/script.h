@@ -3,7 +3,7 @@
 // One step per line, '#' starts a comment. A step is a moment and an action:
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
 //            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
-//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, quit
+//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, fingers N, quit
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next.
 #pragma once
@@ -33,11 +33,13 @@ struct ScriptStep {
         TapName,
         Offline,
         Online,
+        Fingers,
         Quit,
         None
     } action = Action::None;
     engine::Vec2 point{0.0f};
     std::string target;  // TapName: object name
+    int fingers = 0;     // Fingers: the touch count (0 = follow the primary pointer)
     int line = 0;
 };
 

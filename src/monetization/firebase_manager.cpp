@@ -1,0 +1,19 @@
+#include "monetization/firebase_manager.h"
+
+#include "monetization/monetization_logger.h"
+#include "services/kit_services.h"
+
+void FirebaseManager::Initialize() {
+    hasInitialized.store(false);
+    InitFirebase();
+}
+
+void FirebaseManager::InitFirebase() {
+    auto& firebase = services::KitServices::Current().firebase;
+    firebase.CheckAndFixDependenciesAsync([&firebase](services::DependencyStatus status) {
+        if (status != services::DependencyStatus::Available) return;
+        MonetizationLogger::Log("Enabling firebase Analytics");
+        firebase.SetAnalyticsCollectionEnabled(true);
+        hasInitialized.store(true);
+    });
+}
