@@ -12,6 +12,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
+#include "app/kit_services.h"
 #include "app/script.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
@@ -151,6 +152,11 @@ int run(const Options& o) {
         std::cout << usage();
         return kExitOk;
     }
+    services::SandboxSettings sandbox;
+    if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
+        std::cerr << "tummytrek: " << error << '\n';
+        return kExitBadArguments;
+    }
     engine::set_log_enabled(o.log);
     AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
     std::error_code ec;
@@ -160,6 +166,8 @@ int run(const Options& o) {
                        ec.message());
 
     engine::Engine eng({o.save_dir, o.seed});
+    // After the engine, so it goes first: its threads are joined while the engine exists.
+    KitServices kit(eng, std::move(sandbox), o.seed, !o.headless);
     apply_prefs(eng, o);
     content::RegisterBuildList(eng, data_dir());
     services::AppMetrica::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");

@@ -4,14 +4,19 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "services/services.h"
+
 namespace services {
 
 AppMetrica& AppMetrica::Instance() {
-    static AppMetrica instance;
-    return instance;
+    if (Services* owner = Services::current()) return owner->app_metrica();
+    static AppMetrica detached{MemoryOnly{}};
+    return detached;
 }
 
 AppMetrica::AppMetrica() : writer_([this] { WriterLoop(); }) {}
+
+AppMetrica::AppMetrica(MemoryOnly) : memory_only_(true) {}
 
 AppMetrica::~AppMetrica() {
     {
@@ -19,11 +24,12 @@ AppMetrica::~AppMetrica() {
         stop_ = true;
     }
     work_.notify_all();
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
 }
 
 void AppMetrica::SetOutputFile(std::filesystem::path file) {
     std::lock_guard lock(mutex_);
+    if (memory_only_) return;
     file_ = std::move(file);
 }
 

@@ -8,7 +8,9 @@
 // JSON whatever the caller sent; bytes that are not UTF-8 are replaced on the way out.
 // seq counts the events of the process from 1.
 //
-// Wiring: the app points the output at its save directory before the first frame,
+// Wiring: the services owner (services.h) holds the reporter; Instance() is its reporter, or,
+// without an owner, a memory-only one with no writer thread. The app points the output at
+// its save directory before the first frame,
 //     services::AppMetrica::Instance().SetOutputFile(save_dir / "analytics.jsonl");
 // tests point it at a temporary file. Without an output file events stay in memory only.
 // Thread-safe; Flush() waits for the writer (tests, shutdown).
@@ -34,7 +36,7 @@ struct AppMetricaEvent {
 
 class AppMetrica {
   public:
-    static AppMetrica& Instance();  // the process's one reporter
+    static AppMetrica& Instance();  // the services owner's reporter (see above)
 
     AppMetrica();   // starts the writer thread
     ~AppMetrica();  // writes what is pending, then stops the writer
@@ -62,6 +64,9 @@ class AppMetrica {
     void Reset();  // Flush, then forget events, output file and failures; seq starts at 1 again
 
   private:
+    struct MemoryOnly {};
+    explicit AppMetrica(MemoryOnly);  // no writer: output files are ignored
+
     struct PendingLine {
         std::filesystem::path file;
         std::string line;
@@ -82,6 +87,7 @@ class AppMetrica {
     bool failed_ = false;              // a write failed since the last Flush
     bool reported_failure_ = false;
     bool stop_ = false;
+    bool memory_only_ = false;
     std::thread writer_;  // last: starts after everything above exists
 };
 

@@ -28,7 +28,7 @@ struct GAErrorEvent {
 
 class GameAnalytics {
   public:
-    static GameAnalytics& Instance();  // the process's one service
+    static GameAnalytics& Instance();  // the services owner's, or a detached one without owner
 
     //--------------------------------------------------------------------------------------
     // Start

@@ -11,7 +11,7 @@
 #include "monetization/thread_dispatcher.h"
 #include "services/app_metrica.h"
 #include "services/game_analytics.h"
-#include "support/test_engine.h"
+#include "support/services_test.h"
 
 namespace kit_testing {
 
@@ -64,18 +64,17 @@ class FakeAdNetwork : public AdNetworkBase {
     }
 };
 
-// Resets the process-wide kit state the tests touch, before and after each test.
+// Resets the kit's own static state the tests touch, before and after each test (the
+// services are fresh for every test).
 inline void reset_kit_state() {
     engine::set_log_echo(false);
     engine::clear_log_lines();
     AdsManager::ForceEngineLog = false;
     AdsManager::SetInterstitialDelaySource(nullptr);
     AnalyticsManager::PlacementName.clear();
-    services::GameAnalytics::Instance().Reset();
-    services::AppMetrica::Instance().Reset();
 }
 
-class KitTest : public testing_support::EngineTest {
+class KitTest : public testing_support::ServicesTest {
   protected:
     KitTest() { reset_kit_state(); }
     ~KitTest() override {
