@@ -75,6 +75,8 @@ std::string usage() {
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
   --screenshot FILE.png  (window) save the last frame as PNG
+  --sandbox FILE.json    settings of the sandbox services (ad networks, viewer, device)
+  --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
   --help                 this text
 )";
 }
@@ -141,6 +143,13 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--script") {
             if (!value(v)) break;
             o.script = v;
+        } else if (a == "--sandbox") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--sandbox needs a JSON file";
+            o.sandbox_file = v;
+        } else if (a == "--sandbox-set") {
+            if (!value(v)) break;
+            o.sandbox_sets.push_back(v);
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = v;

@@ -12,13 +12,13 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
+#include "app/kit_services.h"
 #include "app/script.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "services/analytics_log.h"
-#include "services/kit_services.h"
 
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
@@ -37,14 +37,6 @@ struct Feeders {
     void before_frame(engine::Engine& eng) {
         if (script) script->before_frame(eng);
         if (bot) bot->before_frame();
-        // The kit's stand-in services: reachability, the sandbox clock, and the completions
-        // that must run on the main thread.
-        if (services::KitServices::Exists()) {
-            auto& kit = services::KitServices::Current();
-            kit.SetOnline(eng.device.internet_reachable());
-            kit.AdvanceTo(eng.time.real_time);
-            kit.DeliverMainThread();
-        }
     }
     void print_finished_levels() {
         if (!bot) return;
@@ -160,6 +152,11 @@ int run(const Options& o) {
         std::cout << usage();
         return kExitOk;
     }
+    services::SandboxSettings sandbox;
+    if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
+        std::cerr << "tummytrek: " << error << '\n';
+        return kExitBadArguments;
+    }
     engine::set_log_enabled(o.log);
     AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
     std::error_code ec;
@@ -168,9 +165,10 @@ int run(const Options& o) {
         engine::report("cannot create the save directory " + o.save_dir.string() + ": " +
                        ec.message());
 
-    services::KitServices kit;  // before the engine: its threads stop after the engine's last frame
-    kit.consent.SetStorageDir(o.save_dir);
     engine::Engine eng({o.save_dir, o.seed});
+    // After the engine, so it goes first: its threads are joined while the engine exists.
+    KitServices kit(eng, std::move(sandbox), o.seed, !o.headless);
+    kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
     apply_prefs(eng, o);
     content::RegisterBuildList(eng, data_dir());
     services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");

@@ -5,12 +5,15 @@
 #include "engine/engine.h"
 #include "monetization/monetization_logger.h"
 #include "monetization/thread_dispatcher.h"
-#include "services/kit_services.h"
+#include "services/services.h"
 
 namespace {
 
-services::ConsentService& consent() {
-    return services::KitServices::Current().consent;
+// The consent service of this run; without the services' owner there is none, and the
+// kit behaves as with a service that never answers.
+services::ConsentService* consent() {
+    services::Services* owner = services::Services::current();
+    return owner ? &owner->consent() : nullptr;
 }
 
 void SetTimeScaleOnMainThread(float scale) {
@@ -22,7 +25,8 @@ void SetTimeScaleOnMainThread(float scale) {
 }  // namespace
 
 services::ConsentStatus ConsentManager::Status() {
-    return consent().GetConsentStatus();
+    services::ConsentService* service = consent();
+    return service ? service->GetConsentStatus() : services::ConsentStatus::Unknown;
 }
 
 bool ConsentManager::ConsentStillRequired() {
@@ -56,11 +60,13 @@ bool ConsentManager::GatherConsent(bool debugConsent, bool targetUnderAge,
     request.TagForUnderAgeOfConsent = targetUnderAge;
     if (debugConsent) request.ConsentDebugSettings = GetDebugSettings();
 
-    consent().Update(request, [done](std::optional<services::FormError> error) {
+    services::ConsentService* service = consent();
+    if (!service) return true;  // no service: the gathering never ends, as with no answer
+    service->Update(request, [service, done](std::optional<services::FormError> error) {
         if (error) return done(Status(), error->Message);
         if (Status() != services::ConsentStatus::Required)
             return done(Status(), "Consent has already been gathered or not required.");
-        consent().LoadForm([done](std::shared_ptr<services::ConsentForm> form,
+        service->LoadForm([done](std::shared_ptr<services::ConsentForm> form,
                                   std::optional<services::FormError> loadError) {
             if (form) return ShowConsentForm(std::move(form), done);
             done(Status(), "Failed to load consent form with error: " +
@@ -72,8 +78,10 @@ bool ConsentManager::GatherConsent(bool debugConsent, bool targetUnderAge,
 
 void ConsentManager::ShowConsentForm(std::shared_ptr<services::ConsentForm> consentForm,
                                      OnComplete onComplete) {
+    services::ConsentService* service = consent();
+    if (!service) return;
     SetTimeScaleOnMainThread(0.0f);
-    consent().ShowForm(std::move(consentForm), [onComplete = std::move(onComplete)](
+    service->ShowForm(std::move(consentForm), [onComplete = std::move(onComplete)](
                                                    std::optional<services::FormError> error) {
         SetTimeScaleOnMainThread(1.0f);
         if (onComplete)

@@ -5,7 +5,7 @@
 #include "monetization/consent_manager.h"
 #include "monetization/monetization_logger.h"
 #include "monetization/thread_dispatcher.h"
-#include "services/kit_services.h"
+#include "services/services.h"
 
 void ConsentPreferences::start() {
     ShowButton();
@@ -22,7 +22,7 @@ void ConsentPreferences::OpenSettings() {
         return;
     }
     engine::set_active(LoadingPanel, true);
-    services::KitServices::Current().consent.Reset();
+    if (services::Services* owner = services::Services::current()) owner->consent().Reset();
     const AdsManager* ads = AdsManager::Instance();
     const engine::Ref<ConsentPreferences> self(this);
     const bool started = ConsentManager::GatherConsent(

@@ -1,11 +1,13 @@
 #include "monetization/fetch_ads_remote_settings.h"
 
 #include "monetization/ads_remote_settings.h"
-#include "services/kit_services.h"
+#include "services/services.h"
 
 void FetchAdsRemoteSettings::Initialize() {
-    auto& service = services::KitServices::Current().remoteConfig;
+    services::Services* owner = services::Services::current();
     hasInitialized = true;
+    if (!owner) return;  // no service: no answer
+    auto& service = owner->remote_config();
     if (!subscription_)
         subscription_ = service.SubscribeFetchCompleted(
             [this](const services::ConfigResponse& response) { OnFetchCompleted(response); });
@@ -14,7 +16,8 @@ void FetchAdsRemoteSettings::Initialize() {
 
 void FetchAdsRemoteSettings::OnFetchCompleted(const services::ConfigResponse& response) {
     if (response.requestStatus != services::ConfigRequestStatus::Success) return;
-    ParseData(services::KitServices::Current().remoteConfig.GetJson("AdsSettings", "{}"));
+    if (services::Services* owner = services::Services::current())
+        ParseData(owner->remote_config().GetJson("AdsSettings", "{}"));
 }
 
 void FetchAdsRemoteSettings::ParseData(const std::string& data) {
@@ -22,7 +25,8 @@ void FetchAdsRemoteSettings::ParseData(const std::string& data) {
 }
 
 void FetchAdsRemoteSettings::on_destroy() {
-    if (hasInitialized && subscription_ && services::KitServices::Exists())
-        services::KitServices::Current().remoteConfig.UnsubscribeFetchCompleted(subscription_);
+    if (hasInitialized && subscription_)
+        if (services::Services* owner = services::Services::current())
+            owner->remote_config().UnsubscribeFetchCompleted(subscription_);
     subscription_ = 0;
 }

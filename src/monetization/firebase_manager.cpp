@@ -1,7 +1,7 @@
 #include "monetization/firebase_manager.h"
 
 #include "monetization/monetization_logger.h"
-#include "services/kit_services.h"
+#include "services/services.h"
 
 void FirebaseManager::Initialize() {
     hasInitialized.store(false);
@@ -9,7 +9,9 @@ void FirebaseManager::Initialize() {
 }
 
 void FirebaseManager::InitFirebase() {
-    auto& firebase = services::KitServices::Current().firebase;
+    services::Services* owner = services::Services::current();
+    if (!owner) return;
+    auto& firebase = owner->firebase();
     firebase.CheckAndFixDependenciesAsync([&firebase](services::DependencyStatus status) {
         if (status != services::DependencyStatus::Available) return;
         MonetizationLogger::Log("Enabling firebase Analytics");

@@ -6,7 +6,7 @@
 #include "monetization/analytics_manager.h"
 #include "monetization/firebase_manager.h"
 #include "services/app_metrica.h"
-#include "services/kit_services.h"
+#include "services/services.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ services::FirebaseParameter Placement(AdFormat format) {
 }
 
 void LogImpression(std::vector<services::FirebaseParameter> parameters) {
-    services::KitServices::Current().firebase.LogEvent("ad_impression", std::move(parameters));
+    if (services::Services* owner = services::Services::current())
+        owner->firebase().LogEvent("ad_impression", std::move(parameters));
 }
 
 }  // namespace

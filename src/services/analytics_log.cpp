@@ -3,14 +3,19 @@
 #include <cstdio>
 #include <fstream>
 
+#include "services/services.h"
+
 namespace services {
 
 AnalyticsLog& AnalyticsLog::Instance() {
-    static AnalyticsLog instance;
-    return instance;
+    if (Services* owner = Services::current()) return owner->analytics_log();
+    static AnalyticsLog detached{Detached{}};
+    return detached;
 }
 
 AnalyticsLog::AnalyticsLog() : writer_([this] { WriterLoop(); }) {}
+
+AnalyticsLog::AnalyticsLog(Detached) : detached_(true) {}
 
 AnalyticsLog::~AnalyticsLog() {
     {
@@ -18,11 +23,12 @@ AnalyticsLog::~AnalyticsLog() {
         stop_ = true;
     }
     work_.notify_all();
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
 }
 
 void AnalyticsLog::SetOutputFile(std::filesystem::path file) {
     std::lock_guard lock(mutex_);
+    if (detached_) return;
     file_ = std::move(file);
 }
 

@@ -8,7 +8,9 @@
 // Lines are written by a writer thread in seq order; bytes that are not UTF-8 are replaced
 // on the way out. Without an output file the events are only numbered.
 //
-// Wiring: the app points the output at its save directory before the first frame,
+// Wiring: the services owner (services.h) holds the writer; Instance() is its writer, or,
+// without an owner, a detached one with no writer thread that only numbers events. The app
+// points the output at its save directory before the first frame,
 //     services::AnalyticsLog::Instance().SetOutputFile(save_dir / "analytics.jsonl");
 // Thread-safe; Flush() waits for the writer (tests, shutdown).
 #pragma once
@@ -27,9 +29,11 @@ namespace services {
 
 class AnalyticsLog {
   public:
-    static AnalyticsLog& Instance();  // the process's one writer
+    static AnalyticsLog& Instance();  // the services owner's writer (see above)
 
-    AnalyticsLog();   // starts the writer thread
+    struct Detached {};
+    AnalyticsLog();  // starts the writer thread
+    explicit AnalyticsLog(Detached);  // no writer: output files are ignored
     ~AnalyticsLog();  // writes what is pending, then stops the writer
     AnalyticsLog(const AnalyticsLog&) = delete;
     AnalyticsLog& operator=(const AnalyticsLog&) = delete;
@@ -85,6 +89,7 @@ class AnalyticsLog {
     bool failed_ = false;              // a write failed since the last Flush
     bool reported_failure_ = false;
     bool stop_ = false;
+    bool detached_ = false;
     std::thread writer_;  // last: starts after everything above exists
 };
 

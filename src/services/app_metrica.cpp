@@ -1,10 +1,13 @@
 #include "services/app_metrica.h"
 
+#include "services/services.h"
+
 namespace services {
 
 AppMetrica& AppMetrica::Instance() {
-    static AppMetrica instance;
-    return instance;
+    if (Services* owner = Services::current()) return owner->app_metrica();
+    static AppMetrica detached{AnalyticsLog::Instance()};
+    return detached;
 }
 
 AppMetrica::AppMetrica(AnalyticsLog& log) : log_(log) {}

@@ -28,7 +28,9 @@ struct AppMetricaEvent {
 
 class AppMetrica {
   public:
-    static AppMetrica& Instance();  // the process's one reporter, on AnalyticsLog::Instance()
+    // The services owner's reporter (services.h), or, without an owner, a detached one on
+    // the detached analytics log (memory only).
+    static AppMetrica& Instance();
 
     explicit AppMetrica(AnalyticsLog& log = AnalyticsLog::Instance());
     AppMetrica(const AppMetrica&) = delete;

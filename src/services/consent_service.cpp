@@ -19,7 +19,7 @@ const char* Name(ConsentStatus status) {
     return "Unknown";
 }
 
-ConsentService::ConsentService(ServiceThread& thread, ConsentSandboxSettings settings)
+ConsentService::ConsentService(ServiceJobs& thread, ConsentSandboxSettings settings)
     : thread_(thread), settings_(settings) {}
 
 void ConsentService::SetStorageDir(const std::filesystem::path& dir) {
@@ -61,7 +61,7 @@ void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onC
     const auto answer = settings_.update;
     const bool required = RequiredHere(request);
     if (answer == ConsentSandboxSettings::Answer::NoAnswer) return;
-    thread_.Post(settings_.update_delay, [this, online, answer, required,
+    thread_.post(settings_.update_delay, [this, online, answer, required,
                                           onComplete = std::move(onComplete)] {
         std::optional<FormError> error;
         {
@@ -90,7 +90,7 @@ void ConsentService::LoadForm(LoadCallback onLoad) {
     const auto answer = settings_.form_load;
     if (answer == ConsentSandboxSettings::Answer::NoAnswer) return;
     const int id = next_form_++;
-    thread_.Post(settings_.form_load_delay, [answer, id, onLoad = std::move(onLoad)] {
+    thread_.post(settings_.form_load_delay, [answer, id, onLoad = std::move(onLoad)] {
         if (!onLoad) return;
         if (answer == ConsentSandboxSettings::Answer::Error)
             onLoad(nullptr, FormError{3, "Form unavailable"});
@@ -102,7 +102,7 @@ void ConsentService::LoadForm(LoadCallback onLoad) {
 void ConsentService::ShowForm(std::shared_ptr<ConsentForm> form, DismissCallback onDismissed) {
     std::lock_guard lock(mutex_);
     if (!form || settings_.form_show_fails || shown_) {
-        thread_.Post(0.0, [onDismissed = std::move(onDismissed)] {
+        thread_.post(0.0, [onDismissed = std::move(onDismissed)] {
             if (onDismissed) onDismissed(FormError{4, "The consent form could not be shown"});
         });
         return;
@@ -111,7 +111,7 @@ void ConsentService::ShowForm(std::shared_ptr<ConsentForm> form, DismissCallback
     on_dismissed_ = std::move(onDismissed);
     if (settings_.viewer != ConsentSandboxSettings::Viewer::None) {
         const bool consent = settings_.viewer == ConsentSandboxSettings::Viewer::Consent;
-        thread_.Post(settings_.viewer_delay, [this, consent] { AnswerForm(consent); });
+        thread_.post(settings_.viewer_delay, [this, consent] { AnswerForm(consent); });
     }
 }
 
@@ -132,7 +132,7 @@ void ConsentService::AnswerForm(bool consent) {
         dismissed = std::move(on_dismissed_);
         on_dismissed_ = nullptr;
     }
-    thread_.Post(0.0, [dismissed = std::move(dismissed)] {
+    thread_.post(0.0, [dismissed = std::move(dismissed)] {
         if (dismissed) dismissed(std::nullopt);
     });
 }

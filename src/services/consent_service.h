@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "services/service_thread.h"
+#include "services/service_jobs.h"
 
 namespace services {
 
@@ -83,7 +83,7 @@ class ConsentService {
     using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
     using DismissCallback = std::function<void(std::optional<FormError>)>;
 
-    ConsentService(ServiceThread& thread, ConsentSandboxSettings settings = {});
+    ConsentService(ServiceJobs& thread, ConsentSandboxSettings settings = {});
 
     //--------------------------------------------------------------------------------------
     // Set-up (before use)
@@ -118,7 +118,7 @@ class ConsentService {
     void Store();  // locked
     bool RequiredHere(const ConsentRequestParameters& request) const;  // locked
 
-    ServiceThread& thread_;
+    ServiceJobs& thread_;
     mutable std::mutex mutex_;
     ConsentSandboxSettings settings_;
     std::filesystem::path file_;

@@ -2,7 +2,7 @@
 
 namespace services {
 
-FirebaseService::FirebaseService(ServiceThread& thread, AnalyticsLog& log,
+FirebaseService::FirebaseService(ServiceJobs& thread, AnalyticsLog& log,
                                  FirebaseSandboxSettings settings)
     : thread_(thread), log_(log), settings_(settings) {}
 
@@ -16,7 +16,7 @@ void FirebaseService::CheckAndFixDependenciesAsync(Continuation continuation) {
     const DependencyStatus status = settings_.dependencies_available
                                         ? DependencyStatus::Available
                                         : DependencyStatus::UnavailableOther;
-    thread_.Post(settings_.check_delay, [status, continuation = std::move(continuation)] {
+    thread_.post(settings_.check_delay, [status, continuation = std::move(continuation)] {
         if (continuation) continuation(status);
     });
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "services/analytics_log.h"
-#include "services/service_thread.h"
+#include "services/service_jobs.h"
 
 namespace services {
 
@@ -43,7 +43,7 @@ class FirebaseService {
   public:
     using Continuation = std::function<void(DependencyStatus)>;
 
-    FirebaseService(ServiceThread& thread, AnalyticsLog& log = AnalyticsLog::Instance(),
+    FirebaseService(ServiceJobs& thread, AnalyticsLog& log = AnalyticsLog::Instance(),
                     FirebaseSandboxSettings settings = {});
 
     void SetSettings(FirebaseSandboxSettings settings);
@@ -62,7 +62,7 @@ class FirebaseService {
     std::vector<FirebaseEvent> Events() const;  // logged events, oldest first
 
   private:
-    ServiceThread& thread_;
+    ServiceJobs& thread_;
     AnalyticsLog& log_;
     mutable std::mutex mutex_;
     FirebaseSandboxSettings settings_;

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "services/services.h"
+
 namespace services {
 
 GameAnalytics& GameAnalytics::Instance() {
-    static GameAnalytics instance;
-    return instance;
+    if (Services* owner = Services::current()) return owner->game_analytics();
+    static GameAnalytics detached;
+    return detached;
 }
 
 void GameAnalytics::Initialize() {

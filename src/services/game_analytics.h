@@ -34,7 +34,7 @@ struct GAErrorEvent {
 
 class GameAnalytics {
   public:
-    static GameAnalytics& Instance();  // the process's one service, on AnalyticsLog::Instance()
+    static GameAnalytics& Instance();  // the services owner's, or a detached one without owner
     explicit GameAnalytics(AnalyticsLog& log = AnalyticsLog::Instance()) : log_(log) {}
 
     //--------------------------------------------------------------------------------------

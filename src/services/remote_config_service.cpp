@@ -2,7 +2,7 @@
 
 namespace services {
 
-RemoteConfigService::RemoteConfigService(ServiceThread& thread,
+RemoteConfigService::RemoteConfigService(ServiceJobs& thread,
                                          RemoteConfigSandboxSettings settings)
     : thread_(thread), settings_(std::move(settings)) {}
 
@@ -34,7 +34,7 @@ void RemoteConfigService::FetchConfigs(const RemoteConfigAttributes&,
     Answer answer = online_.load() ? settings_.fetch : Answer::Failed;
     if (answer == Answer::NoAnswer) return;
     auto values = settings_.values;
-    thread_.Post(settings_.fetch_delay, [this, answer, values = std::move(values)] {
+    thread_.post(settings_.fetch_delay, [this, answer, values = std::move(values)] {
         std::lock_guard lock(mutex_);
         ConfigResponse response;
         switch (answer) {

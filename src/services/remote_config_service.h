@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "services/service_thread.h"
+#include "services/service_jobs.h"
 
 namespace services {
 
@@ -44,7 +44,7 @@ class RemoteConfigService {
   public:
     using Handler = std::function<void(const ConfigResponse&)>;
 
-    RemoteConfigService(ServiceThread& thread, RemoteConfigSandboxSettings settings = {});
+    RemoteConfigService(ServiceJobs& thread, RemoteConfigSandboxSettings settings = {});
 
     void SetSettings(RemoteConfigSandboxSettings settings);
     void SetOnline(bool online);  // any thread
@@ -66,7 +66,7 @@ class RemoteConfigService {
     int Fetches() const;  // fetches asked for so far
 
   private:
-    ServiceThread& thread_;
+    ServiceJobs& thread_;
     mutable std::mutex mutex_;
     RemoteConfigSandboxSettings settings_;
     std::map<std::string, std::string> fetched_;

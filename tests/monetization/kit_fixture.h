@@ -12,11 +12,9 @@
 #include "monetization/firebase_manager.h"
 #include "monetization/analytics_manager.h"
 #include "monetization/thread_dispatcher.h"
-#include "services/analytics_log.h"
 #include "services/app_metrica.h"
 #include "services/game_analytics.h"
-#include "services/kit_services.h"
-#include "support/test_engine.h"
+#include "support/services_test.h"
 
 namespace kit_testing {
 
@@ -69,45 +67,31 @@ class FakeAdNetwork : public AdNetworkBase {
     }
 };
 
-// Resets the process-wide kit state the tests touch, before and after each test.
+// Resets the kit's own static state the tests touch, before and after each test (the
+// services are fresh for every test).
 inline void reset_kit_state() {
     engine::set_log_echo(false);
     engine::clear_log_lines();
     AdsManager::ForceEngineLog = false;
     AdsManager::SetInterstitialDelaySource(nullptr);
     AnalyticsManager::PlacementName.clear();
-    services::GameAnalytics::Instance().Reset();
-    services::AppMetrica::Instance().Reset();
-    services::AnalyticsLog::Instance().Reset();
     AdsRemoteSettings::Forget();
     ConsentManager::IsFetching.store(false);
     FirebaseManager::hasInitialized.store(false);
 }
 
-class KitTest : public testing_support::EngineTest {
+class KitTest : public testing_support::ServicesTest {
   protected:
-    KitTest() { reset_kit_state(); }
+    KitTest() : KitTest(services::SandboxSettings{}) {}
+    explicit KitTest(services::SandboxSettings settings)
+        : testing_support::ServicesTest(std::move(settings)) {
+        reset_kit_state();
+        svc().consent().SetStorageDir(save_dir());
+    }
     ~KitTest() override {
-        services_.reset();  // no service thread runs on after the test
         // Leftover actions must not run against the next test's engine.
         ThreadDispatcher::DrainQueue();
         reset_kit_state();
-    }
-
-    // The stand-in services, their clock advanced with the engine's real time (see step()).
-    services::KitServices& kit() { return *services_; }
-    // One frame the way the app's driver runs it: services first, then the engine.
-    void step(float dt = kStep) {
-        kit().SetOnline(eng().device.internet_reachable());
-        kit().AdvanceTo(eng().time.real_time);
-        kit().DeliverMainThread();
-        eng().frame(dt);
-    }
-    void steps(int n, float dt = kStep) {
-        for (int i = 0; i < n; ++i) step(dt);
-    }
-    void step_for(double seconds, float dt = kStep) {
-        steps(int(std::ceil(seconds / dt - 1e-4)), dt);
     }
 
     // The facade on its own object, with a fake MAX and a fake AdMob adapter.
@@ -131,7 +115,6 @@ class KitTest : public testing_support::EngineTest {
     std::vector<std::string> calls;
 
   private:
-    std::unique_ptr<services::KitServices> services_ = std::make_unique<services::KitServices>();
     FakeAdNetwork* max_ = nullptr;
     FakeAdNetwork* admob_ = nullptr;
 };
