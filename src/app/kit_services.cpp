@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/consent_form_panel.h"
 #include "services/sandbox_kit_settings.h"
 
 namespace app {
@@ -33,6 +34,7 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
     (void)windowed;
     services_.set_log_sink([](std::string_view line) { engine::log_info(line); });
     engine_.device.set_internet_reachable(services_.online());
+    presenter_.add_panel(std::make_unique<ConsentFormPanel>());
     hook_ = engine_.add_frame_hook([this](double real_time) {
         services_.step(real_time, engine_.device.internet_reachable());
         presenter_.sync(engine_);

@@ -52,15 +52,14 @@ GameObject& make_policy_panel(World& world, GameObject& canvas, std::string name
                               std::string visitName, std::function<void()> visit) {
     GameObject& panel = make_panel(world, canvas, std::move(name));
     make_image(world, panel, "shade", kCentre, {0, 0}, {540, 960}, "", palette::kShadow, true);
-    make_image(world, panel, "frame", kCentre, {0, 0}, kPanelSize, "RoundedPanel",
-               palette::kPanel);
+    make_image(world, panel, "frame", kCentre, {0, 0}, kPanelSize, "RoundedPanel", palette::kPanel);
     make_text(world, panel, "title", kCentre, {0, 200}, {440, 80}, "PRIVACY POLICY", 46);
     make_text(world, panel, "body", kCentre, {0, 70}, {420, 150},
               "We use your data to show ads and to improve the game.", kBodyFont);
-    make_button(world, panel, std::move(acceptName), kCentre, {0, -90}, kButtonSize,
-                "RoundedPanel", palette::kGreen, "ACCEPT", kButtonFont, std::move(accept));
-    make_button(world, panel, std::move(visitName), kCentre, {0, -200}, kButtonSize,
-                "RoundedPanel", palette::kBlue, "READ POLICY", kButtonFont, std::move(visit));
+    make_button(world, panel, std::move(acceptName), kCentre, {0, -90}, kButtonSize, "RoundedPanel",
+                palette::kGreen, "ACCEPT", kButtonFont, std::move(accept));
+    make_button(world, panel, std::move(visitName), kCentre, {0, -200}, kButtonSize, "RoundedPanel",
+                palette::kBlue, "READ POLICY", kButtonFont, std::move(visit));
     return panel;
 }
 
@@ -81,11 +80,10 @@ void BuildBootScene(World& world) {
     make_text(world, splash, "title", kCentre, {0, 180}, {500, 102.4f}, "TUMMY TREK", kTitleFont);
     start.m_Text = make_bar(world, splash, "m_Text", {0, -300});
     start.splash = splash;
-    start.privacyPolicy =
-        make_policy_panel(world, canvas, "privacyPolicy", "ConsentAccepted",
-                          parts::call(ref, &AsyncOperationProgressExample::ConsentAccepted),
-                          "OpenPrivacyPolicy",
-                          parts::call(ref, &AsyncOperationProgressExample::OpenPrivacyPolicy));
+    start.privacyPolicy = make_policy_panel(
+        world, canvas, "privacyPolicy", "ConsentAccepted",
+        parts::call(ref, &AsyncOperationProgressExample::ConsentAccepted), "OpenPrivacyPolicy",
+        parts::call(ref, &AsyncOperationProgressExample::OpenPrivacyPolicy));
 }
 
 void BuildLoadingScene(World& world) {
@@ -95,8 +93,8 @@ void BuildLoadingScene(World& world) {
     make_image(world, canvas, "background", kCentre, {0, 0}, {540, 960}, "RoundedPanel",
                palette::kSky);
     make_text(world, canvas, "loadingText", kCentre, {0, 120}, {400, 70}, "LOADING...", 48);
-    auto& spinner = make_image(world, canvas, "loadingImage", kCentre, {0, 0}, {120, 120},
-                               "Circle", palette::kOrange);
+    auto& spinner = make_image(world, canvas, "loadingImage", kCentre, {0, 0}, {120, 120}, "Circle",
+                               palette::kOrange);
     GameObject& o = world.create("LoadSCene");
     auto& loader = o.add_component<LoadSCene>();
     loader.Scene_Name = "GamePlay";
@@ -160,19 +158,20 @@ void BuildAdsTestScene(World& world) {
                     palette::kBlue, entries[i].label, 26, parts::call(ref, entries[i].operation));
     }
     auto& policy = o.add_component<PrivacyPolicyBtn>();
-    make_button(world, canvas, "VisitWebsite", kCentre, {-125, -250}, {230, 70}, "RoundedPanel",
-                palette::kGrey, "WEBSITE", 26,
-                parts::call(engine::Ref<PrivacyPolicyBtn>(policy), &PrivacyPolicyBtn::VisitWebsite));
+    make_button(
+        world, canvas, "VisitWebsite", kCentre, {-125, -250}, {230, 70}, "RoundedPanel",
+        palette::kGrey, "WEBSITE", 26,
+        parts::call(engine::Ref<PrivacyPolicyBtn>(policy), &PrivacyPolicyBtn::VisitWebsite));
     auto& rewarded = o.add_component<RewardedAdAdapter>();
     rewarded.PlacementName = "AdsTest_Adapter";
     rewarded.OnRewardComplete.push_back([ref] {
-        if (TestAds* p = ref.get()) engine::log_info("RewardedAdAdapter paid, count " +
-                                                     std::to_string(p->rewardCount));
+        if (TestAds* p = ref.get())
+            engine::log_info("RewardedAdAdapter paid, count " + std::to_string(p->rewardCount));
     });
-    make_button(world, canvas, "CallRewardedAd", kCentre, {125, -250}, {230, 70}, "RoundedPanel",
-                palette::kOrange, "ADAPTER", 26,
-                parts::call(engine::Ref<RewardedAdAdapter>(rewarded),
-                            &RewardedAdAdapter::CallRewardedAd));
+    make_button(
+        world, canvas, "CallRewardedAd", kCentre, {125, -250}, {230, 70}, "RoundedPanel",
+        palette::kOrange, "ADAPTER", 26,
+        parts::call(engine::Ref<RewardedAdAdapter>(rewarded), &RewardedAdAdapter::CallRewardedAd));
     // The privacy options: shown once consent has been obtained.
     auto& prefs = o.add_component<ConsentPreferences>();
     GameObject& loadingPanel = make_panel(world, canvas, "consentLoadingPanel");
@@ -181,12 +180,11 @@ void BuildAdsTestScene(World& world) {
     make_text(world, loadingPanel, "label", kCentre, {0, 0}, {400, 60}, "PLEASE WAIT", 40);
     loadingPanel.set_active(false);
     prefs.LoadingPanel = loadingPanel;
-    prefs.SettingsBtn =
-        make_button(world, canvas, "OpenSettings", kCentre, {0, -340}, {300, 70}, "RoundedPanel",
-                    palette::kGreen, "PRIVACY OPTIONS", 26,
-                    parts::call(engine::Ref<ConsentPreferences>(prefs),
-                                &ConsentPreferences::OpenSettings))
-            .object();
+    prefs.SettingsBtn = make_button(world, canvas, "OpenSettings", kCentre, {0, -340}, {300, 70},
+                                    "RoundedPanel", palette::kGreen, "PRIVACY OPTIONS", 26,
+                                    parts::call(engine::Ref<ConsentPreferences>(prefs),
+                                                &ConsentPreferences::OpenSettings))
+                            .object();
 }
 
 }  // namespace content

@@ -87,10 +87,10 @@ class AdsManager : public engine::Component {
     std::vector<std::string> BannerIDs, MrecIDs, InterstitialIDs, RewardedIDs, AppOpenIDs;
     std::string MaxSDKKey, MaxBanner, MaxInterstitial, MaxRewarded;
     BannerWidth BannerSize = BannerWidth::Full;
-    AdPosition BannerPos = AdPosition::Bottom;       // standard banner
-    AdPosition MrecPos = AdPosition::BottomLeft;     // MREC
-    AdPosition AdmobBannerPos = AdPosition::Bottom;  // collapsible banner
-    std::string PrivacyPolicy;                       // privacy-policy page address
+    AdPosition BannerPos = AdPosition::Bottom;           // standard banner
+    AdPosition MrecPos = AdPosition::BottomLeft;         // MREC
+    AdPosition AdmobBannerPos = AdPosition::Bottom;      // collapsible banner
+    std::string PrivacyPolicy;                           // privacy-policy page address
     engine::Ref<FetchAdsRemoteSettings> RemoteSettings;  // fetcher of the remote settings
     int NextAppOpenDelay = 5;  // seconds after a full-screen ad before an app-open ad
     bool ReadyForAppOpen = false;
@@ -174,7 +174,7 @@ class AdsManager : public engine::Component {
     //--------------------------------------------------------------------------------------
     // App lifecycle and small services
     //--------------------------------------------------------------------------------------
-    void OnApplicationPause(bool paused);  // the engine's pause notification
+    void OnApplicationPause(bool paused);    // the engine's pause notification
     void OnAppStateChanged(AppState state);  // any thread: foreground enqueues ShowAppOpen
     void ShowAppOpen();
     void SetAppOpenAutoShow(bool value);
@@ -193,9 +193,10 @@ class AdsManager : public engine::Component {
     //--------------------------------------------------------------------------------------
     // Component hooks
     //--------------------------------------------------------------------------------------
-    void awake() override;  // becomes Instance, or destroys its object as a copy
-    void start() override;  // first frame: screen awake, dispatcher, settings, GameAnalytics
-    void on_enable() override;   // the developer gesture's window, when it applies
+    void awake() override;      // becomes Instance, or destroys its object as a copy
+    void start() override;      // first frame: screen awake, dispatcher, settings, GameAnalytics
+    void on_enable() override;  // the developer gesture's window, when it applies
+    void on_application_pause(bool paused) override;  // OnApplicationPause
     void on_destroy() override;  // Instance is cleared (engine shutdown, tests)
 
   private:

@@ -95,13 +95,12 @@ engine::Routine AdsManager::Initialize_Routine() {
 }
 
 engine::Routine AdsManager::Retry_Consent() {
-    ConsentManager::GatherConsent(TestAds, IsForFamily,
-                                  [](services::ConsentStatus status, std::string message) {
-                                      ThreadDispatcher::Enqueue([status, message] {
-                                          MonetizationLogger::Log(
-                                              ResponseLine("Retry UMP Response", status, message));
-                                      });
-                                  });
+    ConsentManager::GatherConsent(
+        TestAds, IsForFamily, [](services::ConsentStatus status, std::string message) {
+            ThreadDispatcher::Enqueue([status, message] {
+                MonetizationLogger::Log(ResponseLine("Retry UMP Response", status, message));
+            });
+        });
     co_await engine::wait_while([] { return ConsentManager::IsFetching.load(); });
 }
 
@@ -144,6 +143,10 @@ void AdsManager::ReportDeviceInfo() {
 //------------------------------------------------------------------------------------------
 // App lifecycle
 //------------------------------------------------------------------------------------------
+void AdsManager::on_application_pause(bool paused) {
+    if (!duplicate_) OnApplicationPause(paused);
+}
+
 void AdsManager::OnApplicationPause(bool paused) {
     if (paused || !ReadyForAppOpen) return;
     ReadyForAppOpen = false;

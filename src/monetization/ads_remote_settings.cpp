@@ -10,8 +10,8 @@
 
 AdsRemoteSettings& AdsRemoteSettings::Instance() {
     if (!m_Instance) {
-        m_Instance = std::make_unique<AdsRemoteSettings>(s_resource ? *s_resource
-                                                                    : AdsRemoteSettings{});
+        m_Instance =
+            std::make_unique<AdsRemoteSettings>(s_resource ? *s_resource : AdsRemoteSettings{});
         m_Instance->Load();
         AdsManager::SetInterstitialDelaySource(
             [] { return m_Instance ? m_Instance->NextInterstitialDelay : 10; });
@@ -74,9 +74,10 @@ std::optional<AdsRemoteSettings> AdsRemoteSettings::Parse(const std::string& jso
     if (const auto it = doc.find("NextInterstitialDelay"); it != doc.end()) {
         constexpr auto lo = std::numeric_limits<std::int32_t>::min();
         constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-        const bool fits = (it->is_number_unsigned() && it->get<std::uint64_t>() <= std::uint64_t(hi)) ||
-                          (it->is_number_integer() && !it->is_number_unsigned() &&
-                           it->get<std::int64_t>() >= lo && it->get<std::int64_t>() <= hi);
+        const bool fits =
+            (it->is_number_unsigned() && it->get<std::uint64_t>() <= std::uint64_t(hi)) ||
+            (it->is_number_integer() && !it->is_number_unsigned() &&
+             it->get<std::int64_t>() >= lo && it->get<std::int64_t>() <= hi);
         if (!fits) {
             why = "NextInterstitialDelay is not an integer of 32 bits";
             return std::nullopt;

@@ -20,7 +20,7 @@
 
 class AdsRemoteSettings {
   public:
-    bool ShowInternetPopup = true;   // the no-internet pop-up may appear
+    bool ShowInternetPopup = true;    // the no-internet pop-up may appear
     bool ShowMediationOn2GB = false;  // start MAX on devices of 1 to 2 GB too
     int NextInterstitialDelay = 10;   // seconds of game time between interstitials
 
@@ -38,14 +38,13 @@ class AdsRemoteSettings {
     //--------------------------------------------------------------------------------------
     // Documents
     //--------------------------------------------------------------------------------------
-    void Load();                          // from the store, or the built-in document
-    bool Save(const std::string& json);   // checked, stored, applied; false when rejected
-    std::string ToJson() const;           // the compact document of these values
-    std::string Describe() const;         // the values for a log line
+    void Load();                         // from the store, or the built-in document
+    bool Save(const std::string& json);  // checked, stored, applied; false when rejected
+    std::string ToJson() const;          // the compact document of these values
+    std::string Describe() const;        // the values for a log line
     // The record `base` with the document's members applied, or none (with `why`).
     static std::optional<AdsRemoteSettings> Parse(const std::string& json,
-                                                  const AdsRemoteSettings& base,
-                                                  std::string& why);
+                                                  const AdsRemoteSettings& base, std::string& why);
 
   private:
     static inline std::unique_ptr<AdsRemoteSettings> m_Instance;

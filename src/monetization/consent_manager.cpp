@@ -44,8 +44,7 @@ services::ConsentDebugSettings ConsentManager::GetDebugSettings() {
     return settings;
 }
 
-bool ConsentManager::GatherConsent(bool debugConsent, bool targetUnderAge,
-                                   OnComplete onComplete) {
+bool ConsentManager::GatherConsent(bool debugConsent, bool targetUnderAge, OnComplete onComplete) {
     MonetizationLogger::Log("GatherConsent");
     if (IsFetching.exchange(true)) return false;
     // Every path below runs the caller's completion first, then clears the flag.
@@ -67,7 +66,7 @@ bool ConsentManager::GatherConsent(bool debugConsent, bool targetUnderAge,
         if (Status() != services::ConsentStatus::Required)
             return done(Status(), "Consent has already been gathered or not required.");
         service->LoadForm([done](std::shared_ptr<services::ConsentForm> form,
-                                  std::optional<services::FormError> loadError) {
+                                 std::optional<services::FormError> loadError) {
             if (form) return ShowConsentForm(std::move(form), done);
             done(Status(), "Failed to load consent form with error: " +
                                (loadError ? loadError->Message : std::string("unknown error")));
@@ -82,7 +81,7 @@ void ConsentManager::ShowConsentForm(std::shared_ptr<services::ConsentForm> cons
     if (!service) return;
     SetTimeScaleOnMainThread(0.0f);
     service->ShowForm(std::move(consentForm), [onComplete = std::move(onComplete)](
-                                                   std::optional<services::FormError> error) {
+                                                  std::optional<services::FormError> error) {
         SetTimeScaleOnMainThread(1.0f);
         if (onComplete)
             onComplete(Status(), error ? "Failed to show consent form with error: " + error->Message

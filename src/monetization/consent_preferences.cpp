@@ -12,8 +12,7 @@ void ConsentPreferences::start() {
 }
 
 void ConsentPreferences::ShowButton() {
-    engine::set_active(SettingsBtn,
-                       ConsentManager::Status() == services::ConsentStatus::Obtained);
+    engine::set_active(SettingsBtn, ConsentManager::Status() == services::ConsentStatus::Obtained);
 }
 
 void ConsentPreferences::OpenSettings() {

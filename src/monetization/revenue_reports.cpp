@@ -61,9 +61,8 @@ void AnalyticsManager::ReportRevenue_Applovin(const MaxImpressionInfo& adInfo, A
 
 std::string AnalyticsManager::GetMaxNetworkType(const std::string& networkName) {
     static const std::set<std::string> bidding = {
-        "applovin", "applovin_exchange", "google admob",     "facebook", "inmobi", "mintegral",
-        "pangle",   "liftoff monetize",  "tapjoy",           "smaato",   "smaato native",
-        "adcolony"};
+        "applovin", "applovin_exchange", "google admob", "facebook", "inmobi",        "mintegral",
+        "pangle",   "liftoff monetize",  "tapjoy",       "smaato",   "smaato native", "adcolony"};
     // The last one is the engine vendor's own network, as MAX names it.
     static const std::set<std::string> waterfall = {
         "google admob native", "google ad manager", "google ad manager native",

@@ -9,7 +9,7 @@
 
 class RewardedAdAdapter : public engine::Component {
   public:
-    std::string PlacementName;                          // the analytics placement
+    std::string PlacementName;                            // the analytics placement
     std::vector<std::function<void()>> OnRewardComplete;  // fired in order on reward
 
     void CallRewardedAd();

@@ -19,8 +19,8 @@ class SplashPopup : public engine::Component {
     int LevelToLoadIndex = -1;  // the build index of the first game scene (set by the builder)
 
     void start() override;
-    void Accept();         // the accept button
-    void VisitWebsite();   // the policy link button
+    void Accept();        // the accept button
+    void VisitWebsite();  // the policy link button
     void OnPolicyAccepted();
     engine::Routine LoadNextLevel();
 

@@ -16,12 +16,10 @@ void WithAds(F&& f) {
 
 void TestAds::ShowConsentForm() {
     const AdsManager* ads = AdsManager::Instance();
-    ConsentManager::GatherConsent(ads && ads->TestAds, false,
-                                  [](services::ConsentStatus, std::string message) {
-                                      ThreadDispatcher::Enqueue([message] {
-                                          MonetizationLogger::Log(message);
-                                      });
-                                  });
+    ConsentManager::GatherConsent(
+        ads && ads->TestAds, false, [](services::ConsentStatus, std::string message) {
+            ThreadDispatcher::Enqueue([message] { MonetizationLogger::Log(message); });
+        });
 }
 
 void TestAds::ShowInterstitial() {

@@ -32,9 +32,9 @@ class AnalyticsLog {
     static AnalyticsLog& Instance();  // the services owner's writer (see above)
 
     struct Detached {};
-    AnalyticsLog();  // starts the writer thread
+    AnalyticsLog();                   // starts the writer thread
     explicit AnalyticsLog(Detached);  // no writer: output files are ignored
-    ~AnalyticsLog();  // writes what is pending, then stops the writer
+    ~AnalyticsLog();                  // writes what is pending, then stops the writer
     AnalyticsLog(const AnalyticsLog&) = delete;
     AnalyticsLog& operator=(const AnalyticsLog&) = delete;
 

@@ -67,8 +67,9 @@ void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onC
         {
             std::lock_guard lock(mutex_);
             if (!online)
-                error = FormError{2, "Network error: the consent information could not be "
-                                     "updated while offline"};
+                error = FormError{2,
+                                  "Network error: the consent information could not be "
+                                  "updated while offline"};
             else if (answer == ConsentSandboxSettings::Answer::Error)
                 error = FormError{1, "Internal error"};
             else if (!required)

@@ -80,7 +80,8 @@ struct ConsentSandboxSettings {
 class ConsentService {
   public:
     using UpdateCallback = std::function<void(std::optional<FormError>)>;
-    using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
+    using LoadCallback =
+        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
     using DismissCallback = std::function<void(std::optional<FormError>)>;
 
     ConsentService(ServiceJobs& thread, ConsentSandboxSettings settings = {});
@@ -115,7 +116,7 @@ class ConsentService {
 
   private:
     void Dismiss(std::optional<FormError> error);
-    void Store();  // locked
+    void Store();                                                      // locked
     bool RequiredHere(const ConsentRequestParameters& request) const;  // locked
 
     ServiceJobs& thread_;

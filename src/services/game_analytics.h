@@ -58,7 +58,7 @@ class GameAnalytics {
     std::string CustomDimension02() const;
     // Impression-level revenue of one AdMob ad object (its format and ad unit id).
     void SubscribeAdMobImpressions(std::string format, std::string adUnitId);
-    void SubscribeMaxImpressions();  // every MAX impression
+    void SubscribeMaxImpressions();                    // every MAX impression
     std::vector<std::string> ImpressionHooks() const;  // "AdMob:<format>:<unit>" or "MAX"
 
     //--------------------------------------------------------------------------------------

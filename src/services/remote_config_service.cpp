@@ -2,8 +2,7 @@
 
 namespace services {
 
-RemoteConfigService::RemoteConfigService(ServiceJobs& thread,
-                                         RemoteConfigSandboxSettings settings)
+RemoteConfigService::RemoteConfigService(ServiceJobs& thread, RemoteConfigSandboxSettings settings)
     : thread_(thread), settings_(std::move(settings)) {}
 
 void RemoteConfigService::SetSettings(RemoteConfigSandboxSettings settings) {

@@ -71,7 +71,7 @@ class RemoteConfigService {
     RemoteConfigSandboxSettings settings_;
     std::map<std::string, std::string> fetched_;
     std::vector<std::pair<std::uint64_t, Handler>> handlers_;  // main thread only
-    std::vector<ConfigResponse> answered_;                      // waiting for the main thread
+    std::vector<ConfigResponse> answered_;                     // waiting for the main thread
     std::uint64_t next_token_ = 1;
     int fetches_ = 0;
     std::atomic<bool> online_{true};

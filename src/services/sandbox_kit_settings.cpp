@@ -10,8 +10,8 @@ namespace services {
 using nlohmann::json;
 
 json ConsentDefaults() {
-    return {{"region", "notRequired"}, {"update", "success"},   {"updateDelay", 0.3},
-            {"formLoad", "success"},   {"formLoadDelay", 0.2},  {"formShow", "success"},
+    return {{"region", "notRequired"}, {"update", "success"},  {"updateDelay", 0.3},
+            {"formLoad", "success"},   {"formLoadDelay", 0.2}, {"formShow", "success"},
             {"viewer", "none"},        {"viewerDelay", 1.0}};
 }
 
@@ -80,8 +80,7 @@ bool ReadConsentSettings(const json& s, ConsentSandboxSettings& out, std::string
     return ok;
 }
 
-bool ReadRemoteConfigSettings(const json& s, RemoteConfigSandboxSettings& out,
-                              std::string& error) {
+bool ReadRemoteConfigSettings(const json& s, RemoteConfigSandboxSettings& out, std::string& error) {
     using A = RemoteConfigSandboxSettings::Answer;
     if (!word<A>(s, "remoteConfig", "fetch",
                  {{"success", A::Success},

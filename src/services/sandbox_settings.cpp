@@ -59,12 +59,9 @@ bool check(const json& schema, const json& value, const std::string& where, std:
 
 json SandboxSettings::Defaults() {
     return {
-        {"admob", AdMobDefaults()},
-        {"max", MaxDefaults()},
-        {"viewer", ViewerDefaults()},
-        {"device", DeviceDefaults()},
-        {"consent", ConsentDefaults()},
-        {"remoteConfig", RemoteConfigDefaults()},
+        {"admob", AdMobDefaults()},       {"max", MaxDefaults()},
+        {"viewer", ViewerDefaults()},     {"device", DeviceDefaults()},
+        {"consent", ConsentDefaults()},   {"remoteConfig", RemoteConfigDefaults()},
         {"firebase", FirebaseDefaults()},
     };
 }
