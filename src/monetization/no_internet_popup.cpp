@@ -21,6 +21,10 @@ void NoInternetPopup::on_disable() {
 }
 
 void NoInternetPopup::OnActiveSceneChanged(const engine::SceneInfo&, const engine::SceneInfo&) {
+    // Only the pop-up of the facade that persists: a later scene's copy of the facade is
+    // on its way out with everything on its object.
+    const AdsManager* own = get_component<AdsManager>();
+    if (own && own != AdsManager::Instance()) return;
     if (!AdConstants::AdsRemoved()) CheckInternet();
 }
 
