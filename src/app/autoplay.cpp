@@ -76,6 +76,7 @@ void Autoplay::before_frame() {
         claim2X_.reset();
         mainScreen_.reset();
     }
+    if (PlayStartup()) return;  // the policy and the consent form come before any mode
     if (scene != kRunnerScene) {
         if (held_) Release();
         player_.reset();

@@ -9,6 +9,8 @@
 // ("Claim2X") and declines if no ad pays within two seconds.
 // In the twerk battle it taps when the swinging pointer will stand within 3.5° of upright
 // on the frame the tap is read (the best zone), and takes the reward screen the same way.
+// On the way in it accepts the privacy policy and answers the consent form with consent
+// (autoplay_startup.cpp).
 // Each finished level gives one line: number, ending, weight at the finish, cash.
 //     level 1 (stage 1): rocket, weight 37.5, cash 500
 // Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle, counted
@@ -77,6 +79,7 @@ class Autoplay {
         float x0, x1, dz, value;
     };
 
+    bool PlayStartup();  // a tap on the policy or the consent form; true when it tapped
     void ScanLevel(Player& player);
     void PlayBattle();
     void PlayLevel(Player& player);

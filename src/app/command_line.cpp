@@ -91,6 +91,8 @@ std::string usage() {
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
   --screenshot FILE.png  (window) save the last frame as PNG
+  --sandbox FILE.json    settings of the sandbox services (ad networks, viewer, device)
+  --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
   --help                 this text
 )";
 }
@@ -172,6 +174,13 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (v.empty()) r.error = "--script needs a file";
             o.script = v;
+        } else if (a == "--sandbox") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--sandbox needs a JSON file";
+            o.sandbox_file = v;
+        } else if (a == "--sandbox-set") {
+            if (!value(v)) break;
+            o.sandbox_sets.push_back(v);
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = v;

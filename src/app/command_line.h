@@ -35,6 +35,8 @@ struct Options {
     bool dump_scene = false;
     bool log = false;
     std::filesystem::path screenshot;
+    std::filesystem::path sandbox_file;     // --sandbox: a whole settings document
+    std::vector<std::string> sandbox_sets;  // --sandbox-set PATH=JSON, in order
     bool help = false;
 };
 

@@ -17,6 +17,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
+#include "app/kit_services.h"
 #include "app/printable.h"
 #include "app/script.h"
 #include "app/session_recorder.h"
@@ -25,7 +26,7 @@
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
-#include "services/app_metrica.h"
+#include "services/analytics_log.h"
 
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
@@ -191,9 +192,13 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
 // directory holding the recording's copy of the one it started from.
 std::optional<Script> prepare_replay(Options& o, std::string& error) {
     namespace fs = std::filesystem;
+    std::error_code ec;
     auto script = load_script(o.replay / "session.script", error, kMaxRecordingBytes);
     if (!script) return std::nullopt;
     o.headless = true;
+    o.sandbox_sets.clear();  // the services run as they did in the session
+    o.sandbox_file.clear();
+    if (fs::exists(o.replay / "sandbox.json", ec)) o.sandbox_file = o.replay / "sandbox.json";
     if (script->header.seed) o.seed = *script->header.seed;
     if (script->header.scene) o.scene = *script->header.scene;
     o.set_prefs.clear();
@@ -202,7 +207,6 @@ std::optional<Script> prepare_replay(Options& o, std::string& error) {
         if (!parse_pref(text, p, error)) return std::nullopt;
         o.set_prefs.push_back(std::move(p));
     }
-    std::error_code ec;
     if (!o.save_dir_given) {
         std::string tmpl = (fs::temp_directory_path(ec) / "tummytrek-replay-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) {
@@ -263,6 +267,11 @@ int run(const Options& given) {
             return kExitBadArguments;
         }
     }
+    services::SandboxSettings sandbox;
+    if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
+        std::cerr << "tummytrek: " << error << '\n';
+        return kExitBadArguments;
+    }
     engine::set_log_enabled(o.log);
     AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
     std::error_code ec;
@@ -278,7 +287,7 @@ int run(const Options& given) {
     bool recording_session = false;
     if (!record_dir.empty()) {
         std::string error;
-        recording_session = recorder.start(record_dir, o, error);
+        recording_session = recorder.start(record_dir, o, sandbox.document(), error);
         if (!recording_session && !o.record.empty()) {
             std::cerr << "tummytrek: " << error << '\n';
             return kExitBadArguments;
@@ -287,9 +296,12 @@ int run(const Options& given) {
     }
 
     engine::Engine eng({o.save_dir, o.seed});
+    // After the engine, so it goes first: its threads are joined while the engine exists.
+    KitServices kit(eng, std::move(sandbox), o.seed, !o.headless);
+    kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
     apply_prefs(eng, o);
     content::RegisterBuildList(eng, data_dir());
-    services::AppMetrica::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
+    services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {

@@ -148,13 +148,6 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 step.action = ScriptStep::Action::TapName;
                 step.target = rest_after(w, i + 1);
             }
-        } else if (act == "fingers") {
-            double n = 0;
-            if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
-                n != double(int(n)))
-                return fail("expected \"fingers N\" (0 to 10)");
-            step.action = ScriptStep::Action::Fingers;
-            step.count = int(n);
         } else if (act == "step") {
             if (w.size() != i + 3 || !to_number(w[i + 1], step.game_step) ||
                 !to_number(w[i + 2], step.real_step) || !(step.real_step > 0) ||
@@ -170,6 +163,13 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "fingers") {
+            double n = 0;
+            if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
+                n != double(int(n)))
+                return fail("expected \"fingers N\" with N a whole number from 0 to 10");
+            step.action = ScriptStep::Action::Fingers;
+            step.fingers = int(n);
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
@@ -251,9 +251,6 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             release_pending_ = true;
             break;
         }
-        case ScriptStep::Action::Fingers:
-            in.feed_touch_count(step.count);
-            break;
         case ScriptStep::Action::Step:  // the driver steps frames; a played script ignores it
             break;
         case ScriptStep::Action::Drag: {
@@ -278,6 +275,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
+            break;
+        case ScriptStep::Action::Fingers:
+            engine.input.feed_touch_count(step.fingers);
             break;
         case ScriptStep::Action::Quit:
             quit_ = true;

@@ -50,8 +50,8 @@ struct ScriptStep {
         None
     } action = Action::None;
     engine::Vec2 point{0.0f};
-    std::string target;                       // TapName: object name
-    int count = 0;                            // Fingers
+    std::string target;  // TapName: object name
+    int fingers = 0;     // Fingers: the touch count (0 = follow the primary pointer)
     double game_step = 0.0, real_step = 0.0;  // Step
     struct End {                              // Drag: where it starts and where it ends
         engine::Vec2 point{0.0f};

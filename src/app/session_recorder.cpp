@@ -65,12 +65,16 @@ bool SessionRecorder::copy(const std::filesystem::path& from, const std::filesys
 }
 
 bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
-                            std::string& error) {
+                            const nlohmann::json& sandbox_settings, std::string& error) {
     namespace fs = std::filesystem;
     dir_ = dir;
     std::error_code ec;
     fs::remove_all(dir / "save", ec);
     if (!copy_folder(o.save_dir, dir / "save", error, "recordings")) return false;
+    if (!(std::ofstream(dir / "sandbox.json") << sandbox_settings.dump(2) << '\n')) {
+        error = "--record: cannot write " + (dir / "sandbox.json").string();
+        return false;
+    }
     out_.open(dir / "session.script", std::ios::out | std::ios::trunc);
     if (!out_) {
         error = "--record: cannot write " + (dir / "session.script").string();

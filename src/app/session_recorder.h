@@ -2,6 +2,7 @@
 //
 // A recording is a folder:
 //   save/            the save directory as the session started (the store, the services' files)
+//   sandbox.json     the sandbox services' settings the session ran with
 //   session.script   a script: a header (seed, start scene, set-pref values), then for every
 //                    frame the input fed before it and the step it ran with:
 //                        frame 41 down 270 820
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,10 @@ namespace app {
 
 class SessionRecorder {
   public:
-    // Copies the save directory and writes the header. Call before the engine opens the store.
-    bool start(const std::filesystem::path& dir, const Options& options, std::string& error);
+    // Copies the save directory, writes the sandbox settings and the script's header. Call
+    // before the engine opens the store.
+    bool start(const std::filesystem::path& dir, const Options& options,
+               const nlohmann::json& sandbox_settings, std::string& error);
     void attach(engine::Engine& engine);  // observes the input the engine is fed
     void before_frame(long frame);        // the internet switch, read before the frame
     void after_frame(long frame);         // writes the frame's input and its steps

@@ -10,6 +10,8 @@
 #include "monetization/ad_network_admob.h"
 #include "monetization/ad_network_applovin.h"
 #include "monetization/ads_manager.h"
+#include "monetization/fetch_ads_remote_settings.h"
+#include "monetization/no_internet_popup.h"
 
 namespace content::parts {
 
@@ -20,6 +22,11 @@ using engine::Vec2;
 using engine::Vec4;
 using engine::World;
 using namespace widgets;
+
+namespace kit {  // the facade's settings and its pop-up
+constexpr const char* kPrivacyPolicy = "https://tummytrek.example.com/privacy-policy";
+constexpr Vec2 popupSize{440, 320};
+}  // namespace kit
 
 namespace hud {  // always on top of the panels: level label, cash
 constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 80};
@@ -66,7 +73,25 @@ void BuildAds(World& world) {
     GameObject& o = world.create("AdsManager");
     o.add_component<AdNetworkAdmob>();
     o.add_component<AdNetworkAppLovin>();
-    o.add_component<AdsManager>();
+    o.add_component<FetchAdsRemoteSettings>();
+    auto& ads = o.add_component<AdsManager>();
+    ads.PrivacyPolicy = kit::kPrivacyPolicy;
+    // The no-internet pop-up rides on the facade's object, so it survives scene loads.
+    GameObject& canvas = world.create("kitCanvas", &o);
+    canvas.add_component<engine::Canvas>().sort_order = 50;
+    canvas.add_component<engine::RectTransform>().stretch();
+    GameObject& popup = make_panel(world, canvas, "noInternetPopup");
+    make_image(world, popup, "shade", kCentre, {0, 0}, {540, 960}, "", palette::kShadow, true);
+    make_image(world, popup, "frame", kCentre, {0, 0}, kit::popupSize, "RoundedPanel",
+               palette::kPanel);
+    make_text(world, popup, "title", kCentre, {0, 90}, {420, 70}, "NO INTERNET", 46);
+    make_text(world, popup, "body", kCentre, {0, 20}, {420, 60}, "Check your connection.", 28);
+    auto& check = o.add_component<NoInternetPopup>();
+    check.Popup = popup;
+    make_button(world, popup, "Retry", kCentre, {0, -90}, {240, 80}, "RoundedPanel",
+                palette::kGreen, "RETRY", 32,
+                call(engine::Ref<NoInternetPopup>(check), &NoInternetPopup::Retry));
+    popup.set_active(false);
 }
 
 SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {

@@ -46,7 +46,6 @@ TEST(ScriptParseTest, ErrorsNameTheirLine) {
         {"set-pref Cash=int:3\n", "s.txt:1: expected set-pref"},
         {"frame 1.5 up\n", "s.txt:1: expected a frame number"},
         {"frame 2 step 0.1 0\n", "s.txt:1: expected \"step GAME REAL\""},
-        {"frame 2 fingers 11\n", "s.txt:1: expected \"fingers N\""},
         {"at nan up\n", "s.txt:1: expected seconds"},
         {"at 1 up\nafter inf up\n", "s.txt:2: expected seconds"},
         {"at -infinity up\n", "s.txt:1: expected seconds"},
@@ -79,7 +78,7 @@ TEST(ScriptParseTest, ReadsARecordingsHeaderAndFrames) {
     EXPECT_FLOAT_EQ(float(s->steps[0].real_step), 1.0f / 60.0f);
     EXPECT_EQ(s->steps[1].moment, app::ScriptStep::Moment::Frame);
     EXPECT_EQ(s->steps[1].frame, 1);
-    EXPECT_EQ(s->steps[2].count, 3);
+    EXPECT_EQ(s->steps[2].fingers, 3);
 }
 
 TEST(ScriptLoadTest, RefusesFoldersEmptyNamesAndEndlessFiles) {
