@@ -170,7 +170,9 @@ TEST_F(LevelPlayTest, TheBotFinishesEveryLevelWithinItsTimeBound) {
         EXPECT_TRUE(o.finished) << (o.died ? "fell" : "did not arrive");
         EXPECT_EQ(o.knockBacks, 0);
         EXPECT_LT(o.seconds, 75.0f) << "about a minute at most";
-        if (n <= 5) EXPECT_LT(o.seconds, 30.0f) << "the first session's levels are short";
+        if (n <= 5) {
+            EXPECT_LT(o.seconds, 30.0f) << "the first session's levels are short";
+        }
     }
 }
 
