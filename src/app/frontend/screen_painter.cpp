@@ -121,7 +121,7 @@ bool ScreenPainter::init(std::string& error) {
 
     ImFontGlyphRangesBuilder ranges;
     ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    ranges.AddText("–—‘’“”•…€×←↑→↓★♥✓✔");  // the source is UTF-8
+    ranges.AddText("–—−‘’“”•…€×←↑→↓★♥✓✔");  // the source is UTF-8
     ranges.BuildRanges(&glyph_ranges_);
     std::error_code ec;
     if (std::filesystem::exists(kFontFile, ec)) {
@@ -291,15 +291,23 @@ void ScreenPainter::paint_text(ImDrawList& dl, std::string_view text, engine::Te
     }
     const float total = size * float(lines.size());
     float y = (min.y + max.y) * 0.5f - total * 0.5f;
-    const bool shadow = luminance(color) > 0.55f;
-    const ImU32 ink = u32(color), shade = u32({0.0f, 0.0f, 0.0f, 0.35f * color.w});
+    // Every text is outlined in the opposite of its own lightness, so it reads on any
+    // background: the sky, the track, a button of its own colour.
+    const bool light = luminance(color) > 0.55f;
+    const ImU32 ink = u32(color);
+    const ImU32 edge = light ? u32({0.08f, 0.06f, 0.16f, 0.8f * color.w})
+                             : u32({1.0f, 1.0f, 1.0f, 0.8f * color.w});
+    const float o = std::max(1.0f, size * 0.045f);
+    const ImVec2 around[] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-o, -o}, {o, -o}, {-o, o}, {o, o}};
     for (const Line& l : lines) {
         const float w = line_width(*font_, size, l);
         float x = min.x;
         if (align == engine::Text::Align::Center) x = (min.x + max.x - w) * 0.5f;
         if (align == engine::Text::Align::Right) x = max.x - w;
         if (l.end > l.begin) {
-            if (shadow) dl.AddText(font_, size, {x, y + size * 0.06f}, shade, l.begin, l.end);
+            for (const ImVec2& d : around)
+                dl.AddText(font_, size, {x + d.x, y + d.y + (light ? o * 0.5f : 0.0f)}, edge,
+                           l.begin, l.end);
             dl.AddText(font_, size, {x, y}, ink, l.begin, l.end);
         }
         y += size;
