@@ -42,7 +42,7 @@ void DragHint::update() {
     const engine::Input& in = engine::input();
     if (playing && in.pointer_held() && std::fabs(in.pointer_delta().x) >= kDragPixels)
         dragged_ = true;
-    show(hint, playing && !dragged_);
+    show(hint, playing && !dragged_ && !p->isPipe_1);  // on the beam its own hint speaks
 }
 
 void BalanceHint::update() {

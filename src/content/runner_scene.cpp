@@ -37,7 +37,7 @@ namespace palette = parts::palette;
 using namespace widgets;  // anchors and builders of screen widgets
 
 namespace start {  // start panel
-constexpr Vec2 stripAt{0, -200}, stripSize{440, 64};
+constexpr Vec2 stripAt{0, -212}, stripSize{440, 64};
 constexpr float cellSpacing = 72, cellSize = 56, cellFont = 22;
 constexpr Vec2 cellNumberAt{0, -42};  // under its cell
 constexpr Vec2 tapAreaAt{0, -40}, tapAreaSize{540, 520};
@@ -66,9 +66,9 @@ constexpr float stunFont = 38;
 constexpr int gateLabels = 6, pops = 8;
 }  // namespace in_game
 
-namespace settings {  // settings panel under the settings button
-constexpr Vec2 panelAt{138, -150}, panelSize{220, 110};
-constexpr Vec2 soundAt{-52, 0}, vibrateAt{52, 0}, switchSize{84, 84};
+namespace settings {  // settings panel under the settings button, clear of the level strip
+constexpr Vec2 panelAt{105, -132}, panelSize{170, 76};
+constexpr Vec2 soundAt{-42, 0}, vibrateAt{42, 0}, switchSize{64, 64};
 constexpr float dropDistance = 40, dropTime = 0.2f;
 }  // namespace settings
 

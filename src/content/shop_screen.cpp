@@ -26,7 +26,7 @@ namespace palette = parts::palette;
 // by ShopCamera through the gap between the two bands), the grid, the two buttons.
 //------------------------------------------------------------------------------------------
 constexpr Vec2 topBandAt{0, -50}, topBandSize{540, 100};  // anchored top
-constexpr Vec2 titleAt{0, -50}, titleSize{240, 80};
+constexpr Vec2 titleAt{0, -50}, titleSize{170, 64};       // clear of the cash panel
 constexpr float titleFont = 50;
 constexpr Vec2 backAt{50, -50}, backSize{72, 72};               // top left
 constexpr float previewTop = 100, previewBottom = 400;          // rows of the preview, from the top

@@ -54,7 +54,7 @@ namespace meter {
 constexpr Vec2 dialAt{0, 190}, dialSize{380, 190};
 constexpr Vec2 needleSize{16, 176};
 constexpr float swingLimit = 0.42f;  // reading sin(θ/2): about ±50°, into the x1 zones
-constexpr Vec2 valueAt{0, 225}, valueSize{260, 70};
+constexpr Vec2 valueAt{0, 268}, valueSize{260, 64};  // over the dial's "x7"
 constexpr float valueFont = 56;
 constexpr Vec2 tapAt{0, 60}, tapSize{400, 56};
 constexpr float tapFont = 40;

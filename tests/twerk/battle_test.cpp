@@ -294,8 +294,12 @@ TEST_F(BattleTest, NoWeightLosesAtTheFirstEnemyBlowAndChangesNoKey) {
     for (auto key : {keys::TLevel, keys::Level, keys::Stage, keys::Cash})
         EXPECT_FALSE(key.has()) << key.name;
 
-    // Skipping from the lose screen advances every level key once and returns to the runner.
+    // SKIP waits while the reward meter offers its choice; once the meter is gone, skipping
+    // from the lose screen advances every level key once and returns to the runner.
     touch();  // taps after the end do nothing
+    EXPECT_EQ(world().find("SkipLevel"), nullptr);
+    world().find("mainScreen")->set_active(false);
+    frames(1);
     engine::GameObject* skip = world().find("SkipLevel");
     ASSERT_NE(skip, nullptr);
     skip->get_component<engine::Button>()->click();

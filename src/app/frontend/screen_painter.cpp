@@ -337,14 +337,18 @@ void ScreenPainter::paint_toast(engine::Engine& eng, ImDrawList& dl, float px) {
     paint_text(dl, t.message, engine::Text::Align::Center, min, max, size, {1, 1, 1, alpha});
 }
 
+engine::ScreenRect offline_badge_rect(engine::Vec2 screen) {
+    const float k = screen.y / engine::kReferenceScreen.y;
+    const float w = 124.0f * k, h = 30.0f * k;
+    return {(screen.x - w) * 0.5f, 84.0f * k, w, h};
+}
+
 void ScreenPainter::paint_offline_badge(ImDrawList& dl, float px) {
     const char* label = "OFFLINE";
-    const float size = 20.0f * px, pad = 9.0f * px;
-    const ImVec2 t = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, label);
-    const float w = t.x + 2.0f * pad, h = size + pad;
-    const ImVec2 min{(float(frame_.width) - w) * 0.5f, 6.0f * px}, max{min.x + w, min.y + h};
-    dl.AddRectFilled(min, max, u32({0.9f, 0.18f, 0.2f, 0.95f}), h * 0.5f);
-    dl.AddText(font_, size, {min.x + pad, min.y + pad * 0.5f}, u32({1, 1, 1, 1}), label);
+    const engine::ScreenRect r = offline_badge_rect({float(frame_.width), float(frame_.height)});
+    const ImVec2 min{r.x, r.y}, max{r.x + r.w, r.y + r.h};
+    dl.AddRectFilled(min, max, u32({0.9f, 0.18f, 0.2f, 0.95f}), r.h * 0.5f);
+    paint_text(dl, label, engine::Text::Align::Center, min, max, 20.0f * px, {1, 1, 1, 1});
 }
 
 //------------------------------------------------------------------------------------------

@@ -488,7 +488,7 @@ void multiplier_dial(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const
             {c.x + radius * std::cos(a) - t.x * 0.5f, c.y + radius * std::sin(a) - t.y * 0.5f},
             pen(1, 1, 1), text);
     };
-    label("x7", 0.0f, mid - band * 1.1f);
+    label("x7", 0.0f, r + band * 0.45f);  // over the arc, where the needle never reaches
     label("x1", 66.0f, mid);
     label("x1", -66.0f, mid);
     dl.PathArcTo(c, r, -kPi, 0.0f, 48);
