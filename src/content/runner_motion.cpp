@@ -99,8 +99,10 @@ void RunnerMotion::update() {
 // turned body: it is rolled aside onto the landing place instead.
 void RunnerMotion::ParkRocket() {
     Player* p = player.get();
-    if (!p || !p->myRocket || p->myRocket->parent()) return;
+    if (!p || !p->myRocket) return;
     engine::GameObject& rocket = *p->myRocket;
+    for (const engine::GameObject* o = rocket.parent(); o; o = o->parent())
+        if (o == &p->object()) return;  // still on the character's back
     engine::tween::move(rocket, rocket.position() + kParkedRocket, 0.5f);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/coin_flight.h"
 #include "content/widgets.h"
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
@@ -28,6 +29,7 @@ constexpr Vec2 cashAt{-88, -50}, cashSize{160, 56};
 constexpr Vec2 coinAt{-54, 0}, coinSize{40, 40};
 constexpr Vec2 cashTextAt{22, 0}, cashTextSize{104, 50};
 constexpr float cashFont = 34;
+constexpr int flyingCoins = 8;
 }  // namespace hud
 
 namespace result {  // win and lose panels (the reward meter lies over their middle)
@@ -164,11 +166,20 @@ Hud BuildHud(World& world, GameObject& canvas) {
                             "LEVEL 1", hud::levelTextFont);
     auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
                             "RoundedPanel", palette::kShadow);
-    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
-               palette::kYellow);
+    auto& coin = make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize,
+                            "Coin", palette::kYellow);
     auto& cashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
                                hud::cashTextSize, "0", hud::cashFont);
     cashText.align = engine::Text::Align::Left;
+    // Coins fly into the counter over everything else on the screen.
+    GameObject& flight = make_panel(world, canvas, "coinFlight");
+    auto& fly = flight.add_component<CoinFlight>();
+    fly.counter = coin.object().get_component<engine::RectTransform>();
+    for (int i = 0; i < hud::flyingCoins; ++i) {
+        auto& c = make_image(world, flight, "flyingCoin", kBottomLeft, {0, 0}, hud::coinSize,
+                             "Coin", palette::kYellow);
+        fly.coins.emplace_back(c.object().get_component<engine::RectTransform>());
+    }
     return {level, cashText};
 }
 
