@@ -531,6 +531,7 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
                                                           {"Avatar_Rose", L::Avatar},
                                                           {"MultiplierDial", L::MultiplierDial},
                                                           {"MeterNeedle", L::Needle},
+                                                          {"Silhouette", L::Silhouette},
                                                           {"PowerBar_FG", L::Rounded},
                                                           {"somethingNew", L::Rounded}};
     for (const auto& [name, look] : names)
