@@ -75,6 +75,7 @@ std::string usage() {
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
   --screenshot FILE.png  (window) save the last frame as PNG
+  --gles                 (window) draw through OpenGL ES 3.0, as a phone does
   --help                 this text
 )";
 }
@@ -104,6 +105,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.dump_scene = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--dt") {
@@ -151,6 +154,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     }
     if (r.error.empty() && o.headless && !o.screenshot.empty())
         r.error = "--screenshot needs the window; it cannot be used with --headless";
+    if (r.error.empty() && o.headless && o.gles)
+        r.error = "--gles needs the window; it cannot be used with --headless";
     return r;
 }
 

@@ -31,6 +31,7 @@ struct Options {
     bool dump_scene = false;
     bool log = false;
     std::filesystem::path screenshot;
+    bool gles = false;  // window: OpenGL ES 3.0 instead of desktop OpenGL 3.3 core
     bool help = false;
 };
 

@@ -112,6 +112,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     FrontendOptions fo;
     fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
+    fo.gles = o.gles || gles_asked_by_environment();
     std::string error;
     auto window = Frontend::open(fo, error);
     if (!window) {

@@ -3,6 +3,7 @@
 #include "app/frontend/frontend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -100,7 +101,12 @@ class FrontendTest : public testing_support::EngineTest {
             app::FrontendOptions options;
             options.vsync = false;
             options.audio = false;
+            options.gles = app::gles_asked_by_environment();
             window_ = app::Frontend::open(options, why);
+            if (window_ && options.gles) {
+                ASSERT_EQ(window_->graphics_api().rfind("OpenGL ES 3", 0), 0u)
+                    << window_->graphics_api();
+            }
         }
         if (!window_) GTEST_SKIP() << why;
     }
@@ -404,6 +410,77 @@ TEST_F(FrontendTest, QuitRequestClosesTheWindowLoop) {
     EXPECT_TRUE(window_->pump(eng()));
     eng().device.quit();
     EXPECT_FALSE(window_->pump(eng()));
+}
+
+//------------------------------------------------------------------------------------------
+// Desktop OpenGL and OpenGL ES: the same frames
+//------------------------------------------------------------------------------------------
+// Channel differences between two pictures of one size: how many pixels differ by more
+// than `tolerance` in some channel, and the mean difference per channel.
+struct Difference {
+    int pixels = 0;
+    double mean = 0.0;
+};
+Difference compare(const Picture& a, const Picture& b, int tolerance) {
+    Difference d;
+    long total = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int delta = std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+            worst = std::max(worst, delta);
+            total += delta;
+        }
+        d.pixels += worst > tolerance;
+    }
+    d.mean = double(total) / double(std::max<std::size_t>(a.rgba.size() / 4 * 3, 1));
+    return d;
+}
+
+class ContextsTest : public testing_support::EngineTest {
+  protected:
+    // The engine's current state drawn in a fresh window on one context (no frame passes).
+    Picture draw_on(bool gles, const std::string& name) {
+        app::FrontendOptions options;
+        options.vsync = false;
+        options.audio = false;
+        options.gles = gles;
+        std::string why;
+        auto window = app::Frontend::open(options, why);
+        if (!window) return {};
+        const std::string api = window->graphics_api();
+        EXPECT_EQ(api.rfind("OpenGL ES 3", 0) == 0, gles) << api;
+        EXPECT_TRUE(window->pump(eng()));
+        for (int i = 0; i < 2; ++i) window->draw(eng());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << name;
+        const auto file = save_dir() / (name + (gles ? ".es.png" : ".gl.png"));
+        EXPECT_TRUE(window->save_screenshot(file, why)) << why;
+        return Picture::load(file);
+    }
+    void expect_same_on_both(const std::string& name) {
+        const Picture desktop = draw_on(false, name), es = draw_on(true, name);
+        if (desktop.rgba.empty() || es.rgba.empty()) GTEST_SKIP() << "no display or no ES";
+        ASSERT_EQ(desktop.width, es.width);
+        ASSERT_EQ(desktop.height, es.height);
+        EXPECT_GT(desktop.distinct_colours(), 100) << name << ": a blank picture";
+        const Difference d = compare(desktop, es, 24);
+        EXPECT_LT(d.pixels, desktop.width * desktop.height / 500) << name;  // 0.2 %
+        EXPECT_LT(d.mean, 0.5) << name;
+    }
+};
+
+TEST_F(ContextsTest, DesktopAndEsDrawTheSameFrames) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    content::RegisterBuildList(eng(), TT_DATA_DIR);
+    eng().scenes.load_now(world(), content::kRunnerScene);
+    frames(10);
+    expect_same_on_both("start panel");  // the track, the character, the start screen's widgets
+    GameObject* shop = world().find("ShowShopScreen");
+    ASSERT_NE(shop, nullptr);
+    shop->get_component<engine::Button>()->click();
+    frames(30);
+    expect_same_on_both("shop");  // a second camera into its viewport, cells, the lottery
 }
 
 //------------------------------------------------------------------------------------------

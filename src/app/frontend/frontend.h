@@ -25,7 +25,13 @@ struct FrontendOptions {
     bool vsync = true;      // off for --frames runs, which draw as fast as they can
     bool show_fps = false;  // window title shows the frame rate (debug mode)
     bool audio = true;
+    bool gles = false;  // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
 };
+
+// TUMMYTREK_GLES=1 in the environment asks for OpenGL ES as --gles does (the test suites
+// run the front-end tests once per context this way). Read by the driver and the tests;
+// open() itself follows FrontendOptions::gles.
+bool gles_asked_by_environment();
 
 class Frontend {
   public:
@@ -35,6 +41,7 @@ class Frontend {
     virtual bool pump(engine::Engine& engine) = 0;  // false once the window was closed
     virtual void draw(engine::Engine& engine) = 0;  // draw, present, pace
     virtual bool save_screenshot(const std::filesystem::path& file, std::string& error) = 0;
+    virtual std::string graphics_api() const = 0;  // e.g. "OpenGL ES 3.2 Mesa 22.3.6"
 };
 
 }  // namespace app

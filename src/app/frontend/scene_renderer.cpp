@@ -22,8 +22,7 @@ using engine::Vec4;
 //------------------------------------------------------------------------------------------
 // Shaders
 //------------------------------------------------------------------------------------------
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_fat_offset;
 layout(location = 3) in vec3 a_fat_normal_offset;
@@ -43,8 +42,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 v_normal;
+const char* const kMeshFragment = R"(in vec3 v_normal;
 in vec3 v_world;
 uniform vec4 u_color;
 uniform float u_emissive;
@@ -74,8 +72,7 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out float v_height;
+const char* const kSkyVertex = R"(out float v_height;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     v_height = p.y * 0.5 + 0.5;
@@ -83,8 +80,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in float v_height;
+const char* const kSkyFragment = R"(in float v_height;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 out vec4 o_color;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frontend/gl_program.h"
 #include "app/frontend/sprite_looks.h"
 #include "engine/engine.h"
 
@@ -138,7 +139,7 @@ bool ScreenPainter::init(std::string& error) {
         engine::log_warning(message);
         font_ = io.Fonts->AddFontDefault();
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!ImGui_ImplOpenGL3_Init(glsl_version_line())) {
         error = "Dear ImGui's OpenGL 3 renderer did not start";
         return false;
     }

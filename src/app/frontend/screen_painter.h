@@ -15,7 +15,8 @@
 // other things (the fat bar's pulse) must not hide their widgets; Animator::has_bool is
 // used when the engine offers it. On top: the latest toast for 2 s (3.5 s when long) of
 // real time near the bottom, and an "OFFLINE" badge while the internet is unreachable.
-// Uses Dear ImGui's draw lists and its OpenGL 3 renderer.
+// Uses Dear ImGui's draw lists and its OpenGL 3 renderer (imgui_renderer_gl.cpp), on desktop
+// OpenGL and OpenGL ES alike.
 #pragma once
 
 #include <imgui.h>

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,7 @@ class SdlFrontend final : public Frontend {
     bool pump(engine::Engine& engine) override;
     void draw(engine::Engine& engine) override;
     bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
+    std::string graphics_api() const override { return api_; }
 
   private:
     void layout();                               // shown area in the window, after a resize
@@ -80,6 +82,7 @@ class SdlFrontend final : public Frontend {
     void update_title();
 
     FrontendOptions options_;
+    std::string api_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<FrameTarget> target_;
@@ -129,9 +132,13 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
         error = "no display available (" + where + SDL_GetError() + ")";
         return false;
     }
+    // The phone's API or the desktop's: one renderer draws on both (see gl_program.h).
+    const bool gles = options.gles;
+    const char* const api = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the offscreen frame
     window_ = SDL_CreateWindow("Tummy Trek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -143,8 +150,8 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     }
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        error = std::string("no display available (no OpenGL 3.3 core context: ") + SDL_GetError() +
-                ")";
+        error =
+            std::string("no display available (no ") + api + " context: " + SDL_GetError() + ")";
         return false;
     }
     // May be refused; pace() holds the rate then.
@@ -164,9 +171,10 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
         return false;
     }
     if (options.audio) sound_ = std::make_unique<SoundOutput>();
+    api_ = std::string(context_is_gles() ? "" : "OpenGL ") +  // ES names itself
+           reinterpret_cast<const char*>(glGetString(GL_VERSION));
     engine::log_info(std::string("front end: ") +
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " + api_);
     next_frame_ = Clock::now();
     return true;
 }
@@ -370,6 +378,11 @@ bool SdlFrontend::save_screenshot(const std::filesystem::path& file, std::string
 }
 
 }  // namespace
+
+bool gles_asked_by_environment() {
+    const char* v = std::getenv("TUMMYTREK_GLES");
+    return v && *v && std::string_view(v) != "0";
+}
 
 std::unique_ptr<Frontend> Frontend::open(const FrontendOptions& options, std::string& error) {
     auto frontend = std::make_unique<SdlFrontend>();
