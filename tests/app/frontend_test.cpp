@@ -406,6 +406,93 @@ TEST_F(FrontendTest, MouseAndKeysReachTheEngine) {
     EXPECT_FALSE(window_->pump(eng()));
 }
 
+// A finger as a touch screen reports it: a fraction of the window (540 x 960 here).
+void push_finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x / 540.0f;
+    e.tfinger.y = y / 960.0f;
+    e.tfinger.pressure = 1.0f;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
+    for (int i = 0; i < 3; ++i) {  // the new window's own events first
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    auto& input = eng().input;
+    auto frame = [&] {
+        EXPECT_TRUE(window_->pump(eng()));
+        eng().frame(kStep);
+    };
+    // One finger: the pointer, pressed once. SDL's touch-to-mouse emulation is off; were a
+    // mouse press made from the touch anyway, its device gives it away.
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
+    SDL_Event emulated{};
+    emulated.type = SDL_MOUSEBUTTONDOWN;
+    emulated.button.which = SDL_TOUCH_MOUSEID;
+    emulated.button.button = SDL_BUTTON_LEFT;
+    emulated.button.x = 270;
+    emulated.button.y = 600;
+    SDL_PushEvent(&emulated);
+    push_finger(SDL_FINGERDOWN, 7, 270, 600);
+    frame();
+    EXPECT_TRUE(input.pointer_pressed());
+    EXPECT_NEAR(input.pointer_position().x, 270, 0.01);
+    EXPECT_NEAR(input.pointer_position().y, 600, 0.01);
+    EXPECT_EQ(input.touch_count(), 1);
+    emulated.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&emulated);
+    frame();
+    EXPECT_FALSE(input.pointer_pressed()) << "one touch, one press";
+    EXPECT_TRUE(input.pointer_held());
+    push_finger(SDL_FINGERMOTION, 7, 300, 590);
+    frame();
+    EXPECT_NEAR(input.pointer_delta().x, 30, 0.01);
+    EXPECT_NEAR(input.pointer_delta().y, -10, 0.01);
+
+    // Two more fingers: three on the screen (the developer gesture's count), the first one
+    // still the pointer.
+    push_finger(SDL_FINGERDOWN, 8, 100, 100);
+    push_finger(SDL_FINGERDOWN, 9, 400, 100);
+    push_finger(SDL_FINGERMOTION, 8, 120, 120);
+    frame();
+    EXPECT_EQ(input.touch_count(), 3);
+    EXPECT_FALSE(input.pointer_pressed());
+    EXPECT_NEAR(input.pointer_position().x, 300, 0.01) << "other fingers do not move it";
+
+    // The first finger lifts: the pointer goes up and does not jump to another finger.
+    push_finger(SDL_FINGERUP, 7, 300, 590);
+    frame();
+    EXPECT_TRUE(input.pointer_released());
+    EXPECT_EQ(input.touch_count(), 2);
+    push_finger(SDL_FINGERMOTION, 9, 450, 150);
+    frame();
+    EXPECT_FALSE(input.pointer_held());
+    EXPECT_NEAR(input.pointer_position().x, 300, 0.01);
+    push_finger(SDL_FINGERUP, 8, 120, 120);
+    push_finger(SDL_FINGERUP, 9, 450, 150);
+    frame();
+    EXPECT_EQ(input.touch_count(), 0);
+
+    // A fresh touch is the pointer again; the mouse cannot take it meanwhile.
+    push_finger(SDL_FINGERDOWN, 10, 50, 900);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 500, 100);
+    frame();
+    EXPECT_TRUE(input.pointer_pressed());
+    EXPECT_NEAR(input.pointer_position().x, 50, 0.01);
+    push_mouse(SDL_MOUSEBUTTONUP, 500, 100);
+    frame();
+    EXPECT_TRUE(input.pointer_held()) << "the finger still holds it";
+    push_finger(SDL_FINGERUP, 10, 50, 900);
+    frame();
+    EXPECT_TRUE(input.pointer_released());
+}
+
 TEST_F(FrontendTest, QuitRequestClosesTheWindowLoop) {
     EXPECT_TRUE(window_->pump(eng()));
     eng().device.quit();

@@ -4,9 +4,10 @@
 //     auto window = Frontend::open(options, error);      // nullptr + reason: no display
 //     while (window->pump(engine)) { engine.frame(step); window->draw(engine); }
 //     window->save_screenshot("last.png", error);
-// pump() feeds the pointer (left mouse button = finger), keys and the window's close
-// button; draw() renders the active camera's view, the screens on top, toasts, the
-// reachability badge, and paces the frame to the engine's target frame rate with vsync.
+// pump() feeds the pointer (the left mouse button, or the first finger of a touch screen;
+// see pointer_mapper.h), the touch count, keys and the window's close button; draw() renders the
+// active camera's view, the screens on top, toasts, the reachability badge, and paces the frame to
+// the engine's target frame rate with vsync.
 #pragma once
 
 #include <filesystem>

@@ -24,6 +24,7 @@
 #include "app/frontend/frontend.h"
 #include "app/frontend/gl_program.h"
 #include "app/frontend/png_file.h"
+#include "app/frontend/pointer_mapper.h"
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/screen_painter.h"
 #include "app/frontend/sound_output.h"
@@ -75,9 +76,10 @@ class SdlFrontend final : public Frontend {
     std::string graphics_api() const override { return api_; }
 
   private:
-    void layout();                               // shown area in the window, after a resize
-    engine::Vec2 to_screen(int x, int y) const;  // window point -> game screen pixels
-    void watch_device(engine::Engine& engine);   // vibrations, screen sleep
+    void layout();                                   // shown area in the window, after a resize
+    engine::Vec2 to_screen(float x, float y) const;  // window point -> game screen pixels
+    engine::Vec2 finger_to_screen(const SDL_TouchFingerEvent& finger) const;
+    void watch_device(engine::Engine& engine);  // vibrations, screen sleep
     void pace(const engine::Engine& engine);
     void update_title();
 
@@ -92,7 +94,8 @@ class SdlFrontend final : public Frontend {
     engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
-    bool closed_ = false, pointer_down_ = false, drawn_ = false, screen_awake_ = false;
+    PointerMapper pointer_;
+    bool closed_ = false, drawn_ = false, screen_awake_ = false;
     bool vsync_on_ = false;  // the driver accepted the swap interval
     std::uint64_t vibrations_seen_ = 0;
     ScreenShake shake_;
@@ -128,6 +131,9 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     const std::string where;
 #endif
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Fingers arrive as finger events only (see pointer_mapper.h), the mouse as mouse events.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = "no display available (" + where + SDL_GetError() + ")";
         return false;
@@ -204,9 +210,13 @@ void SdlFrontend::layout() {
     shown_y_ = (drawable_h_ - shown_h_) / 2;
 }
 
-engine::Vec2 SdlFrontend::to_screen(int x, int y) const {
-    const float dx = float(x) * float(drawable_w_) / float(std::max(window_w_, 1));
-    const float dy = float(y) * float(drawable_h_) / float(std::max(window_h_, 1));
+engine::Vec2 SdlFrontend::finger_to_screen(const SDL_TouchFingerEvent& f) const {
+    return to_screen(f.x * float(window_w_), f.y * float(window_h_));
+}
+
+engine::Vec2 SdlFrontend::to_screen(float x, float y) const {
+    const float dx = x * float(drawable_w_) / float(std::max(window_w_, 1));
+    const float dy = y * float(drawable_h_) / float(std::max(window_h_, 1));
     return {(dx - float(shown_x_)) * screen_.x / float(shown_w_),
             (dy - float(shown_y_)) * screen_.y / float(shown_h_)};
 }
@@ -223,17 +233,13 @@ bool SdlFrontend::pump(engine::Engine& engine) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-                    pointer_down_) {  // the release went elsewhere
-                    input.feed_up();
-                    pointer_down_ = false;
-                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)  // the releases go elsewhere
+                    pointer_.focus_lost(input);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_t)
-                    input.feed_touch_count(3);  // three fingers while held
+                if (e.key.keysym.sym == SDLK_t) pointer_.three_finger_key(input, true);
                 if (e.key.keysym.sym == SDLK_n) {
                     const bool on = !engine.device.internet_reachable();
                     engine.device.set_internet_reachable(on);
@@ -241,21 +247,33 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                 }
                 break;
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_t) input.feed_touch_count(0);
+                if (e.key.keysym.sym == SDLK_t) pointer_.three_finger_key(input, false);
                 break;
+            // The mouse, but never a touch in disguise: the emulation is off, and were it on,
+            // its events would say so by their device.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                input.feed_down(to_screen(e.button.x, e.button.y));
-                pointer_down_ = true;
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
+                pointer_.mouse_down(input, to_screen(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                input.feed_move(to_screen(e.motion.x, e.motion.y));
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pointer_.mouse_move(input, to_screen(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                input.feed_move(to_screen(e.button.x, e.button.y));
-                input.feed_up();
-                pointer_down_ = false;
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
+                pointer_.mouse_up(input, to_screen(float(e.button.x), float(e.button.y)));
+                break;
+            // Fingers: positions come as fractions of the window.
+            case SDL_FINGERDOWN:
+                pointer_.finger_down(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
+                break;
+            case SDL_FINGERMOTION:
+                pointer_.finger_move(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
+                break;
+            case SDL_FINGERUP:
+                pointer_.finger_up(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             default:
                 break;
