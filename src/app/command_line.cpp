@@ -76,6 +76,7 @@ std::string usage() {
   --log                  switch the engine log on
   --screenshot FILE.png  (window) save the last frame as PNG
   --gles                 (window) draw through OpenGL ES 3.0, as a phone does
+  --window WxH           (window) its first size in pixels (default 540x960)
   --help                 this text
 )";
 }
@@ -144,6 +145,16 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--script") {
             if (!value(v)) break;
             o.script = v;
+        } else if (a == "--window") {
+            if (!value(v)) break;
+            const auto x = v.find('x');
+            const bool ok =
+                x != std::string::npos && parse_number(v.substr(0, x), o.window_width) &&
+                parse_number(v.substr(x + 1), o.window_height) && o.window_width >= 180 &&
+                o.window_height >= 180 && o.window_width <= 8192 && o.window_height <= 8192;
+            if (!ok)
+                r.error =
+                    "--window expects WIDTHxHEIGHT, 180 to 8192 pixels each, got \"" + v + "\"";
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = v;

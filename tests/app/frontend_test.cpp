@@ -493,6 +493,53 @@ TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
     EXPECT_TRUE(input.pointer_released());
 }
 
+TEST_F(FrontendTest, ResizedWindowIsTheNewScreenWithinPortraitShapes) {
+    camera({0, 1, -4});
+    GameObject& label = widget(canvas(), {0, 380}, {500, 90});
+    label.add_component<engine::Text>().text = "LEVEL 1";
+    SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl_window, nullptr);
+    // Waits for the window system to carry the new size out.
+    auto resize = [&](int w, int h) {
+        SDL_SetWindowSize(sdl_window, w, h);
+        for (int i = 0; i < 50; ++i) {
+            SDL_Delay(10);
+            show(1);
+            int now_w = 0, now_h = 0;
+            SDL_GetWindowSize(sdl_window, &now_w, &now_h);
+            if (now_w == w && now_h == h && eng().ui.screen_size != Vec2(540, 960)) break;
+        }
+    };
+
+    resize(480, 1040);  // a taller phone: the screen follows the window
+    EXPECT_EQ(eng().ui.screen_size, Vec2(480, 1040));
+    std::string error;
+    ASSERT_TRUE(window_->save_screenshot(save_dir() / "tall.png", error)) << error;
+    const Picture tall = Picture::load(save_dir() / "tall.png");
+    EXPECT_EQ(tall.width, 480);
+    EXPECT_EQ(tall.height, 1040);
+
+    // A landscape window shows the widest portrait shape (3:4) between bars, and the
+    // pointer lands where it points on that screen.
+    resize(960, 600);
+    EXPECT_EQ(eng().ui.screen_size, Vec2(450, 600));
+    for (int i = 0; i < 3; ++i) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    push_mouse(SDL_MOUSEBUTTONDOWN, 255 + 225, 300);
+    ASSERT_TRUE(window_->pump(eng()));
+    eng().frame(kStep);
+    EXPECT_EQ(eng().input.pointer_position(), Vec2(225, 300));
+    push_finger(SDL_FINGERUP, 99, 0, 0);  // a stray finger changes nothing
+    push_mouse(SDL_MOUSEBUTTONUP, 255, 0);
+    ASSERT_TRUE(window_->pump(eng()));
+    eng().frame(kStep);
+    EXPECT_EQ(eng().input.pointer_position(), Vec2(0, 0));
+    EXPECT_TRUE(eng().input.pointer_released());
+}
+
 TEST_F(FrontendTest, QuitRequestClosesTheWindowLoop) {
     EXPECT_TRUE(window_->pump(eng()));
     eng().device.quit();

@@ -382,7 +382,7 @@ void SceneRenderer::draw(engine::Engine& eng, int width, int height, Vec2 shake)
     glClear(GL_DEPTH_BUFFER_BIT);
 
     for (engine::Camera* camera : cameras) {
-        const Vec4 v = glm::clamp(camera->viewport, Vec4(0.0f), Vec4(1.0f));
+        const Vec4 v = glm::clamp(camera->viewport_on(eng.ui.screen_size), Vec4(0.0f), Vec4(1.0f));
         const int x = int(std::lround(v.x * float(width))),
                   y = int(std::lround(v.y * float(height)));
         const int w = std::min(int(std::lround(v.z * float(width))), width - x);
@@ -418,7 +418,8 @@ void SceneRenderer::draw_camera(engine::Engine& eng, const engine::Camera& cam, 
         frustum_[2 * i + 1] = rows[3] - rows[i];
     }
     for (Vec4& plane : frustum_) plane /= std::max(glm::length(Vec3(plane)), 1e-12f);
-    pixels_per_unit_ = float(height) * 0.5f / std::tan(glm::radians(camera->field_of_view) * 0.5f);
+    pixels_per_unit_ =
+        float(height) * 0.5f / std::tan(glm::radians(camera->vertical_fov(aspect)) * 0.5f);
 
     opaque_.clear();
     see_through_.clear();

@@ -273,7 +273,7 @@ void ScreenPainter::paint_widget(ImDrawList& dl, engine::RectTransform& rt, floa
         if (pl.grey) color = greyed(color);
         color.w *= pl.alpha;
         const float size =
-            text->font_size * float(frame_.height) / engine::kReferenceScreen.y * pl.scale;
+            text->font_size * engine::layout_scale(frame_.screen) * to_pixels_.y * pl.scale;
         paint_text(dl, text->text, text->align, min, max, size, color);
     }
 }
@@ -347,7 +347,7 @@ void ScreenPainter::draw(engine::Engine& eng, const Frame& frame) {
     ImGui::SetCurrentContext(context_);
     frame_ = frame;
     to_pixels_ = {float(frame.width) / frame.screen.x, float(frame.height) / frame.screen.y};
-    const float px = float(frame.height) / engine::kReferenceScreen.y;
+    const float px = engine::layout_scale(frame.screen) * to_pixels_.y;  // per layout unit
     const double now = eng.time.real_time;
     const float real_step =
         last_real_time_ < 0.0 ? 0.0f : float(std::clamp(now - last_real_time_, 0.0, 0.1));

@@ -1,11 +1,14 @@
 // sdl_frontend.cpp - the desktop window: SDL2 for the window, input and sound, OpenGL 3.3
-// (through epoxy) for drawing. See frontend.h for how the driver uses it.
+// core or OpenGL ES 3.0 (through epoxy) for drawing. See frontend.h for how the driver uses it.
 //
-// The game's screen keeps the window's first size (540 x 960 by default) as the engine's
-// screen (Ui::screen_size, input positions). A resized window shows it scaled to fit,
-// centred between black bars, and pointer positions are mapped back to the game's screen.
-// Each frame is drawn into an offscreen frame of the shown size and copied to the window;
-// the copy stays, so save_screenshot() reads what was last shown.
+// The game's screen is the window, as a phone's is its display: the engine's screen
+// (Ui::screen_size, input positions) is the window's size in window units, and follows it
+// when the window is resized; the screens lay themselves out for its aspect ratio
+// (engine::layout_scale). Portrait shapes from 9:21 to 3:4 fill the window; a window beyond
+// them (a landscape one) shows the nearest of them centred between black bars, with
+// pointer positions mapped into it. Each frame is drawn into an offscreen frame of the shown
+// size in drawable pixels and copied to the window; the copy stays, so save_screenshot()
+// reads what was last shown.
 // One window at a time. SDL's video part stays initialised when the window closes: closing
 // the display would unload the GL driver, which leaves its memory behind, and that reads as
 // leaks to the sanitizers; the program ends soon after its window anyway.
@@ -44,7 +47,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr float kShakePixels = 7.0f;  // in reference pixels
+constexpr float kShakePixels = 7.0f;  // in layout units
+// The screen shapes (width / height) the game lays out for: tall phones to tablets, upright.
+constexpr float kNarrowest = 9.0f / 21.0f, kWidest = 3.0f / 4.0f;
+constexpr int kSmallestWindow = 180;  // pixels, either side
 
 // A short shake per vibration: its length follows the vibration's, within limits.
 class ScreenShake {
@@ -91,7 +97,7 @@ class SdlFrontend final : public Frontend {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ScreenPainter> screens_;
     std::unique_ptr<SoundOutput> sound_;
-    engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen
+    engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen, window units
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
     PointerMapper pointer_;
@@ -109,7 +115,6 @@ class SdlFrontend final : public Frontend {
 //------------------------------------------------------------------------------------------
 bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     options_ = options;
-    screen_ = {float(std::max(options.width, 1)), float(std::max(options.height, 1))};
 #ifdef __linux__
     // Without any display to talk to, say so before SDL tries (and prints its attempts).
     const auto set = [](const char* name) {
@@ -154,6 +159,7 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
         error = std::string("no display available (cannot open a window: ") + SDL_GetError() + ")";
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, kSmallestWindow, kSmallestWindow);
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
         error =
@@ -203,11 +209,15 @@ SdlFrontend::~SdlFrontend() {
 void SdlFrontend::layout() {
     SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
     SDL_GetWindowSize(window_, &window_w_, &window_h_);
-    const float scale = std::min(float(drawable_w_) / screen_.x, float(drawable_h_) / screen_.y);
-    shown_w_ = std::max(1, int(std::lround(screen_.x * scale)));
-    shown_h_ = std::max(1, int(std::lround(screen_.y * scale)));
-    shown_x_ = (drawable_w_ - shown_w_) / 2;
-    shown_y_ = (drawable_h_ - shown_h_) / 2;
+    const int w = std::max(drawable_w_, 1), h = std::max(drawable_h_, 1);
+    const float aspect = std::clamp(float(w) / float(h), kNarrowest, kWidest);
+    shown_w_ = std::clamp(int(std::lround(float(h) * aspect)), 1, w);
+    shown_h_ = std::clamp(int(std::lround(float(w) / aspect)), 1, h);
+    shown_x_ = (w - shown_w_) / 2;
+    shown_y_ = (h - shown_h_) / 2;
+    // In window units (the same as drawable pixels unless the display scales the window).
+    screen_ = {float(shown_w_) * float(std::max(window_w_, 1)) / float(w),
+               float(shown_h_) * float(std::max(window_h_, 1)) / float(h)};
 }
 
 engine::Vec2 SdlFrontend::finger_to_screen(const SDL_TouchFingerEvent& f) const {
@@ -319,8 +329,8 @@ void SdlFrontend::draw(engine::Engine& engine) {
         return;
     }
     target_->bind();
-    const engine::Vec2 shake =
-        shake_.offset(engine.time.real_time) * (float(shown_h_) / engine::kReferenceScreen.y);
+    const engine::Vec2 shake = shake_.offset(engine.time.real_time) *
+                               engine::layout_scale(screen_) * (float(shown_h_) / screen_.y);
     scene_->draw(engine, shown_w_, shown_h_, shake);
     ScreenPainter::Frame frame;
     frame.width = shown_w_;
