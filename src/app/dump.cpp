@@ -77,7 +77,7 @@ nlohmann::ordered_json node(const engine::GameObject& o) {
 
 }  // namespace
 
-std::string printable(std::string_view bytes) {
+std::string utf8_or_escaped(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
@@ -97,7 +97,8 @@ std::string printable(std::string_view bytes) {
 }
 
 std::string dump_line(const nlohmann::ordered_json& document) {
-    // The documents hold only valid UTF-8 (printable()); anything else is replaced, not fatal.
+    // The documents hold only valid UTF-8 (utf8_or_escaped()); anything else is replaced, not
+    // fatal.
     return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -119,13 +120,13 @@ nlohmann::ordered_json dump_scene(engine::Engine& engine) {
 nlohmann::ordered_json dump_prefs(const engine::PreferencesStore& prefs) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [stored_key, value] : prefs.snapshot()) {
-        const std::string key = printable(stored_key);
+        const std::string key = utf8_or_escaped(stored_key);
         if (auto* i = std::get_if<std::int32_t>(&value))
             out[key] = *i;
         else if (auto* f = std::get_if<float>(&value))
             out[key] = stored_float(*f);
         else
-            out[key] = printable(std::get<std::string>(value));
+            out[key] = utf8_or_escaped(std::get<std::string>(value));
     }
     return out;
 }
