@@ -33,7 +33,7 @@ constexpr int flyingCoins = 8;
 }  // namespace hud
 
 namespace result {  // win and lose panels (the reward meter lies over their middle)
-constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
+constexpr Vec2 titleAt{0, 300}, titleSize{500, 130};  // two lines of it
 constexpr float titleFont = 58;
 constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
 constexpr float buttonFont = 30;
