@@ -11,6 +11,8 @@
 #include "monetization/ad_network_admob.h"
 #include "monetization/ad_network_applovin.h"
 #include "monetization/ads_manager.h"
+#include "monetization/fetch_ads_remote_settings.h"
+#include "monetization/no_internet_popup.h"
 
 namespace content::parts {
 
@@ -21,6 +23,11 @@ using engine::Vec2;
 using engine::Vec4;
 using engine::World;
 using namespace widgets;
+
+namespace kit {  // the facade's settings and its pop-up
+constexpr const char* kPrivacyPolicy = "https://tummytrek.example.com/privacy-policy";
+constexpr Vec2 popupSize{440, 320};
+}  // namespace kit
 
 namespace hud {  // always on top of the panels: the top row, level label between the corners
 constexpr Vec2 levelTextAt{-16, -50}, levelTextSize{232, 56};  // "LEVEL 30" fits
@@ -85,7 +92,25 @@ void BuildAds(World& world) {
     GameObject& o = world.create("AdsManager");
     o.add_component<AdNetworkAdmob>();
     o.add_component<AdNetworkAppLovin>();
-    o.add_component<AdsManager>();
+    o.add_component<FetchAdsRemoteSettings>();
+    auto& ads = o.add_component<AdsManager>();
+    ads.PrivacyPolicy = kit::kPrivacyPolicy;
+    // The no-internet pop-up rides on the facade's object, so it survives scene loads.
+    GameObject& canvas = world.create("kitCanvas", &o);
+    canvas.add_component<engine::Canvas>().sort_order = 50;
+    canvas.add_component<engine::RectTransform>().stretch();
+    GameObject& popup = make_panel(world, canvas, "noInternetPopup");
+    make_image(world, popup, "shade", kCentre, {0, 0}, {540, 960}, "", palette::kShadow, true);
+    make_image(world, popup, "frame", kCentre, {0, 0}, kit::popupSize, "RoundedPanel",
+               palette::kPanel);
+    make_text(world, popup, "title", kCentre, {0, 90}, {420, 70}, "NO INTERNET", 46);
+    make_text(world, popup, "body", kCentre, {0, 20}, {420, 60}, "Check your connection.", 28);
+    auto& check = o.add_component<NoInternetPopup>();
+    check.Popup = popup;
+    make_button(world, popup, "Retry", kCentre, {0, -90}, {240, 80}, "RoundedPanel",
+                palette::kGreen, "RETRY", 32,
+                call(engine::Ref<NoInternetPopup>(check), &NoInternetPopup::Retry));
+    popup.set_active(false);
 }
 
 SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
@@ -144,6 +169,29 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
 
     screen.object().set_active(false);  // hidden before the first frame
     return sm;
+}
+
+engine::ObjectRef BuildRewardBar(World& world, GameObject& parent, Vec2 at) {
+    GameObject& bar = make_rect(world, parent, "meterBar", kCentre, at, meter::barSize);
+    for (const auto& zone : meter::zones) {
+        const float mid = (zone.from + zone.to) * 0.5f;
+        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
+                           : zone.multiplier == 3 ? palette::kYellow
+                                                  : palette::kOrange;
+        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
+                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
+        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
+                  "x" + std::to_string(zone.multiplier), 26);
+    }
+    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
+                                     meter::pointerSize, "MeterPointer", palette::kWhite)
+                              .object();
+    auto& swing = pointer.add_component<PendulumMerge>();
+    swing.leftAngle = meter::slideLeft;
+    swing.rightAngle = meter::slideRight;
+    swing.moveSpeed = meter::speed;
+    swing.moveSpeedDefault = meter::speed;  // also right for owners woken before it
+    return pointer;
 }
 
 engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::string name,

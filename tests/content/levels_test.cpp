@@ -252,21 +252,28 @@ TEST_F(LevelsTest, BrokenAndMissingFilesAreReportedOnceWithPathAndLine) {
     std::ofstream(dir / "Levels" / "Level 3.json") << R"({"name": "Level 3"})";
     std::ofstream(dir / "Levels" / "Level 4.json")
         << R"({"pieces": [{"piece": "gapp"}, {"piece": "finish", "line": "Finish"}]})";
+    // A number no double holds, a folder where the file should be, a file beyond the limit.
+    std::ofstream(dir / "Levels" / "Level 5.json")
+        << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
+    std::filesystem::create_directories(dir / "Levels" / "Level 6.json");
+    std::ofstream(dir / "Levels" / "Level 7.json")
+        << R"({"pieces": [{"piece": "finish", "line": "Finish"}]})"
+        << std::string(content::kMaxLevelBytes, ' ');
     content::RegisterLevelLoader(eng().resources, dir);
 
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(eng().resources.load("Levels/Level 1"), nullptr);
-        EXPECT_EQ(eng().resources.load("Levels/Level 2"), nullptr);
-        EXPECT_EQ(eng().resources.load("Levels/Level 3"), nullptr);
-        EXPECT_EQ(eng().resources.load("Levels/Level 4"), nullptr);
-    }
+    for (int i = 0; i < 2; ++i)
+        for (int n = 1; n <= 7; ++n)
+            EXPECT_EQ(eng().resources.load("Levels/Level " + std::to_string(n)), nullptr) << n;
     const std::string file1 = (dir / "Levels" / "Level 1.json").string();
     EXPECT_EQ(reports_with(file1 + ":4:31: syntax error"), 1) << engine::reported_lines().front();
     EXPECT_EQ(reports_with((dir / "Levels" / "Level 2.json").string() + ": cannot open"), 1);
     EXPECT_EQ(reports_with((dir / "Levels" / "Level 3.json").string() + ": /: missing \"pieces\""),
               1);
     EXPECT_EQ(reports_with("Level 4.json: /pieces/0/piece: expected one of"), 1);
-    EXPECT_EQ(engine::reported_lines().size(), 4u);
+    EXPECT_EQ(reports_with("Level 5.json: number overflow parsing '1e999'"), 1);
+    EXPECT_EQ(reports_with("Level 6.json: not a regular file"), 1);
+    EXPECT_EQ(reports_with("Level 7.json: 1048627 bytes, more than a level may hold (1048576)"), 1);
+    EXPECT_EQ(engine::reported_lines().size(), 7u);
 
     // Our line and column agree with the JSON reader's own.
     try {

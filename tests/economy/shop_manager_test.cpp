@@ -228,6 +228,38 @@ TEST_F(ShopTest, RefusedPurchasesOnlyWriteALogLine) {
     }
 }
 
+// Before the start-up step the count of owned skins is still 0 and so is the price: a
+// purchase then would pass the cash check and be charged the real price at the prize.
+class ShopStartUpTest : public ShopTest {
+  protected:
+    void buy_before_start_up(std::size_t owned_after) {
+        load_level(kFinish);
+        engine::set_log_enabled(true);
+        run_for(0.2f);
+        tap("ShowShopScreen");
+        run_for(0.25f);
+        tap("PurchaseItem");  // about half a second after the scene loaded
+        EXPECT_EQ(log_count("Shop Not Ready"), 1);
+        run_for(4.0f);
+        EXPECT_EQ(eng().prefs().get_int("Cash"), 0);
+        EXPECT_EQ(owned().size(), owned_after);
+        EXPECT_TRUE(buttons_interactable());
+        // Once the shop has started, the same purchase is refused for the cash it lacks.
+        engine::clear_log_lines();
+        tap("PurchaseItem");
+        EXPECT_EQ(log_count("Not Enough Cash"), 1);
+    }
+};
+
+TEST_F(ShopStartUpTest, NoPurchaseOnCreditWithFourSkinsOwned) {
+    save_skins({1, 1, 0, 1, 0, 1, 0, 0, 0}, 0);
+    buy_before_start_up(4);
+}
+
+TEST_F(ShopStartUpTest, NoPurchaseOnCreditOnAFreshSave) {
+    buy_before_start_up(1);
+}
+
 // How the shop reads: short of cash the price is red on a dull button; the lottery's "?"
 // hides the silhouette under it; every skin owned, the button says so instead of a price.
 TEST_F(ShopTest, PriceLooksAsItStandsAndLockedCellsShowWhatTheyHold) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "content/track_palette.h"
@@ -226,10 +227,47 @@ TEST_F(BattleTest, TheEnemyNeverWearsThePlayersSkin) {
     EXPECT_GT(checked_wrap, 0) << "the last skin drawn for a player wearing it";
 }
 
-TEST_F(BattleTest, ASelectedSkinOutsideTheListWearsTheFirst) {
-    keys::CurrentBoard.set(42);
-    load_battle();
-    EXPECT_EQ(player().avatar->sprite, content::track::palette().avatars[0]);
+TEST_F(BattleTest, ASelectedSkinOutsideTheListWearsTheFirstAndTheEnemyAnother) {
+    const auto& pal = content::track::palette();
+    const int skins = int(pal.avatars.size());
+    int drew_first = 0;
+    for (std::uint64_t seed = 1; seed < 40; ++seed) {
+        start_engine(seed);
+        install();
+        keys::CurrentBoard.set(seed % 2 ? 42 : -1);
+        load_battle();
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(player().avatar->sprite, pal.avatars[0]);
+        EXPECT_NE(enemy().avatar->sprite, pal.avatars[0]) << "both fighters in skin 0";
+        drew_first += engine::Random(seed).range(0, skins) == 0;
+    }
+    EXPECT_GT(drew_first, 0) << "a seed whose draw is skin 0";
+}
+
+TEST_F(BattleTest, TheLargestSavedStageIsLabelledWithoutOverflow) {
+    keys::Stage.set(INT32_MAX);
+    TwerkController& b = load_battle();
+    EXPECT_EQ(b.levelText->text, "LEVEL 2147483648");
+}
+
+TEST_F(BattleTest, ADamagedWeightGivesAPowerWithinTheRules) {
+    const float E = content::TwerkPowers()[0];
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        {nan, 0.8f * E}, {inf, 0.8f * E},  {-inf, 0.0f},     {1e38f, 0.8f * E},
+        {-1e38f, 0.0f},  {1.5f, 0.8f * E}, {0.5f, 0.4f * E},
+    };
+    for (const auto& [fat, P] : cases) {
+        start_engine();
+        install();
+        keys::FatValue.set(fat);
+        load_battle();
+        frames(1);
+        SCOPED_TRACE(fat);
+        EXPECT_FLOAT_EQ(player().exactTotalPower, P);
+        EXPECT_EQ(player().powerText->text, std::to_string(static_cast<long long>(P)));
+    }
 }
 
 //------------------------------------------------------------------------------------------
