@@ -137,7 +137,10 @@ TEST_P(ScreenLayoutTest, BattleTurnAndItsWin) {
                                    "winScreen/title", "mainScreen", "Claim2X", "noThanksButton"});
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, ScreenLayoutTest, ::testing::Values(engine::Vec2{540, 960}),
+// The 9:16 design, a tall 9:20 phone, a 3:4 tablet.
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, ScreenLayoutTest,
+                         ::testing::Values(engine::Vec2{540, 960}, engine::Vec2{1080, 2400},
+                                           engine::Vec2{1536, 2048}),
                          [](const auto& info) {
                              return std::to_string(int(info.param.x)) + "x" +
                                     std::to_string(int(info.param.y));
