@@ -76,7 +76,10 @@ class RewardFirst : public engine::Component {
   public:
     engine::ObjectRef button;
     void update() override {
-        if (!meter_) meter_ = engine::world().find_component<SpeedMeter>();
+        if (!searched_) {  // the scene's reward meter, looked up once
+            meter_ = engine::world().find_component<SpeedMeter>();
+            searched_ = true;
+        }
         const SpeedMeter* m = meter_.get();
         const bool offered = m && m->mainScreen && m->mainScreen->active_in_hierarchy();
         if (button && button->active_self() == offered) button->set_active(!offered);
@@ -84,6 +87,7 @@ class RewardFirst : public engine::Component {
 
   private:
     engine::Ref<SpeedMeter> meter_;
+    bool searched_ = false;
 };
 
 }  // namespace
