@@ -6,6 +6,7 @@
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "economy/speed_meter.h"
 #include "runner/pendulum.h"
 #include "twerk/meter.h"
@@ -143,6 +144,11 @@ TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name
     fighter.powerText =
         make_text(world, card, "powerText", kCentre, {mirror * -cards::powerAt.x, cards::powerAt.y},
                   cards::powerSize, "0", cards::powerFont);
+    CheckWiring("TwerkCharacter", {{"animator", fighter.animator},
+                                   {"powerBar", fighter.powerBar},
+                                   {"avatar", fighter.avatar},
+                                   {"powerText", fighter.powerText},
+                                   {"body", fighter.body}});
     return fighter;
 }
 
@@ -171,6 +177,11 @@ void build_meter(World& world, GameObject& panel) {
     make_image(world, tap, "hand", kCentre, meter::handAt - meter::tapAt, meter::handSize, "Hand",
                palette::kWhite);
     meter.tapMsg = tap;
+    CheckWiring("Meter", {{"mainMeter", meter.mainMeter},
+                          {"tapMsg", meter.tapMsg},
+                          {"meterPowerText", meter.meterPowerText},
+                          {"pointer", meter.pointer},
+                          {"pendulum", meter.pendulum}});
 }
 
 void build_hud(World& world, GameObject& canvas, TwerkController& battle) {
@@ -248,6 +259,28 @@ void BuildTwerkScene(World& world) {
     battle.Powers = kPowers;
     build_sounds(world, battle);
     build_event_wiring(world, self);
+    CheckWiring("TwerkController", {{"confeiti", battle.confeiti},
+                                    {"player", battle.player},
+                                    {"enemy", battle.enemy},
+                                    {"hitAss", battle.hitAss},
+                                    {"allAvatars", battle.allAvatars},
+                                    {"allMats", battle.allMats},
+                                    {"Powers", battle.Powers},
+                                    {"camPos_player", battle.camPos_player},
+                                    {"camPos_enemy", battle.camPos_enemy},
+                                    {"cam", battle.cam},
+                                    {"levelText", battle.levelText},
+                                    {"mainCashText", battle.mainCashText},
+                                    {"inGameScreen", battle.inGameScreen},
+                                    {"winScreen", battle.winScreen},
+                                    {"loseScreen", battle.loseScreen},
+                                    {"audioSource", battle.audioSource},
+                                    {"win", battle.win},
+                                    {"lose", battle.lose},
+                                    {"confeitiClip", battle.confeitiClip},
+                                    {"punch", battle.punch},
+                                    {"camSwitch", battle.camSwitch},
+                                    {"meterClick", battle.meterClick}});
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 #include "content/build_list.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
 
@@ -71,7 +72,9 @@ void BuildBootScene(World& world) {
     bar.filled = true;
     bar.set_fill_amount(0);
     GameObject& loader = world.create("BootLoader");
-    loader.add_component<BootLoader>().bar = bar;
+    auto& boot = loader.add_component<BootLoader>();
+    boot.bar = bar;
+    CheckWiring("BootLoader", {{"bar", boot.bar}});
 }
 
 void BuildDemoScene(World& world) {
