@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
 #include "runner/edible.h"
 #include "runner/game_manager.h"
 #include "runner/obstacle.h"
-#include "runner/pendulum.h"
 #include "runner/player.h"
 #include "twerk/meter.h"
 #include "twerk/twerk_controller.h"

@@ -7,12 +7,12 @@
 #include "content/track_palette.h"
 #include "content/track_streamer.h"
 #include "content/wiring.h"
+#include "foundation/pendulum.h"
 #include "runner/change_materials.h"
 #include "runner/edible.h"
 #include "runner/env_selection.h"
 #include "runner/jumper.h"
 #include "runner/obstacle.h"
-#include "runner/pendulum.h"
 #include "runner/player.h"
 
 namespace content::track {

@@ -8,7 +8,7 @@
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "economy/speed_meter.h"
-#include "runner/pendulum.h"
+#include "foundation/pendulum.h"
 #include "twerk/meter.h"
 #include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
