@@ -23,6 +23,8 @@ bool parse_number(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+}  // namespace
+
 bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
     const auto eq = text.find('=');
     const auto colon = eq == std::string::npos ? std::string::npos : text.find(':', eq + 1);
@@ -61,8 +63,6 @@ bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
     return true;
 }
 
-}  // namespace
-
 std::filesystem::path default_save_dir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "tummytrek";
@@ -84,10 +84,17 @@ std::string usage() {
   --scene INDEX|NAME     start in that scene of the build list
   --script FILE          play a timeline of input
   --autoplay             let the bot play; prints one line per finished level
+  --summary-json FILE    (with --autoplay) also write the bot's results as JSON lines
+  --record DIR           save the session as a recording in DIR (window or headless)
+  --replay DIR           play a recording back headless, into a fresh --save-dir
   --dump-prefs           at exit, print the saved values as one JSON object
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
   --screenshot FILE.png  (window) save the last frame as PNG
+  --sandbox FILE.json    settings of the sandbox services (ad networks, viewer, device)
+  --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
+  --gles                 (window) draw through OpenGL ES 3.0, as a phone does
+  --window WxH           (window) its first size in pixels (default 540x960)
   --help                 this text
 )";
 }
@@ -117,6 +124,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.dump_scene = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--dt") {
@@ -139,6 +148,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (v.empty()) r.error = "--save-dir needs a directory";
             o.save_dir = v;
+            o.save_dir_given = true;
         } else if (a == "--set-pref") {
             if (!value(v)) break;
             PrefSetting p;
@@ -147,6 +157,14 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (!parse_number(v, o.seed))
                 r.error = "--seed expects a whole number, got " + quote(v);
+        } else if (a == "--summary-json") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--summary-json needs a file";
+            o.summary_json = v;
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = a + " needs a directory";
+            (a == "--record" ? o.record : o.replay) = v;
         } else if (a == "--scene") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--scene needs a build index or a name";
@@ -160,6 +178,22 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (v.empty()) r.error = "--script needs a file";
             o.script = v;
+        } else if (a == "--sandbox") {
+            if (!value(v)) break;
+            if (v.empty()) r.error = "--sandbox needs a JSON file";
+            o.sandbox_file = v;
+        } else if (a == "--sandbox-set") {
+            if (!value(v)) break;
+            o.sandbox_sets.push_back(v);
+        } else if (a == "--window") {
+            if (!value(v)) break;
+            const auto x = v.find('x');
+            const bool ok =
+                x != std::string::npos && parse_number(v.substr(0, x), o.window_width) &&
+                parse_number(v.substr(x + 1), o.window_height) && o.window_width >= 180 &&
+                o.window_height >= 180 && o.window_width <= 8192 && o.window_height <= 8192;
+            if (!ok)
+                r.error = "--window expects WIDTHxHEIGHT, 180 to 8192 pixels each, got " + quote(v);
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = v;
@@ -170,6 +204,15 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     }
     if (r.error.empty() && o.headless && !o.screenshot.empty())
         r.error = "--screenshot needs the window; it cannot be used with --headless";
+    if (r.error.empty() && !o.replay.empty() &&
+        (o.autoplay || !o.script.empty() || !o.record.empty() || !o.screenshot.empty()))
+        r.error =
+            "--replay plays its recording alone (no --autoplay, --script, --record, "
+            "--screenshot)";
+    if (r.error.empty() && !o.summary_json.empty() && !o.autoplay)
+        r.error = "--summary-json writes the bot's results; it needs --autoplay";
+    if (r.error.empty() && o.headless && o.gles)
+        r.error = "--gles needs the window; it cannot be used with --headless";
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <utility>
+
 #include "engine/check.h"
 
 namespace engine {
@@ -32,6 +34,9 @@ Engine::~Engine() {
     // Objects go first, while the engine is still current, so their hooks may use it.
     world.destroy_all();
     tweens.clear();
+    for (auto& callback : std::exchange(at_shutdown_, {}))
+        if (callback) callback();
+    hooks_.clear();
     prefs_.reset();
     if (g_current == this) g_current = nullptr;
 }
@@ -46,7 +51,14 @@ bool Engine::exists() {
 }
 
 void Engine::frame(float step) {
-    time.advance(step);
+    const float real_step = time.clamp_step(step);
+    run_frame_hooks(time.real_time + real_step);  // 0. the outside world catches up
+    time.advance(real_step, !background_);
+    if (background_) {  // the game stands still; only system overlays take the pointer
+        input.begin_frame();
+        ui.handle_pointer(world, input, true);
+        return;
+    }
     input.begin_frame();          // 1. input
     scenes.apply_pending(world);  // 2. scene replacement
     run_all_starts(world);        // 3. start
@@ -58,6 +70,55 @@ void Engine::frame(float step) {
     tweens.advance(time);         // 8. tweens
     world.run_late_updates();     // 9. late update
     world.run_destroys(time);     // 10. deferred destruction
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::uint64_t Engine::add_frame_hook(FrameHook hook) {
+    const std::uint64_t id = next_hook_++;
+    hooks_.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::remove_frame_hook(std::uint64_t id) {
+    for (Hook& h : hooks_)
+        if (h.id == id) h.hook = nullptr;  // dropped after the current run
+}
+
+void Engine::run_frame_hooks(double real_time) {
+    if (hooks_.empty()) return;
+    // Index loop: a hook may add another (it runs from the next frame on).
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (hooks_[i].hook) {
+            FrameHook hook = hooks_[i].hook;  // a copy: the hook may remove itself
+            hook(real_time);
+        }
+    std::erase_if(hooks_, [](const Hook& h) { return !h.hook; });
+}
+
+void Engine::set_background(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    // Leaving: focus goes, then the pause; coming back: the pause ends, then focus returns.
+    world.for_each_live_component([&](Component& c) {
+        if (background)
+            c.on_application_focus(false);
+        else
+            c.on_application_pause(false);
+    });
+    world.for_each_live_component([&](Component& c) {
+        if (background)
+            c.on_application_pause(true);
+        else
+            c.on_application_focus(true);
+    });
+}
+
+void Engine::at_shutdown(std::function<void()> callback) {
+    at_shutdown_.push_back(std::move(callback));
 }
 
 }  // namespace engine

@@ -59,7 +59,7 @@ using FloatKey = BasicFloatKey<std::string_view>;
 using StringKey = BasicStringKey<std::string_view>;
 using BuiltIntKey = BasicIntKey<std::string>;
 
-void flush();  // waits until every earlier write is on disk (the kit's explicit saves)
+void flush();  // marks every earlier write for saving, without waiting (the kit's explicit saves)
 
 //------------------------------------------------------------------------------------------
 // Runner progress
@@ -101,6 +101,7 @@ inline constexpr IntKey Tut1{"Tut1", 0};              // tutorial: first unit bo
 inline constexpr IntKey Tut2{"Tut2", 0};              // tutorial: first merge
 inline constexpr IntKey Tut3{"Tut3", 0};              // tutorial: first fight
 inline constexpr IntKey FTBTLab{"FTBTLab", 0};        // first return to the lab happened
+inline constexpr IntKey MergeWins{"MergeWins", 0};    // won merge fights: lab 2's supply
 inline constexpr std::int32_t kEmptyArmyCell = 100;   // army cell value meaning "no unit"
 
 //------------------------------------------------------------------------------------------

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/prefs_store.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -150,6 +153,32 @@ TEST_F(BinaryTest, SavedLevelWithANumberBeyondADoublePlaysTheFirstLevel) {
                 R"("name":"GenerateLevels","active":true,"position":[0.0,0.0,0.0],"children":[{"name":"Level 1")"),
             std::string::npos);
     }
+}
+
+TEST_F(BinaryTest, DumpOfAnyStoredBytesIsJsonAReaderTakes) {
+    {
+        engine::PreferencesStore store(dir / "save");
+        store.set_string(
+            "bad\xff"
+            "key",
+            std::string("caf\xc3\xa9 \xc3\x28 \xed\xa0\x80", 12));
+        store.set_string("text", "\xe2\x9c\x93 fine");
+        store.set_float("up", std::numeric_limits<float>::infinity());
+        store.set_float("down", -std::numeric_limits<float>::infinity());
+        store.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+        store.set_float("big", std::numeric_limits<float>::max());
+    }
+    auto r = run_binary("--headless --frames 1 --dump-prefs " + save(), dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.out_lines.empty());
+    const auto prefs = nlohmann::json::parse(r.out_lines.back());
+    EXPECT_EQ(prefs["bad\\xffkey"], "caf\xc3\xa9 \\xc3( \\xed\\xa0\\x80");
+    EXPECT_EQ(prefs["text"], "\xe2\x9c\x93 fine");
+    EXPECT_TRUE(std::isinf(float(prefs["up"].get<double>())) && prefs["up"].get<double>() > 0);
+    EXPECT_TRUE(std::isinf(float(prefs["down"].get<double>())) && prefs["down"].get<double>() < 0);
+    EXPECT_FALSE(std::isinf(prefs["up"].get<double>())) << "a number, not an overflow";
+    EXPECT_TRUE(prefs["nan"].is_null());
+    EXPECT_EQ(float(prefs["big"].get<double>()), std::numeric_limits<float>::max());
 }
 
 }  // namespace

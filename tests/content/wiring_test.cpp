@@ -16,12 +16,15 @@ class WiringTest : public EngineTest {};
 TEST_F(WiringTest, EverySceneOfTheBuildIsFullyWired) {
     content::RegisterBuildList(eng(), TT_DATA_DIR);
     ASSERT_EQ(engine::check_mode(), engine::CheckMode::Abort) << "run by ctest, checks abort";
-    for (int index :
-         {content::kBootScene, content::kRunnerScene, content::kDemoScene, content::kTwerkScene}) {
+    int scenes = 0;
+    for (int index = 0; index < 32; ++index) {
+        if (!eng().scenes.contains(index)) continue;
+        ++scenes;
         SCOPED_TRACE(index);
         eng().scenes.load_now(world(), index);
         frames(2);
     }
+    EXPECT_EQ(scenes, int(eng().scenes.size()));
 }
 
 TEST(Wiring, AFieldLeftEmptyStopsWithItsName) {

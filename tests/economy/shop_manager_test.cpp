@@ -260,6 +260,56 @@ TEST_F(ShopStartUpTest, NoPurchaseOnCreditOnAFreshSave) {
     buy_before_start_up(1);
 }
 
+// How the shop reads: short of cash the price is red on a dull button; the lottery's "?"
+// hides the silhouette under it; every skin owned, the button says so instead of a price.
+TEST_F(ShopTest, PriceLooksAsItStandsAndLockedCellsShowWhatTheyHold) {
+    save_skins({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    keys::Cash.set(1499);
+    open_shop();
+    auto colour = [&](const char* name) {
+        return find_any(name)->get_component<engine::Graphic>()->color;
+    };
+    auto shown = [&](engine::GameObject& o) { return o.active_in_hierarchy(); };
+    frames(1);
+    const engine::Vec4 short_price = colour("purchaseText"), short_face = colour("PurchaseItem");
+    keys::Cash.set(1500);
+    frames(1);
+    EXPECT_NE(colour("purchaseText"), short_price) << "affordable looks different";
+    EXPECT_NE(colour("PurchaseItem"), short_face);
+    EXPECT_GT(colour("purchaseText").y, short_price.y + 0.3f) << "red while short";
+
+    for (int i = 1; i < 9; ++i) {
+        ASSERT_TRUE(shown(cover(i))) << i;
+        EXPECT_TRUE(shown(*cover(i).find_child("silhouette"))) << i;
+    }
+    EXPECT_FALSE(shown(cover(0)));
+    tap("PurchaseItem");
+    run_for(1.0f);  // the lottery hops
+    int questions = 0;
+    for (int i = 1; i < 9; ++i)
+        if (cover_sprite(i) == shop().QuestionFram) {
+            ++questions;
+            EXPECT_FALSE(shown(*cover(i).find_child("silhouette"))) << i;
+        }
+    EXPECT_EQ(questions, 1);
+    run_for(3.0f);
+
+    EXPECT_FALSE(shown(*find_any("allOwned")));
+    save_skins({1, 1, 1, 1, 1, 1, 1, 1, 1}, 0);
+    shop().ChangeSprite();
+    frames(1);
+    EXPECT_TRUE(shown(*find_any("allOwned")));
+    EXPECT_FALSE(shown(*find_any("purchaseText"))) << "no price for nothing left to buy";
+    // Every swatch sits in a light ring, so the darkest skin stands out of its dark cell.
+    for (int i = 0; i < 9; ++i) {
+        engine::GameObject* ring = cell(i).find_child("skin");
+        ASSERT_NE(ring, nullptr);
+        const engine::Vec4 c = ring->get_component<engine::Image>()->color;
+        EXPECT_GT(c.x + c.y + c.z, 2.5f) << i;
+        EXPECT_NE(ring->find_child("swatch"), nullptr) << i;
+    }
+}
+
 TEST_F(ShopTest, CellsSelectOwnedSkinsOnly) {
     save_skins({1, 0, 0, 1, 0, 0, 0, 0, 0}, 0);
     open_shop();
