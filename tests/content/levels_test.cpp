@@ -318,12 +318,19 @@ TEST(LevelFormat, SchemaErrorsNameWhereAndWhat) {
         {R"({"pieces": [{"piece": "pipe", "mode": 3, "length": 9}, {"piece": "finish", "line": "Finish"}]})",
          "/pieces/0/mode: expected a number from 1 to 2"},
         {R"([1, 2])", "/: expected an object"},
+        // Outside text in a message stays on its line (found by the level fuzz target).
+        {R"({"pieces": [{"piece": "fi\nish", "line": "Finish"}]})",
+         "/pieces/0/piece: expected one of \"ground\", \"gap\", \"pipe\", \"side\", \"finish\", "
+         "not \"fi\\nish\""},
+        {R"({"pieces": [{"piece": "ground", "len\r\ngth": 3}, {"piece": "finish", "line": "Finish"}]})",
+         "/pieces/0/len\\r\\ngth: unknown key \"len\\r\\ngth\""},
     };
     for (const Case& c : cases) {
         LevelDesc d;
         std::string error;
         EXPECT_FALSE(content::level::ParseLevel(nlohmann::json::parse(c.text), d, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
     }
 }
 
