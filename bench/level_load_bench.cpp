@@ -49,11 +49,12 @@ void BM_LongLevelLoad(benchmark::State& state) {
     state.SetComplexityN(pieces);
     std::filesystem::remove_all(dir);
 }
+// Up to about the longest level a file may hold (content/level_loader.h: 256 KiB).
 BENCHMARK(BM_LongLevelLoad)
+    ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
-    ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

@@ -272,7 +272,10 @@ TEST_F(LevelsTest, BrokenAndMissingFilesAreReportedOnceWithPathAndLine) {
     EXPECT_EQ(reports_with("Level 4.json: /pieces/0/piece: expected one of"), 1);
     EXPECT_EQ(reports_with("Level 5.json: number overflow parsing '1e999'"), 1);
     EXPECT_EQ(reports_with("Level 6.json: not a regular file"), 1);
-    EXPECT_EQ(reports_with("Level 7.json: 1048627 bytes, more than a level may hold (1048576)"), 1);
+    EXPECT_EQ(reports_with("Level 7.json: " + std::to_string(content::kMaxLevelBytes + 51) +
+                           " bytes, more than a level may hold (" +
+                           std::to_string(content::kMaxLevelBytes) + ")"),
+              1);
     EXPECT_EQ(engine::reported_lines().size(), 7u);
 
     // Our line and column agree with the JSON reader's own.
