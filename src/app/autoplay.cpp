@@ -106,7 +106,7 @@ void Autoplay::ScanLevel(Player& player) {
     balanceMode_ = 0;
     claimFrames_ = 0;
     level_ = keys::Level.get() + 1;
-    stage_ = keys::Stage.get() + 1;
+    stage_ = keys::ShownLevel();
     levelStart_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();
     if (!level) level = &player.object();
