@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "economy/speed_meter.h"
+#include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
 #include "runner/edible.h"
 #include "runner/game_manager.h"
 #include "runner/obstacle.h"
-#include "runner/pendulum.h"
 #include "runner/player.h"
 #include "twerk/meter.h"
 #include "twerk/twerk_character.h"
@@ -106,7 +106,7 @@ void Autoplay::ScanLevel(Player& player) {
     balanceMode_ = 0;
     claimFrames_ = 0;
     level_ = keys::Level.get() + 1;
-    stage_ = keys::Stage.get() + 1;
+    stage_ = keys::ShownLevel();
     levelStart_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();
     if (!level) level = &player.object();

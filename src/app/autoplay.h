@@ -17,6 +17,7 @@
 // when the runner is back), "merge" (hand-over to the merge scene), "death".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,8 +36,8 @@ class Autoplay {
         bool claim = false;  // claim the multiplied reward before declining
     };
     struct Finished {
-        int level = 0;  // resource number, "Level" + 1 when it was built
-        int stage = 0;  // "Stage" + 1 when it was built
+        int level = 0;           // resource number, "Level" + 1 when it was built
+        std::int64_t stage = 0;  // "Stage" + 1 when it was built
         std::string ending;
         float weight = 0.0f;    // at the finish line (or the fall)
         int cash = 0;           // after the result was taken
@@ -112,7 +113,8 @@ class Autoplay {
     engine::Ref<Player> player_;
     std::vector<Thing> things_;  // sorted by z0
     std::vector<Near> near_;
-    int level_ = 0, stage_ = 0;
+    int level_ = 0;
+    std::int64_t stage_ = 0;
     bool ended_ = false;    // its ending has been seen
     bool pending_ = false;  // an ending waits for its result to be taken
     Finished current_;

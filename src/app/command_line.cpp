@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/printable.h"
+#include "engine/printable.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ namespace {
 
 // Outside text inside a message: in quotes, on one line.
 std::string quote(std::string_view text) {
-    return "\"" + printable(text) + "\"";
+    return "\"" + engine::printable(text) + "\"";
 }
 
 template <class T>
@@ -33,7 +33,7 @@ bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
         return false;
     }
     out.key = text.substr(0, eq);
-    if (has_control_characters(out.key)) {
+    if (engine::has_control_characters(out.key)) {
         error = "--set-pref: the key " + quote(out.key) + " holds control characters";
         return false;
     }
@@ -107,7 +107,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                r.error = printable(a) + " needs a value";
+                r.error = engine::printable(a) + " needs a value";
                 return false;
             }
             out = args[++i];

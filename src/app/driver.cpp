@@ -18,12 +18,12 @@
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
-#include "app/printable.h"
 #include "app/script.h"
 #include "app/session_recorder.h"
 #include "app/summary_json.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
+#include "engine/printable.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "services/analytics_log.h"
@@ -308,7 +308,7 @@ int run(const Options& given) {
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {
-        std::cerr << "tummytrek: --scene \"" << printable(o.scene)
+        std::cerr << "tummytrek: --scene \"" << engine::printable(o.scene)
                   << "\" is not in the build list\n";
         return kExitBadArguments;
     }

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/printable.h"
 #include "engine/engine.h"
+#include "engine/printable.h"
 
 namespace app {
 
@@ -117,7 +117,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             i = 2;
         } else {
             return fail("expected a moment (at, after, when-shown, frame), got \"" +
-                        printable(w[0]) + "\"");
+                        engine::printable(w[0]) + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
@@ -173,7 +173,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
-            return fail("unknown action \"" + printable(rest_after(w, i)) + "\"");
+            return fail("unknown action \"" + engine::printable(rest_after(w, i)) + "\"");
         }
         script.steps.push_back(step);
     }
@@ -182,7 +182,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
 
 std::optional<Script> load_script(const std::filesystem::path& file, std::string& error,
                                   std::size_t max_bytes) {
-    const std::string name = printable(file.string());
+    const std::string name = engine::printable(file.string());
     std::error_code ec;
     if (file.empty() || std::filesystem::is_directory(file, ec)) {
         error = name + ": not a script file";

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/printable.h"
+
 namespace content::level {
 
 namespace {
@@ -27,7 +29,9 @@ class ObjectReader {
         for (auto it = j_.begin(); it != j_.end(); ++it) {
             bool known = false;
             for (const char* k : keys) known = known || it.key() == k;
-            if (!known) throw SchemaError{at(it.key()), "unknown key \"" + it.key() + "\""};
+            if (!known)
+                throw SchemaError{at(it.key()),
+                                  "unknown key \"" + engine::printable(it.key()) + "\""};
         }
     }
 
@@ -66,7 +70,8 @@ class ObjectReader {
             if (s == name) return value;
             expected += (expected.empty() ? "\"" : ", \"") + std::string(name) + "\"";
         }
-        throw SchemaError{at(key), "expected one of " + expected + ", not \"" + s + "\""};
+        throw SchemaError{at(key),
+                          "expected one of " + expected + ", not \"" + engine::printable(s) + "\""};
     }
 
     const json& array(const char* key, bool required) const {
@@ -80,7 +85,8 @@ class ObjectReader {
         return v;
     }
 
-    std::string at(const std::string& key) const { return where_ + "/" + key; }
+    // The JSON pointer of a key, on one line whatever the key holds.
+    std::string at(const std::string& key) const { return where_ + "/" + engine::printable(key); }
     const std::string& where() const { return where_; }
 
   private:

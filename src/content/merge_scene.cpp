@@ -8,6 +8,7 @@
 #include "content/track_palette.h"
 #include "content/unit_motion.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "economy/pendulum_merge.h"
 #include "merge/book.h"
 #include "merge/cell_highlight.h"
@@ -659,6 +660,77 @@ void BuildMergeScene(World& world) {
         lc.enemyImgs.push_back("Boss_" + std::to_string(k));
     BuildSounds(world, lc);
     BuildLab(world, lc);
+    CheckWiring("MutantUnlockedPopUpUI", {{"levelControl", popup.levelControl},
+                                          {"MainPanel", popup.MainPanel},
+                                          {"RenderImage", popup.RenderImage},
+                                          {"hearText", popup.hearText},
+                                          {"powerText", popup.powerText},
+                                          {"renderSprites", popup.renderSprites}});
+    CheckWiring("LevelControl", {{"AutoMergeBtn", lc.AutoMergeBtn},
+                                 {"AutoMergingShow", lc.AutoMergingShow},
+                                 {"BG", lc.BG},
+                                 {"Click", lc.Click},
+                                 {"Confeti", lc.Confeti},
+                                 {"Death", lc.Death},
+                                 {"Drop", lc.Drop},
+                                 {"Merge", lc.Merge},
+                                 {"NothanksBtn", lc.NothanksBtn},
+                                 {"Pointer", lc.Pointer},
+                                 {"Spawn", lc.Spawn},
+                                 {"UICharacters", lc.UICharacters},
+                                 {"_comicBubbles", lc._comicBubbles},
+                                 {"attack1", lc.attack1},
+                                 {"attack2", lc.attack2},
+                                 {"attack3", lc.attack3},
+                                 {"attack4", lc.attack4},
+                                 {"audioSource", lc.audioSource},
+                                 {"backToLabBtn", lc.backToLabBtn},
+                                 {"basicCube", lc.basicCube},
+                                 {"canvas", lc.canvas},
+                                 {"cashText", lc.cashText},
+                                 {"curNextEnemyBar", lc.curNextEnemyBar},
+                                 {"currentEnemyImg", lc.currentEnemyImg},
+                                 {"enemyGridParent", lc.enemyGridParent},
+                                 {"enemyImgs", lc.enemyImgs},
+                                 {"fightText", lc.fightText},
+                                 {"gridParent", lc.gridParent},
+                                 {"level1", lc.level1},
+                                 {"level12", lc.level12},
+                                 {"level12Ad", lc.level12Ad},
+                                 {"level12Btn", lc.level12Btn},
+                                 {"level13", lc.level13},
+                                 {"level13Ad", lc.level13Ad},
+                                 {"level13Btn", lc.level13Btn},
+                                 {"level1Ad", lc.level1Ad},
+                                 {"level1Btn", lc.level1Btn},
+                                 {"level2", lc.level2},
+                                 {"level2Ad", lc.level2Ad},
+                                 {"level2Btn", lc.level2Btn},
+                                 {"levelCompleteScreen", lc.levelCompleteScreen},
+                                 {"levels", lc.levels},
+                                 {"logo", lc.logo},
+                                 {"lose", lc.lose},
+                                 {"loseBG", lc.loseBG},
+                                 {"loseLogo", lc.loseLogo},
+                                 {"lvlText", lc.lvlText},
+                                 {"mainCashText", lc.mainCashText},
+                                 {"multiplierText", lc.multiplierText},
+                                 {"newMutantUnlockedPOPUP", lc.newMutantUnlockedPOPUP},
+                                 {"nextEnemyImg", lc.nextEnemyImg},
+                                 {"tumbosPrefab", lc.tumbosPrefab},
+                                 {"tumbosPrefabLab2", lc.tumbosPrefabLab2},
+                                 {"tutObject1", lc.tutObject1},
+                                 {"tutObject2", lc.tutObject2},
+                                 {"tutObject3", lc.tutObject3},
+                                 {"win", lc.win},
+                                 {"winBG", lc.winBG},
+                                 {"winLogo", lc.winLogo},
+                                 {"inventoryText", lc.inventoryText},
+                                 {"inventoryText2", lc.inventoryText2},
+                                 {"inventoryText3", lc.inventoryText3},
+                                 {"inventoryText4", lc.inventoryText4},
+                                 {"playerBar", lc.playerBar},
+                                 {"enemyBar", lc.enemyBar}});
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "content/shop_screen.h"
 #include "content/track_labels.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "economy/speed_meter.h"
 #include "engine/engine.h"
 #include "foundation/game_event.h"
@@ -363,6 +364,42 @@ void BuildRunnerScene(World& world) {
     build_settings_panel(world, canvas, sound);
 
     build_event_wiring(world, gmRef);
+
+    CheckWiring("GameManager", {{"skybox", gm.skybox}, {"textures", gm.textures}});
+    CheckWiring("UIManager", {{"startScreen", ui.startScreen},
+                              {"inGameScreen", ui.inGameScreen},
+                              {"winScreen", ui.winScreen},
+                              {"loseScreen", ui.loseScreen},
+                              {"ShopScreen", ui.ShopScreen},
+                              {"levelText", ui.levelText},
+                              {"mainCashText", ui.mainCashText},
+                              {"far_bar_FG", ui.far_bar_FG},
+                              {"full_Image", ui.full_Image},
+                              {"fatBarAnimation", ui.fatBarAnimation},
+                              {"balanceBar", ui.balanceBar},
+                              {"balancePointer", ui.balancePointer}});
+    CheckWiring("SoundManager", {{"win", sound.win},
+                                 {"coin", sound.coin},
+                                 {"lose", sound.lose},
+                                 {"hurdleSound", sound.hurdleSound},
+                                 {"ediblePlus", sound.ediblePlus},
+                                 {"edibleMinus", sound.edibleMinus},
+                                 {"jump", sound.jump},
+                                 {"goInwater", sound.goInwater},
+                                 {"brickWall", sound.brickWall},
+                                 {"glassWall", sound.glassWall},
+                                 {"woodenWall", sound.woodenWall},
+                                 {"teleport", sound.teleport},
+                                 {"skinChange", sound.skinChange},
+                                 {"audiosource", sound.audiosource},
+                                 {"BG_audiosource", sound.BG_audiosource},
+                                 {"SoundButtonImage", sound.SoundButtonImage},
+                                 {"VibrationButtonImage", sound.VibrationButtonImage},
+                                 {"SoundOn", sound.SoundOn},
+                                 {"SoundOff", sound.SoundOff},
+                                 {"VibrationOn", sound.VibrationOn},
+                                 {"VibrationOff", sound.VibrationOff},
+                                 {"settingAnimator", sound.settingAnimator}});
 }
 
 }  // namespace content

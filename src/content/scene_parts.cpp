@@ -5,6 +5,7 @@
 
 #include "content/coin_flight.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
 #include "foundation/game_event.h"
@@ -172,6 +173,15 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
     sm.noThanksButton = noThanks;
 
     screen.object().set_active(false);  // hidden before the first frame
+    CheckWiring("SpeedMeter", {{"mainScreen", sm.mainScreen},
+                               {"noThanksButton", sm.noThanksButton},
+                               {"Pointer", sm.Pointer},
+                               {"cashText", sm.cashText},
+                               {"multiplierText", sm.multiplierText},
+                               {"TwerkWinClaim2x", sm.TwerkWinClaim2x},
+                               {"TwerkWinNoThanks", sm.TwerkWinNoThanks},
+                               {"TwerkLoseClaim2x", sm.TwerkLoseClaim2x},
+                               {"TwerkLoseNoThanks", sm.TwerkLoseNoThanks}});
     return sm;
 }
 

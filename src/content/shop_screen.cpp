@@ -5,6 +5,7 @@
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "economy/shop_manager.h"
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
@@ -202,6 +203,18 @@ ShopManager& BuildShopScreen(World& world, GameObject& canvas, UIManager& ui) {
               freeLabelFont);
 
     build_preview(world, shop, previewArea);
+    CheckWiring("ShopManager", {{"PurchaseBtn", shop.PurchaseBtn},
+                                {"FreeCashBtn", shop.FreeCashBtn},
+                                {"backBtn", shop.backBtn},
+                                {"BoardPanels", shop.BoardPanels},
+                                {"YellowFrame", shop.YellowFrame},
+                                {"GreenFrame", shop.GreenFrame},
+                                {"GrayFrame", shop.GrayFrame},
+                                {"QuestionFram", shop.QuestionFram},
+                                {"ShopCamera", shop.ShopCamera},
+                                {"body", shop.body},
+                                {"PlatesMeshes", shop.PlatesMeshes},
+                                {"purchaseText", shop.purchaseText}});
     return shop;
 }
 

@@ -5,6 +5,7 @@
 #include "content/build_list.h"
 #include "content/scene_parts.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "engine/engine.h"
 #include "foundation/async_operation_progress_example.h"
 #include "foundation/load_scene.h"
@@ -84,6 +85,11 @@ void BuildBootScene(World& world) {
         world, canvas, "privacyPolicy", "ConsentAccepted",
         parts::call(ref, &AsyncOperationProgressExample::ConsentAccepted), "OpenPrivacyPolicy",
         parts::call(ref, &AsyncOperationProgressExample::OpenPrivacyPolicy));
+    CheckWiring("AsyncOperationProgressExample", {{"Scene_Name", start.Scene_Name},
+                                                  {"Policy_Link", start.Policy_Link},
+                                                  {"privacyPolicy", start.privacyPolicy},
+                                                  {"splash", start.splash},
+                                                  {"m_Text", start.m_Text}});
 }
 
 void BuildLoadingScene(World& world) {
@@ -99,6 +105,8 @@ void BuildLoadingScene(World& world) {
     auto& loader = o.add_component<LoadSCene>();
     loader.Scene_Name = "GamePlay";
     loader.loadingImage = spinner.object();
+    CheckWiring("LoadSCene",
+                {{"Scene_Name", loader.Scene_Name}, {"loadingImage", loader.loadingImage}});
 }
 
 void BuildKitSplashScene(World& world) {
@@ -118,6 +126,9 @@ void BuildKitSplashScene(World& world) {
     splash.PolicyPanel = make_policy_panel(world, canvas, "PolicyPanel", "Accept",
                                            parts::call(ref, &SplashPopup::Accept), "VisitWebsite",
                                            parts::call(ref, &SplashPopup::VisitWebsite));
+    CheckWiring("SplashPopup", {{"PolicyPanel", splash.PolicyPanel},
+                                {"LoadingPanel", splash.LoadingPanel},
+                                {"LoadingBar", splash.LoadingBar}});
 }
 
 void BuildAdsTestScene(World& world) {
@@ -185,6 +196,10 @@ void BuildAdsTestScene(World& world) {
                                     parts::call(engine::Ref<ConsentPreferences>(prefs),
                                                 &ConsentPreferences::OpenSettings))
                             .object();
+    CheckWiring("TestAds", {{"RewardCounter", panel.RewardCounter}});
+    CheckWiring("RewardedAdAdapter", {{"PlacementName", rewarded.PlacementName}});
+    CheckWiring("ConsentPreferences",
+                {{"LoadingPanel", prefs.LoadingPanel}, {"SettingsBtn", prefs.SettingsBtn}});
 }
 
 }  // namespace content

@@ -6,12 +6,13 @@
 
 #include "content/track_palette.h"
 #include "content/track_streamer.h"
+#include "content/wiring.h"
+#include "foundation/pendulum.h"
 #include "runner/change_materials.h"
 #include "runner/edible.h"
 #include "runner/env_selection.h"
 #include "runner/jumper.h"
 #include "runner/obstacle.h"
-#include "runner/pendulum.h"
 #include "runner/player.h"
 
 namespace content::track {
@@ -413,6 +414,18 @@ GameObject& BuildLevel(World& w, const level::LevelDesc& desc) {
         player->targetPoint = finishPiece->find_child("targetPoint");
         player->endingRocket = finishPiece->find_child("endingRocket");
     }
+    if (player)  // a battle or merger finish has no standing rocket
+        CheckWiring("Player", {{"FinishLineEvent", player->FinishLineEvent},
+                               {"hitObstaclePartcles", player->hitObstaclePartcles},
+                               {"child", player->child},
+                               {"animator", player->animator},
+                               {"bodySkin", player->bodySkin},
+                               {"PlatesMeshes", player->PlatesMeshes},
+                               {"full_Image_0", player->full_Image_0},
+                               {"full_Image_1", player->full_Image_1},
+                               {"myRocket", player->myRocket},
+                               {"gasParticles", player->gasParticles},
+                               {"targetPoint", player->targetPoint}});
 
     // The pieces' own trigger volumes are only needed near the character, and the landing
     // places only near the finish.

@@ -7,8 +7,9 @@
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
 #include "content/widgets.h"
+#include "content/wiring.h"
 #include "economy/speed_meter.h"
-#include "runner/pendulum.h"
+#include "foundation/pendulum.h"
 #include "twerk/meter.h"
 #include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
@@ -152,6 +153,11 @@ TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name
     fighter.powerText =
         make_text(world, card, "powerText", kCentre, {mirror * -cards::powerAt.x, cards::powerAt.y},
                   cards::powerSize, "0", cards::powerFont);
+    CheckWiring("TwerkCharacter", {{"animator", fighter.animator},
+                                   {"powerBar", fighter.powerBar},
+                                   {"avatar", fighter.avatar},
+                                   {"powerText", fighter.powerText},
+                                   {"body", fighter.body}});
     return fighter;
 }
 
@@ -180,6 +186,11 @@ void build_meter(World& world, GameObject& panel) {
     make_image(world, tap, "hand", kCentre, meter::handAt - meter::tapAt, meter::handSize, "Hand",
                palette::kWhite);
     meter.tapMsg = tap;
+    CheckWiring("Meter", {{"mainMeter", meter.mainMeter},
+                          {"tapMsg", meter.tapMsg},
+                          {"meterPowerText", meter.meterPowerText},
+                          {"pointer", meter.pointer},
+                          {"pendulum", meter.pendulum}});
 }
 
 // The face-off: "120 VS 150" over the stage for the first moments; and the "−N" of every blow.
@@ -292,6 +303,28 @@ void BuildTwerkScene(World& world) {
     battle.Powers = kPowers;
     build_sounds(world, battle);
     build_event_wiring(world, self);
+    CheckWiring("TwerkController", {{"confeiti", battle.confeiti},
+                                    {"player", battle.player},
+                                    {"enemy", battle.enemy},
+                                    {"hitAss", battle.hitAss},
+                                    {"allAvatars", battle.allAvatars},
+                                    {"allMats", battle.allMats},
+                                    {"Powers", battle.Powers},
+                                    {"camPos_player", battle.camPos_player},
+                                    {"camPos_enemy", battle.camPos_enemy},
+                                    {"cam", battle.cam},
+                                    {"levelText", battle.levelText},
+                                    {"mainCashText", battle.mainCashText},
+                                    {"inGameScreen", battle.inGameScreen},
+                                    {"winScreen", battle.winScreen},
+                                    {"loseScreen", battle.loseScreen},
+                                    {"audioSource", battle.audioSource},
+                                    {"win", battle.win},
+                                    {"lose", battle.lose},
+                                    {"confeitiClip", battle.confeitiClip},
+                                    {"punch", battle.punch},
+                                    {"camSwitch", battle.camSwitch},
+                                    {"meterClick", battle.meterClick}});
 }
 
 }  // namespace content

@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/printable.h"
+
 namespace engine {
 namespace {
 
@@ -69,10 +71,10 @@ void log(LogLevel level, std::string_view message) {
 
 void report(std::string_view message) {
     auto& s = state();
+    std::string line = printable(message);  // always one line
     std::lock_guard lock(s.mutex);
-    if (s.report_echo)
-        std::fprintf(stderr, "tummytrek: %.*s\n", int(message.size()), message.data());
-    keep(s.reports, std::string(message));
+    if (s.report_echo) std::fprintf(stderr, "tummytrek: %s\n", line.c_str());
+    keep(s.reports, std::move(line));
 }
 
 std::vector<std::string> log_lines() {

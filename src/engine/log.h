@@ -35,7 +35,7 @@ inline void log_error(std::string_view m) {
 //------------------------------------------------------------------------------------------
 // Problem report (always shown)
 //------------------------------------------------------------------------------------------
-void report(std::string_view message);  // one line on stderr, and kept
+void report(std::string_view message);  // one line on stderr (see printable.h), and kept
 
 //------------------------------------------------------------------------------------------
 // Inspection (tests, the front end)

@@ -113,7 +113,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
 
     enemiesRoutine_ = start_routine(GenerateEnemies());
 
-    if (lvlText) lvlText->text = "Level " + std::to_string(keys::Stage.get() + 1);
+    if (lvlText) lvlText->text = "Level " + std::to_string(keys::ShownLevel());
     isDeath = isWin = isFight = false;
     paid_ = false;
     fightOffered_ = false;

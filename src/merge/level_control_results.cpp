@@ -17,7 +17,7 @@ constexpr int kRunnerScene = 1;
 
 void Report(const char* result) {
     AnalyticsManager::ReportCustomEvent(AnalyticsType::GameData,
-                                        {"LVL_" + std::to_string(keys::Stage.get() + 1), result});
+                                        {"LVL_" + std::to_string(keys::ShownLevel()), result});
 }
 
 }  // namespace

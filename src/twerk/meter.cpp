@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "runner/pendulum.h"
+#include "foundation/pendulum.h"
 
 namespace {
 

@@ -272,7 +272,10 @@ TEST_F(LevelsTest, BrokenAndMissingFilesAreReportedOnceWithPathAndLine) {
     EXPECT_EQ(reports_with("Level 4.json: /pieces/0/piece: expected one of"), 1);
     EXPECT_EQ(reports_with("Level 5.json: number overflow parsing '1e999'"), 1);
     EXPECT_EQ(reports_with("Level 6.json: not a regular file"), 1);
-    EXPECT_EQ(reports_with("Level 7.json: 1048627 bytes, more than a level may hold (1048576)"), 1);
+    EXPECT_EQ(reports_with("Level 7.json: " + std::to_string(content::kMaxLevelBytes + 51) +
+                           " bytes, more than a level may hold (" +
+                           std::to_string(content::kMaxLevelBytes) + ")"),
+              1);
     EXPECT_EQ(engine::reported_lines().size(), 7u);
 
     // Our line and column agree with the JSON reader's own.
@@ -318,12 +321,19 @@ TEST(LevelFormat, SchemaErrorsNameWhereAndWhat) {
         {R"({"pieces": [{"piece": "pipe", "mode": 3, "length": 9}, {"piece": "finish", "line": "Finish"}]})",
          "/pieces/0/mode: expected a number from 1 to 2"},
         {R"([1, 2])", "/: expected an object"},
+        // Outside text in a message stays on its line (found by the level fuzz target).
+        {R"({"pieces": [{"piece": "fi\nish", "line": "Finish"}]})",
+         "/pieces/0/piece: expected one of \"ground\", \"gap\", \"pipe\", \"side\", \"finish\", "
+         "not \"fi\\nish\""},
+        {R"({"pieces": [{"piece": "ground", "len\r\ngth": 3}, {"piece": "finish", "line": "Finish"}]})",
+         "/pieces/0/len\\r\\ngth: unknown key \"len\\r\\ngth\""},
     };
     for (const Case& c : cases) {
         LevelDesc d;
         std::string error;
         EXPECT_FALSE(content::level::ParseLevel(nlohmann::json::parse(c.text), d, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
     }
 }
 

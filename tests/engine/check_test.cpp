@@ -1,6 +1,7 @@
 // Engine checks: on in every build, a clear abort in tests, one report line in release.
 #include <gmock/gmock.h>
 
+#include "engine/printable.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -44,6 +45,15 @@ TEST(EngineCheck, ReportModeTellsOncePerPlaceAndReturnsSafely) {
     EXPECT_THAT(lines[0], ::testing::MatchesRegex(
                               "tests/engine/check_test.cpp:[0-9]+: check failed: half_of_even: an "
                               "odd number"));
+}
+
+TEST(EngineReport, AReportIsOneLineWhateverItQuotes) {
+    engine::clear_log_lines();
+    engine::report("cannot load \"Levels/a\nb\r\x1b[2J\"");
+    ASSERT_EQ(engine::reported_lines().size(), 1u);
+    EXPECT_EQ(engine::reported_lines()[0], "cannot load \"Levels/a\\nb\\r\\x1b[2J\"");
+    EXPECT_EQ(engine::printable("tab\there, caf\xc3\xa9"), "tab\\there, caf\xc3\xa9")
+        << "bytes beyond ASCII are left as they are";
 }
 
 class EngineCheckDeathTest : public EngineTest {};

@@ -14,6 +14,12 @@ using testing_support::MergeTest;
 //------------------------------------------------------------------------------------------
 // Opening
 //------------------------------------------------------------------------------------------
+TEST_F(MergeTest, TheLargestSavedStageIsLabelledWithoutOverflow) {
+    keys::Stage.set(INT32_MAX);
+    LevelControl& board = load(false);
+    EXPECT_EQ(board.lvlText->text, "Level 2147483648");
+}
+
 TEST_F(MergeTest, FirstVisitStartsWithOneStarterAndPlacesTheEnemiesOneByOne) {
     keys::Stage.set(5);
     keys::Cash.set(100);  // enough for the tutorial's purchase

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "foundation/pendulum.h"
 #include "runner/change_materials.h"
 #include "runner/edible.h"
 #include "runner/env_selection.h"
 #include "runner/fix_rotation.h"
 #include "runner/jumper.h"
 #include "runner/obstacle.h"
-#include "runner/pendulum.h"
 #include "runner/runner_level_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "content/track_palette.h"
 #include "content/twerk_scene.h"
+#include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
-#include "runner/pendulum.h"
 #include "support/test_engine.h"
 #include "twerk/meter.h"
 #include "twerk/twerk_character.h"

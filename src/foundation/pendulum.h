@@ -1,7 +1,8 @@
 // pendulum.h - a body swinging to and fro about z through its 2D rigid body.
 //
 // The limits are compared with the z component of the world rotation quaternion (the sine of
-// half the turn): a right limit of 0.5 turns back at 60°. Also the twerk meter's pointer.
+// half the turn): a right limit of 0.5 turns back at 60°. Runner scenery (the swinging signs)
+// and the twerk meter's pointer share it, so it lives below both modes.
 #pragma once
 
 #include "engine/engine.h"

@@ -1,4 +1,4 @@
-#include "runner/pendulum.h"
+#include "foundation/pendulum.h"
 
 void Pendulum::start() {
     rb2d = get_component<engine::Rigidbody2D>();

@@ -1,8 +1,8 @@
-#include "app/printable.h"
+#include "engine/printable.h"
 
 #include <cstdio>
 
-namespace app {
+namespace engine {
 
 namespace {
 bool is_control(char c) {
@@ -38,4 +38,4 @@ bool has_control_characters(std::string_view text) {
     return false;
 }
 
-}  // namespace app
+}  // namespace engine
