@@ -2,13 +2,17 @@
 //
 // One step per line, '#' starts a comment. A step is a moment and an action:
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
-//            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
-//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, quit
+//            moment), at-real T / after-real T (the same in real seconds: for moments when
+//            game time stands still, as behind a full-screen ad), when-shown NAME (the first
+//            frame in which NAME is active; waits in order)
+//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online,
+//            background S (the app leaves for S real seconds), quit
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +26,7 @@ class Engine;
 namespace app {
 
 struct ScriptStep {
-    enum class Moment { At, After, WhenShown } moment = Moment::At;
+    enum class Moment { At, After, WhenShown, AtReal, AfterReal } moment = Moment::At;
     double seconds = 0.0;
     std::string shown;  // WhenShown: object name
     enum class Action {
@@ -33,10 +37,12 @@ struct ScriptStep {
         TapName,
         Offline,
         Online,
+        Background,  // seconds: how long the app is away
         Quit,
         None
     } action = Action::None;
     engine::Vec2 point{0.0f};
+    double away = 0.0;   // Background: real seconds
     std::string target;  // TapName: object name
     int line = 0;
 };
@@ -56,6 +62,8 @@ class ScriptPlayer {
     void before_frame(engine::Engine& engine);  // feeds the input of steps that are due
     bool finished() const { return next_ >= script_.steps.size() && !release_pending_; }
     bool quit_requested() const { return quit_; }
+    // Where "background S" goes (the app's lifecycle); without it the step does nothing.
+    std::function<void(double seconds)> on_background;
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;
@@ -63,7 +71,8 @@ class ScriptPlayer {
 
     Script script_;
     std::size_t next_ = 0;
-    double last_moment_ = 0.0;
+    double last_moment_ = 0.0;       // game time of the previous step's moment
+    double last_real_moment_ = 0.0;  // real time of the previous step's moment
     bool release_pending_ = false;
     bool quit_ = false;
 };

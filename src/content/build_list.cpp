@@ -1,5 +1,6 @@
 #include "content/build_list.h"
 
+#include "content/kit_config.h"
 #include "content/level_loader.h"
 #include "content/runner_scene.h"
 #include "content/stand_ins/stand_in_scenes.h"
@@ -14,6 +15,11 @@ void RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_di
     eng.scenes.add(kDemoScene, "Demo", BuildDemoScene);
     eng.scenes.add(kTwerkScene, "Twerk", BuildTwerkScene);
     RegisterLevelLoader(eng.resources, data_dir);
+    KitConfig kit;
+    if (std::string error; LoadKitConfig(data_dir / "kit.json", kit, error))
+        SetKitConfig(std::move(kit));
+    else
+        engine::report(error + "; the ad networks get no ad unit ids");
 }
 
 }  // namespace content

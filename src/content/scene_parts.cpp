@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/kit_config.h"
 #include "content/widgets.h"
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
@@ -66,7 +67,7 @@ void BuildAds(World& world) {
     GameObject& o = world.create("AdsManager");
     o.add_component<AdNetworkAdmob>();
     o.add_component<AdNetworkAppLovin>();
-    o.add_component<AdsManager>();
+    ApplyKitConfig(CurrentKitConfig(), o.add_component<AdsManager>());
 }
 
 SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {

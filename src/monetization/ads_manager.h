@@ -18,7 +18,8 @@
 //
 // Creation: Instance is set, the object survives scene loads, and the engine log is
 // switched on exactly in debug mode (AdConstants::IsDebugBuild), unless ForceEngineLog
-// keeps it on. In its first frame the facade creates the main-thread dispatcher.
+// keeps it on. In its first frame the facade creates the main-thread dispatcher and starts
+// both networks.
 #pragma once
 
 #include <functional>
@@ -151,13 +152,14 @@ class AdsManager : public engine::Component {
     // Component hooks
     //--------------------------------------------------------------------------------------
     void awake() override;       // becomes Instance, or destroys its object as a copy
-    void start() override;       // first frame: the main-thread dispatcher
+    void start() override;       // first frame: the dispatcher; both networks start
     void on_destroy() override;  // Instance is cleared (engine shutdown, tests)
 
   private:
     AdNetworkBase* admob() const { return Admob.get(); }
     AdNetworkBase* applovin() const { return Applovin.get(); }
     static double Clock();
+    void StartAdNetworks();         // the first frame's start of both networks
     void ExtendFullScreenTimers();  // AppOpenTimer and InterstitialTimer after a show
 
     bool duplicate_ = false;

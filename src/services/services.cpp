@@ -9,10 +9,14 @@ namespace services {
 
 namespace {
 std::atomic<Services*> g_current{nullptr};
-}
+std::atomic<std::uint64_t> g_epochs{0};
+}  // namespace
 
 Services::Services(SandboxSettings settings, std::uint64_t seed)
-    : settings_(std::move(settings)), seed_(seed), app_metrica_(std::make_unique<AppMetrica>()) {
+    : settings_(std::move(settings)),
+      seed_(seed),
+      epoch_(++g_epochs),
+      app_metrica_(std::make_unique<AppMetrica>()) {
     Services* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this))
         throw std::logic_error("only one services::Services at a time");
