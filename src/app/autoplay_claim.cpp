@@ -48,6 +48,7 @@ bool Autoplay::PlayRewardScreen() {
         engine::GameObject* claim = FindUi(claim2X_, "Claim2X");
         if (!claim) return false;
         if (PointerInBestZone(engine_.world)) {
+            NoteChoice("claim");
             Tap(*claim);
             claimFrames_ = 1;
         }

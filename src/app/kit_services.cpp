@@ -3,8 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/consent_form_panel.h"
 #include "app/sandbox_ad_panel.h"
 #include "services/sandbox_admob.h"
+#include "services/sandbox_kit_settings.h"
 #include "services/sandbox_max.h"
 
 namespace app {
@@ -29,7 +31,7 @@ bool load_sandbox_settings(const Options& o, services::SandboxSettings& settings
     }
     for (const std::string& assignment : o.sandbox_sets)
         if (!settings.set(assignment, error)) return false;
-    return true;
+    return services::CheckKitSettings(settings, error);
 }
 
 KitServices::KitServices(engine::Engine& engine, services::SandboxSettings settings,
@@ -39,6 +41,7 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
     services_.set_log_sink([](std::string_view line) { engine::log_info(line); });
     engine_.device.set_internet_reachable(services_.online());
     presenter_.add_panel(std::make_unique<SandboxAdPanel>());
+    presenter_.add_panel(std::make_unique<ConsentFormPanel>());
     hook_ = engine_.add_frame_hook([this](double real_time) {
         services_.step(real_time, engine_.device.internet_reachable());
         presenter_.sync(engine_);

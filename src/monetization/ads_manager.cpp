@@ -41,38 +41,6 @@ void AdsManager::awake() {
     engine::set_log_enabled(AdConstants::IsDebugBuild() || ForceEngineLog);
 }
 
-void AdsManager::start() {
-    if (duplicate_) return;
-    ThreadDispatcher::Initialize();
-    StartAdNetworks();
-}
-
-// Until consent and the staged start-up exist, the first frame starts both networks (with
-// personalised ads allowed, see kit_seams.h) and installs the MAX banner hooks: the MAX
-// banner takes over when it loads and hands back to AdMob's when it fails.
-void AdsManager::StartAdNetworks() {
-    OnMaxBannerLoaded = [this] {
-        if (AdNetworkBase* adm = admob()) adm->HideBanner();
-        if (AdNetworkBase* max = applovin()) {
-            if (BannerStatus)
-                max->ShowBanner();
-            else
-                max->HideBanner();
-        }
-    };
-    OnMaxBannerFailed = [this] {
-        if (AdNetworkBase* max = applovin()) max->HideBanner();
-        if (AdNetworkBase* adm = admob()) {
-            if (BannerStatus)
-                adm->ShowBanner();
-            else
-                adm->HideBanner();
-        }
-    };
-    if (AdNetworkBase* adm = admob()) adm->Initialize();
-    if (AdNetworkBase* max = applovin()) max->Initialize();
-}
-
 void AdsManager::on_destroy() {
     if (s_instance == this) s_instance = nullptr;
 }

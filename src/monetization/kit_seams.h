@@ -1,9 +1,10 @@
 // kit_seams.h - where the ad adapters ask the rest of the kit: consent, revenue and
 // placement reports, the app-state hand-over, the advertising id, GameAnalytics' hooks.
 //
-// The adapters call only these. Until consent, revenue analytics and the kit's start-up are
-// wired in (kit_seams.cpp is the one place to do it), they answer with the defaults:
-// personalised ads allowed, no advertising id, and nothing reported. All main thread.
+// The adapters call only these (kit_seams.cpp forwards them to ConsentManager,
+// AnalyticsManager, AdsManager and GameAnalytics), so the SDK's own types stay here. All
+// main thread, except OnAppStateChanged, which the SDK's notifier calls on its thread and
+// which hands the state to the facade through the dispatcher.
 #pragma once
 
 #include <optional>

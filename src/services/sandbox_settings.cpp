@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "services/sandbox_ad_settings.h"
+#include "services/sandbox_kit_settings.h"
 
 namespace services {
 
@@ -58,10 +59,10 @@ bool check(const json& schema, const json& value, const std::string& where, std:
 
 json SandboxSettings::Defaults() {
     return {
-        {"admob", AdMobDefaults()},
-        {"max", MaxDefaults()},
-        {"viewer", ViewerDefaults()},
-        {"device", DeviceDefaults()},
+        {"admob", AdMobDefaults()},       {"max", MaxDefaults()},
+        {"viewer", ViewerDefaults()},     {"device", DeviceDefaults()},
+        {"consent", ConsentDefaults()},   {"remoteConfig", RemoteConfigDefaults()},
+        {"firebase", FirebaseDefaults()},
     };
 }
 

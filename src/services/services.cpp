@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "services/sandbox_admob.h"
+#include "services/sandbox_kit_settings.h"
 #include "services/sandbox_max.h"
 
 namespace services {
@@ -16,20 +17,41 @@ Services::Services(SandboxSettings settings, std::uint64_t seed)
     : settings_(std::move(settings)),
       seed_(seed),
       epoch_(++g_epochs),
-      app_metrica_(std::make_unique<AppMetrica>()) {
+      analytics_log_(std::make_unique<AnalyticsLog>()),
+      app_metrica_(std::make_unique<AppMetrica>(*analytics_log_)),
+      game_analytics_(std::make_unique<GameAnalytics>(*analytics_log_)) {
     Services* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this))
         throw std::logic_error("only one services::Services at a time");
     online_.store(settings_.section("device").value("online", true));
     admob_ = std::make_unique<SandboxAdMob>(*this);
     max_ = std::make_unique<SandboxMax>(*this);
+    // Bad words were refused when the settings were read (CheckKitSettings); what is left
+    // here is valid.
+    std::string error;
+    ConsentSandboxSettings consent;
+    ReadConsentSettings(settings_.section("consent"), consent, error);
+    RemoteConfigSandboxSettings remote;
+    ReadRemoteConfigSettings(settings_.section("remoteConfig"), remote, error);
+    FirebaseSandboxSettings firebase;
+    ReadFirebaseSettings(settings_.section("firebase"), firebase, error);
+    consent_ = std::make_unique<ConsentService>(consent_jobs_, consent);
+    remote_config_ = std::make_unique<RemoteConfigService>(remote_config_jobs_, remote);
+    firebase_ = std::make_unique<FirebaseService>(firebase_jobs_, *analytics_log_, firebase);
+    consent_->SetOnline(online_.load());
+    remote_config_->SetOnline(online_.load());
 }
 
 Services::~Services() {
     shutdown();
     admob_.reset();
     max_.reset();
-    app_metrica_.reset();  // writes what is pending, joins its writer
+    consent_.reset();
+    remote_config_.reset();
+    firebase_.reset();
+    game_analytics_.reset();
+    app_metrica_.reset();
+    analytics_log_.reset();  // writes what is pending, joins its writer
     Services* self = this;
     g_current.compare_exchange_strong(self, nullptr);
 }
@@ -40,7 +62,10 @@ Services* Services::current() {
 
 void Services::step(double real_time, bool online) {
     set_online(online);
+    consent_->SetOnline(online);
+    remote_config_->SetOnline(online);
     clock_.advance_to(real_time);
+    remote_config_->DeliverCompleted();
 }
 
 void Services::shutdown() {
@@ -48,9 +73,12 @@ void Services::shutdown() {
     clock_.close();  // 1
     admob_->stop();  // 2: ad networks first
     max_->stop();
+    consent_jobs_.stop();
+    remote_config_jobs_.stop();
+    firebase_jobs_.stop();
     for (auto& [key, callback] : std::exchange(at_shutdown_, {}))  // 3
         if (callback) callback();
-    app_metrica_->Flush();  // 4 (the writer is joined when the owner goes)
+    analytics_log_->Flush();  // 4 (the writer is joined when the owner goes)
 }
 
 void Services::set_log_sink(LogSink sink) {

@@ -34,10 +34,15 @@
 #include <string_view>
 #include <vector>
 
+#include "services/analytics_log.h"
 #include "services/app_metrica.h"
+#include "services/consent_service.h"
+#include "services/firebase_service.h"
 #include "services/game_analytics.h"
+#include "services/remote_config_service.h"
 #include "services/sandbox_clock.h"
 #include "services/sandbox_settings.h"
+#include "services/service_jobs.h"
 
 namespace services {
 
@@ -65,7 +70,8 @@ class Services {
     // Driving (the driver's thread)
     //--------------------------------------------------------------------------------------
     // Before each frame: the device's reachability, then the clock to real_time (see
-    // sandbox_clock.h). Cheap when nothing is due.
+    // sandbox_clock.h), then the remote configuration's completions, which are delivered on
+    // this (the main) thread. Cheap when nothing is due.
     void step(double real_time, bool online);
     void shutdown();  // see above; idempotent
 
@@ -77,8 +83,12 @@ class Services {
     std::uint64_t seed() const { return seed_; }
     bool online() const { return online_.load(std::memory_order_acquire); }
     void set_online(bool on) { online_.store(on, std::memory_order_release); }
+    AnalyticsLog& analytics_log() { return *analytics_log_; }
     AppMetrica& app_metrica() { return *app_metrica_; }
-    GameAnalytics& game_analytics() { return game_analytics_; }
+    GameAnalytics& game_analytics() { return *game_analytics_; }
+    ConsentService& consent() { return *consent_; }
+    RemoteConfigService& remote_config() { return *remote_config_; }
+    FirebaseService& firebase() { return *firebase_; }
     SandboxAdMob& admob() { return *admob_; }
     SandboxMax& max() { return *max_; }
 
@@ -99,10 +109,17 @@ class Services {
     std::atomic<bool> online_{true};
     LogSink log_sink_;  // set before the services start calling back
     SandboxClock clock_;
+    std::unique_ptr<AnalyticsLog> analytics_log_;  // the one writer of every analytics line
     std::unique_ptr<AppMetrica> app_metrica_;
-    GameAnalytics game_analytics_;
+    std::unique_ptr<GameAnalytics> game_analytics_;
     std::unique_ptr<SandboxAdMob> admob_;
     std::unique_ptr<SandboxMax> max_;
+    ServiceJobs consent_jobs_{clock_, "consent", int(ServiceId::Consent)};
+    ServiceJobs remote_config_jobs_{clock_, "remoteConfig", int(ServiceId::RemoteConfig)};
+    ServiceJobs firebase_jobs_{clock_, "firebase", int(ServiceId::Firebase)};
+    std::unique_ptr<ConsentService> consent_;
+    std::unique_ptr<RemoteConfigService> remote_config_;
+    std::unique_ptr<FirebaseService> firebase_;
     std::vector<std::pair<std::string, std::function<void()>>> at_shutdown_;
     bool shut_down_ = false;
 };

@@ -82,14 +82,17 @@ TEST_F(SandboxBinaryTest, BadSandboxSettingsAreOneLineAndExitCodeTwo) {
 }
 
 TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepeatsExactly) {
-    const std::string script = "at 2.5 tap ShowShopScreen\nafter 0.3 tap FreeCash\n";
-    const SandboxRun a = run("--headless --scene 1 --seconds 5 --dump-prefs --log", script);
+    // Through the start: the policy accepted before, the kit starts its networks.
+    const std::string script =
+        "when-shown ShowShopScreen\nafter 5 tap ShowShopScreen\nafter 0.3 tap FreeCash\n";
+    const std::string args = "--headless --seconds 14 --dump-prefs --log --set-pref accept=int:1";
+    const SandboxRun a = run(args, script);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.prefs()["Cash"], 500) << a.err;
-    EXPECT_NE(a.err.find("[Sandbox MAX] reward "), std::string::npos);
+    EXPECT_NE(a.err.find("] reward "), std::string::npos) << "paid by the ad's reward";
     EXPECT_EQ(a.err.find("{\""), std::string::npos) << "no log line carries a JSON object";
     std::filesystem::remove_all(dir / "save");
-    const SandboxRun b = run("--headless --scene 1 --seconds 5 --dump-prefs --log", script);
+    const SandboxRun b = run(args, script);
     auto sandbox_lines = [](const std::string& err) {
         std::string out;
         std::istringstream in(err);
@@ -101,9 +104,10 @@ TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepea
 }
 
 TEST_F(SandboxBinaryTest, NoThanksShowsTheNoThanksInterstitialAndPaysThePlainReward) {
-    const SandboxRun r = run("--headless --scene 1 --seconds 40 --dump-prefs --log",
-                             "at 0.5 tap TapToPlay\nafter 0.3 down 270 820\nwhen-shown winScreen\n"
-                             "after 0.1 up\nafter 3.2 tap MoThanks\n");
+    const SandboxRun r =
+        run("--headless --seconds 50 --dump-prefs --log --set-pref accept=int:1",
+            "when-shown TapToPlay\nafter 0.5 tap TapToPlay\nafter 0.3 down 270 820\n"
+            "when-shown winScreen\nafter 0.1 up\nafter 3.2 tap MoThanks\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.prefs()["Cash"], 500);
     EXPECT_NE(r.err.find("[Sandbox MAX] show Interstitial 9a8b7c6d5e4f3a21"), std::string::npos)
@@ -112,7 +116,7 @@ TEST_F(SandboxBinaryTest, NoThanksShowsTheNoThanksInterstitialAndPaysThePlainRew
 
 TEST_F(SandboxBinaryTest, WithNoFillTheClaimBringsNothingAndTheBotTakesThePlainReward) {
     const SandboxRun r = run(
-        "--headless --scene 1 --seconds 40 --dump-prefs --autoplay "
+        "--headless --seconds 60 --dump-prefs --autoplay --set-pref accept=int:1 "
         "--sandbox-set admob.rewarded.fillRate=0 --sandbox-set max.rewarded.fillRate=0 "
         "--sandbox-set admob.interstitial.fillRate=0 --sandbox-set max.interstitial.fillRate=0");
     ASSERT_EQ(r.code, 0) << r.err;

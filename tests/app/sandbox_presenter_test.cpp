@@ -9,8 +9,10 @@
 #include "app/kit_services.h"
 #include "app/script.h"
 #include "content/build_list.h"
+#include "content/kit_config.h"
 #include "monetization/ads_manager.h"
 #include "services/sandbox_admob.h"
+#include "services/sandbox_max.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -21,6 +23,9 @@ class SandboxPresenterTest : public testing_support::EngineTest {
         kit_ = std::make_unique<app::KitServices>(eng(), services::SandboxSettings{}, 1, false);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), content::kRunnerScene);
+        frames(1);
+        AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
+        frames(60 * 6);                                   // the staged start is done
     }
     ~SandboxPresenterTest() override { kit_.reset(); }
     engine::GameObject* find(std::string_view name) { return world().find(name); }
@@ -37,7 +42,6 @@ class SandboxPresenterTest : public testing_support::EngineTest {
 };
 
 TEST_F(SandboxPresenterTest, TheCollapsibleBannerOpensTallAndItsButtonCollapsesIt) {
-    frames(90);
     AdsManager::Instance()->ShowCollapsibleBanner();
     frames(60);
     engine::GameObject* banner = find("sandboxCollapsible");
@@ -66,9 +70,12 @@ TEST_F(SandboxPresenterTest, TheFillOverrideCyclesWithItsBadgeAndNoneStopsEveryF
     frames(1);
     EXPECT_EQ(find("sandboxFillBadge"), nullptr) << "back to the settings";
 
-    kit_->cycle_fill();  // none
-    frames(180);
-    EXPECT_FALSE(AdsManager::Instance()->HasAnyRewarded());
+    kit_->cycle_fill();  // none: the next loads come back empty
+    const std::string unit = content::CurrentKitConfig().MaxRewarded;
+    ASSERT_TRUE(services::max::MaxSdk::IsRewardedAdReady(unit));
+    AdsManager::Instance()->ShowRewarded([] {}, "Claim2X");  // MAX's, used up and reloaded
+    frames(60 * 10);
+    EXPECT_FALSE(services::max::MaxSdk::IsRewardedAdReady(unit));
 }
 
 TEST_F(SandboxPresenterTest, TheAppStateNotifierHearsOfAppSwitchesNotOfTheAdsOwnScreen) {
@@ -78,7 +85,6 @@ TEST_F(SandboxPresenterTest, TheAppStateNotifierHearsOfAppSwitchesNotOfTheAdsOwn
         std::lock_guard lock(m);
         states.push_back(s == services::admob::AppState::Foreground ? "foreground" : "background");
     });
-    frames(120);
     AdsManager::Instance()->ShowRewarded([] {}, "Claim2X");
     frames(2);
     EXPECT_TRUE(eng().in_background()) << "the ad's screen covers the game";

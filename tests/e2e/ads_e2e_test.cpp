@@ -32,6 +32,8 @@ class AdsEndToEnd : public EngineTest {
         kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1, false);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
+        frames(1);
+        AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
     }
     void play(const std::string& text) {
         std::string error;
@@ -134,7 +136,7 @@ TEST_F(AdsEndToEnd, ScriptBackgroundStopsGameTimeForItsRealSecondsAndRealMoments
 
 TEST_F(AdsEndToEnd, ThePresentersObjectsAreInTheSceneDumpWithTheBannerWhileItIsUp) {
     start(content::kRunnerScene);
-    for (int i = 0; i < 120; ++i) step();
+    for (int i = 0; i < 60 * 6; ++i) step();
     AdsManager::Instance()->ShowBanner();  // after the networks started
     for (int i = 0; i < 60; ++i) step();
     const std::string dump = app::dump_scene(eng()).dump();

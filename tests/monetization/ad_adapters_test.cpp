@@ -3,6 +3,7 @@
 // app-open cycle, and MAX's back-off in game time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ using kit_testing::KitTest;
 class AdaptersTest : public KitTest {
   protected:
     // Fresh services with these settings, then the facade with both real adapters.
-    AdsManager& build(const std::vector<std::string>& sets = {}) {
+    AdsManager& build(const std::vector<std::string>& sets = {},
+                      const std::function<void(AdsManager&)>& configure = {}) {
         if (ads) start_engine();  // a second build in one test starts from a fresh engine
         lines.clear();
         line_times.clear();
@@ -43,6 +45,12 @@ class AdaptersTest : public KitTest {
         ads->CollapsibleID = "coll";
         ads->MaxInterstitial = "max-int";
         ads->MaxRewarded = "max-rew";
+        if (configure) configure(*ads);
+        frames(1);
+        ads->Initialize_AdNetworks();  // what the accepted policy does
+        for (int i = 0; i < 60 * 10 && !(admob->isInitialized && max->isInitialized); ++i)
+            frames(1);
+        EXPECT_TRUE(admob->isInitialized && max->isInitialized);
         return *ads;
     }
     void seconds(float s) { run_for(s); }
@@ -101,9 +109,10 @@ TEST_F(AdaptersTest, BannerWalksItsIdsAndAfterTheLastIsDestroyed) {
 }
 
 TEST_F(AdaptersTest, AnEmptyOrShortIdListEndsTheRequestAndChangesNothing) {
-    build();
-    ads->BannerIDs.clear();
-    ads->RewardedIDs = {""};
+    build({}, [](AdsManager& a) {
+        a.BannerIDs.clear();
+        a.RewardedIDs = {""};
+    });
     seconds(1.0f);
     ads->ShowBanner();
     admob->bannerIndex = 5;  // past the end of any list

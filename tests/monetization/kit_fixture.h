@@ -7,7 +7,10 @@
 #include "engine/engine.h"
 #include "monetization/ad_network_base.h"
 #include "monetization/ads_manager.h"
+#include "monetization/ads_remote_settings.h"
 #include "monetization/analytics_manager.h"
+#include "monetization/consent_manager.h"
+#include "monetization/firebase_manager.h"
 #include "monetization/thread_dispatcher.h"
 #include "services/app_metrica.h"
 #include "services/game_analytics.h"
@@ -72,11 +75,19 @@ inline void reset_kit_state() {
     AdsManager::ForceEngineLog = false;
     AdsManager::SetInterstitialDelaySource(nullptr);
     AnalyticsManager::PlacementName.clear();
+    AdsRemoteSettings::Forget();
+    ConsentManager::IsFetching.store(false);
+    FirebaseManager::hasInitialized.store(false);
 }
 
 class KitTest : public testing_support::ServicesTest {
   protected:
-    KitTest() { reset_kit_state(); }
+    KitTest() : KitTest(services::SandboxSettings{}) {}
+    explicit KitTest(services::SandboxSettings settings)
+        : testing_support::ServicesTest(std::move(settings)) {
+        reset_kit_state();
+        svc().consent().SetStorageDir(save_dir());
+    }
     ~KitTest() override {
         // Leftover actions must not run against the next test's engine.
         ThreadDispatcher::DrainQueue();
