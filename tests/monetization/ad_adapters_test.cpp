@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kit_fixture.h"
@@ -226,6 +227,41 @@ TEST_F(AdaptersTest, MaxRetriesWaitWhileTheTimeScaleIsZero) {
     eng().time.time_scale = 1.0f;
     seconds(2.5f);
     EXPECT_GT(count("[Sandbox MAX] request Rewarded"), before);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ParamText(const services::FirebaseEvent& e, const std::string& name) {
+    for (const auto& p : e.parameters)
+        if (p.name == name) {
+            if (const auto* s = std::get_if<std::string>(&p.value)) return *s;
+            return std::to_string(std::get<double>(p.value));
+        }
+    return "<none>";
+}
+
+// The paid, impression and placement events of a real show reach the analytics services.
+TEST_F(AdaptersTest, AWatchedAdMobRewardedAdIsReportedToFirebaseAndAppMetrica) {
+    build({"max.rewarded.fillRate=0", "admob.rewarded.paidMicros=12500",
+           "admob.rewarded.currency=\"EUR\""});
+    seconds(2.0f);
+    ads->ShowRewarded([] {}, "Claim2X");
+    seconds(8.0f);
+    const services::FirebaseEvent* impression = nullptr;
+    const auto events = svc().firebase().Events();
+    for (const auto& e : events)
+        if (e.name == "ad_impression" && ParamText(e, "ad_format") == "Admob_Rewarded")
+            impression = &e;
+    ASSERT_NE(impression, nullptr);
+    EXPECT_EQ(ParamText(*impression, "ad_unit_name"), "Rewarded(0)_rew-a");
+    EXPECT_EQ(ParamText(*impression, "currency"), "EUR");
+    EXPECT_EQ(ParamText(*impression, "ad_placement"), "claim2x");
+    bool placement = false;
+    for (const auto& e : svc().app_metrica().Events())
+        placement = placement || (e.name == "Placements" && e.params == R"({"Rewarded":"Claim2X"})");
+    EXPECT_TRUE(placement);
 }
 
 }  // namespace
