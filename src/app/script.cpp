@@ -103,6 +103,12 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
                 return fail("expected seconds after \"" + w[0] + "\"");
             i = 2;
+        } else if (w[0] == "at-real" || w[0] == "after-real") {
+            step.moment =
+                w[0] == "at-real" ? ScriptStep::Moment::AtReal : ScriptStep::Moment::AfterReal;
+            if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
+                return fail("expected real seconds after \"" + w[0] + "\"");
+            i = 2;
         } else if (w[0] == "frame") {
             step.moment = ScriptStep::Moment::Frame;
             double n = 0;
@@ -116,15 +122,18 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.shown = w[1];
             i = 2;
         } else {
-            return fail("expected a moment (at, after, when-shown, frame), got \"" +
-                        engine::printable(w[0]) + "\"");
+            return fail(
+                "expected a moment (at, after, at-real, after-real, when-shown, frame), got \"" +
+                engine::printable(w[0]) + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
                 script.steps.push_back(step);
                 continue;
             }
-            return fail("expected an action (down, move, up, tap, drag, offline, online, quit)");
+            return fail(
+                "expected an action (down, move, up, tap, drag, offline, online, background, "
+                "quit)");
         }
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
@@ -163,6 +172,11 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "background") {
+            if (w.size() != i + 2 || !to_number(w[i + 1], step.away) || !(step.away >= 0) ||
+                step.away > 3600)
+                return fail("expected \"background S\" with S real seconds (0 to 3600)");
+            step.action = ScriptStep::Action::Background;
         } else if (act == "fingers") {
             double n = 0;
             if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
@@ -214,6 +228,10 @@ bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
             return now + 1e-9 >= step.seconds;
         case ScriptStep::Moment::After:
             return now + 1e-9 >= last_moment_ + step.seconds;
+        case ScriptStep::Moment::AtReal:
+            return engine.time.real_time + 1e-9 >= step.seconds;
+        case ScriptStep::Moment::AfterReal:
+            return engine.time.real_time + 1e-9 >= last_real_moment_ + step.seconds;
         case ScriptStep::Moment::WhenShown: {
             engine::GameObject* o = engine.world.find(step.shown);
             return o && o->active_in_hierarchy();
@@ -276,6 +294,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
             break;
+        case ScriptStep::Action::Background:
+            if (on_background) on_background(step.away);
+            break;
         case ScriptStep::Action::Fingers:
             engine.input.feed_touch_count(step.fingers);
             break;
@@ -315,13 +336,31 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
         const ScriptStep& step = script_.steps[next_];
         if (!due(step, engine)) break;
         // Moments are the nominal times of the steps, so that "after" does not drift by the
-        // frame granularity; a when-shown or frame moment is the frame it was seen in.
-        if (step.moment == ScriptStep::Moment::At)
-            last_moment_ = step.seconds;
-        else if (step.moment == ScriptStep::Moment::After)
-            last_moment_ += step.seconds;
-        else
-            last_moment_ = engine.time.time;
+        // frame granularity; a when-shown or frame moment is the frame it was seen in. A
+        // step's moment in one clock is its nominal time; in the other, the time it ran.
+        switch (step.moment) {
+            case ScriptStep::Moment::At:
+                last_moment_ = step.seconds;
+                last_real_moment_ = engine.time.real_time;
+                break;
+            case ScriptStep::Moment::After:
+                last_moment_ += step.seconds;
+                last_real_moment_ = engine.time.real_time;
+                break;
+            case ScriptStep::Moment::AtReal:
+                last_real_moment_ = step.seconds;
+                last_moment_ = engine.time.time;
+                break;
+            case ScriptStep::Moment::AfterReal:
+                last_real_moment_ += step.seconds;
+                last_moment_ = engine.time.time;
+                break;
+            case ScriptStep::Moment::WhenShown:
+            case ScriptStep::Moment::Frame:
+                last_moment_ = engine.time.time;
+                last_real_moment_ = engine.time.real_time;
+                break;
+        }
         ++next_;
         perform(step, engine);
         if (release_pending_ || drag_frame_ > 0) break;

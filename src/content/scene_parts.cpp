@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/coin_flight.h"
+#include "content/kit_config.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "economy/pendulum_merge.h"
@@ -100,6 +101,7 @@ void BuildAds(World& world) {
     o.add_component<FetchAdsRemoteSettings>();
     auto& ads = o.add_component<AdsManager>();
     ads.PrivacyPolicy = kit::kPrivacyPolicy;
+    ApplyKitConfig(CurrentKitConfig(), ads);  // ad unit ids and the rest, from data/kit.json
     // The no-internet pop-up rides on the facade's object, so it survives scene loads.
     GameObject& canvas = world.create("kitCanvas", &o);
     canvas.add_component<engine::Canvas>().sort_order = 50;

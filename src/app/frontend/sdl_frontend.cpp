@@ -80,6 +80,7 @@ class SdlFrontend final : public Frontend {
     void draw(engine::Engine& engine) override;
     bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
     std::string graphics_api() const override { return api_; }
+    WindowEvents take_events() override;
 
   private:
     void layout();                                   // shown area in the window, after a resize
@@ -104,6 +105,7 @@ class SdlFrontend final : public Frontend {
     bool closed_ = false, drawn_ = false, screen_awake_ = false;
     bool vsync_on_ = false;  // the driver accepted the swap interval
     std::uint64_t vibrations_seen_ = 0;
+    WindowEvents events_;
     ScreenShake shake_;
     Clock::time_point next_frame_{};
     Clock::time_point fps_since_ = Clock::now();
@@ -245,11 +247,21 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)  // the releases go elsewhere
                     pointer_.focus_lost(input);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events_.focused = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events_.focused = true;
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    events_.minimized = true;
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    events_.minimized = false;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_t) pointer_.three_finger_key(input, true);
+                if (e.key.keysym.sym == SDLK_b) ++events_.background_presses;
+                if (e.key.keysym.sym == SDLK_f) ++events_.fill_presses;
                 if (e.key.keysym.sym == SDLK_r && options_.save_recording) {
                     const std::string name = options_.save_recording();
                     engine.device.show_toast(
@@ -295,6 +307,13 @@ bool SdlFrontend::pump(engine::Engine& engine) {
         }
     }
     return !closed_ && !engine.device.quit_requested();
+}
+
+WindowEvents SdlFrontend::take_events() {
+    WindowEvents out = events_;
+    events_.background_presses = 0;
+    events_.fill_presses = 0;
+    return out;
 }
 
 //------------------------------------------------------------------------------------------
