@@ -143,7 +143,42 @@ void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders, KitSe
     }
 }
 
-int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices& kit) {
+// What reaches the kit from outside the game (the window's focus, the background and fill
+// keys, a script's visit elsewhere), noted in the recording so that a replay does the same.
+struct OutsideWorld {
+    engine::Engine& eng;
+    KitServices& kit;
+    SessionRecorder* recorder = nullptr;
+    bool focused = true;
+
+    void focus(bool on) {
+        if (on == focused) return;
+        focused = on;
+        kit.lifecycle().hold(Lifecycle::kWindow, !on);
+        note(on ? "focus on" : "focus off");
+    }
+    void away_for(double seconds) {
+        kit.lifecycle().away_for(seconds, eng.time.real_time);
+        char text[48];
+        std::snprintf(text, sizeof text, "background %.17g", seconds);
+        note(text);
+    }
+    void cycle_fill() {
+        kit.cycle_fill();
+        note("cycle-fill");
+    }
+    void note(std::string action) {
+        if (recorder) recorder->note(std::move(action));
+    }
+    void listen_to(ScriptPlayer& script) {
+        script.on_background = [this](double seconds) { away_for(seconds); };
+        script.on_focus = [this](bool on) { focus(on); };
+        script.on_cycle_fill = [this] { cycle_fill(); };
+    }
+};
+
+int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&,
+                 OutsideWorld& outside) {
     FrontendOptions fo;
     if (feeders.recorder) {
         // Key R: a copy of the recording so far, in the save directory, named by the time.
@@ -178,10 +213,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitSer
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
         if (!window->pump(eng)) break;
         const WindowEvents events = window->take_events();
-        kit.lifecycle().hold(Lifecycle::kWindow, !events.focused || events.minimized);
-        for (int i = 0; i < events.background_presses; ++i)
-            kit.lifecycle().away_for(kBackgroundKeySeconds, eng.time.real_time);
-        for (int i = 0; i < events.fill_presses; ++i) kit.cycle_fill();
+        outside.focus(events.focused && !events.minimized);
+        for (int i = 0; i < events.background_presses; ++i) outside.away_for(kBackgroundKeySeconds);
+        for (int i = 0; i < events.fill_presses; ++i) outside.cycle_fill();
         feeders.before_frame(eng, frame);
         const auto now = clock::now();
         const float real_step = std::chrono::duration<float>(now - last).count();
@@ -325,8 +359,10 @@ int run(const Options& given) {
         feeders.recorder = &recorder;
         name_recording_in_crash_reports(record_dir);
     }
+    OutsideWorld outside{eng, kit, feeders.recorder};
     if (recording) {
         feeders.script.emplace(*recording);  // feeds the recorded input at its frames
+        outside.listen_to(*feeders.script);
         feeders.replaying = true;
         for (const ScriptStep& step : recording->steps)
             if (step.action == ScriptStep::Action::Step)
@@ -340,9 +376,7 @@ int run(const Options& given) {
             return kExitBadArguments;
         }
         feeders.script.emplace(std::move(*script));
-        feeders.script->on_background = [&kit, &eng](double seconds) {
-            kit.lifecycle().away_for(seconds, eng.time.real_time);
-        };
+        outside.listen_to(*feeders.script);
     }
     if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);
     if (!o.summary_json.empty()) {
@@ -361,7 +395,7 @@ int run(const Options& given) {
     if (o.headless)
         run_headless(eng, o, feeders, kit);
     else
-        code = run_windowed(eng, o, feeders, kit);
+        code = run_windowed(eng, o, feeders, kit, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "

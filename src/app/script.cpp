@@ -177,6 +177,11 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 step.away > 3600)
                 return fail("expected \"background S\" with S real seconds (0 to 3600)");
             step.action = ScriptStep::Action::Background;
+        } else if (act == "focus" && w.size() == i + 2 && (w[i + 1] == "on" || w[i + 1] == "off")) {
+            step.action = ScriptStep::Action::Focus;
+            step.focused = w[i + 1] == "on";
+        } else if (act == "cycle-fill" && w.size() == i + 1) {
+            step.action = ScriptStep::Action::CycleFill;
         } else if (act == "fingers") {
             double n = 0;
             if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
@@ -296,6 +301,12 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::Background:
             if (on_background) on_background(step.away);
+            break;
+        case ScriptStep::Action::Focus:
+            if (on_focus) on_focus(step.focused);
+            break;
+        case ScriptStep::Action::CycleFill:
+            if (on_cycle_fill) on_cycle_fill();
             break;
         case ScriptStep::Action::Fingers:
             engine.input.feed_touch_count(step.fingers);

@@ -51,13 +51,16 @@ struct ScriptStep {
         Offline,
         Online,
         Background,  // seconds: how long the app is away
+        Focus,       // recordings: the window lost ("focus off") or got back ("focus on") focus
+        CycleFill,   // recordings: the window's fill key (all / none / random ads)
         Quit,
         None
     } action = Action::None;
     engine::Vec2 point{0.0f};
-    double away = 0.0;   // Background: real seconds
-    std::string target;  // TapName: object name
-    int fingers = 0;     // Fingers: the touch count (0 = follow the primary pointer)
+    double away = 0.0;    // Background: real seconds
+    bool focused = true;  // Focus
+    std::string target;   // TapName: object name
+    int fingers = 0;      // Fingers: the touch count (0 = follow the primary pointer)
     double game_step = 0.0, real_step = 0.0;  // Step
     struct End {                              // Drag: where it starts and where it ends
         engine::Vec2 point{0.0f};
@@ -96,6 +99,8 @@ class ScriptPlayer {
     bool quit_requested() const { return quit_; }
     // Where "background S" goes (the app's lifecycle); without it the step does nothing.
     std::function<void(double seconds)> on_background;
+    std::function<void(bool focused)> on_focus;  // likewise "focus on|off"
+    std::function<void()> on_cycle_fill;         // and "cycle-fill"
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;

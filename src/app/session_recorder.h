@@ -7,10 +7,11 @@
 //                    frame the input fed before it and the step it ran with:
 //                        frame 41 down 270 820
 //                        frame 41 step 0.0166667 0.0166667
-// Input is taken where it enters the engine (whoever fed it: window, script, bot), and the
-// internet switch is read before every frame, so a replay needs neither the bot nor the
-// window. The script is written as the session goes (flushed every second of real time), so
-// a crash leaves a recording to attach to its report.
+// Input is taken where it enters the engine (whoever fed it: window, script, bot), the
+// internet switch is read before every frame, and the driver notes what else comes from
+// outside (the window's focus, the background and fill keys), so a replay needs neither the
+// bot nor the window. The script is written as the session goes (flushed every second of real
+// time), so a crash leaves a recording to attach to its report.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ class SessionRecorder {
                const nlohmann::json& sandbox_settings, std::string& error);
     void attach(engine::Engine& engine);  // observes the input the engine is fed
     void before_frame(long frame);        // the internet switch, read before the frame
+    void note(std::string action);        // an outside event for this frame ("focus off", …)
     void after_frame(long frame);         // writes the frame's input and its steps
     void flush();                         // what was written reaches the file
     void finish();                        // flushes and detaches
