@@ -131,6 +131,24 @@ void print_dumps(engine::Engine& eng, const Options& o) {
     std::cout << std::flush;
 }
 
+// App switches (the B key, a script's "background S", the window's focus): into the
+// lifecycle, and into the recording, so that a replay leaves and returns at the same frames.
+void go_away(KitServices& kit, Feeders& feeders, engine::Engine& eng, double seconds) {
+    kit.lifecycle().away_for(seconds, eng.time.real_time);
+    if (feeders.recorder) {
+        char text[40];
+        std::snprintf(text, sizeof text, "background %.17g", seconds);
+        feeders.recorder->note(text);
+    }
+}
+
+void hold_window(KitServices& kit, Feeders& feeders, bool away) {
+    const bool was = (kit.lifecycle().reasons() & Lifecycle::kWindow) != 0;
+    if (away == was) return;
+    kit.lifecycle().hold(Lifecycle::kWindow, away);
+    if (feeders.recorder) feeders.recorder->note(away ? "background on" : "background off");
+}
+
 void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&) {
     const StopRule stop(o, false);
     for (long frame = 0;
@@ -178,9 +196,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitSer
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
         if (!window->pump(eng)) break;
         const WindowEvents events = window->take_events();
-        kit.lifecycle().hold(Lifecycle::kWindow, !events.focused || events.minimized);
+        hold_window(kit, feeders, !events.focused || events.minimized);
         for (int i = 0; i < events.background_presses; ++i)
-            kit.lifecycle().away_for(kBackgroundKeySeconds, eng.time.real_time);
+            go_away(kit, feeders, eng, kBackgroundKeySeconds);
         for (int i = 0; i < events.fill_presses; ++i) kit.cycle_fill();
         feeders.before_frame(eng, frame);
         const auto now = clock::now();
@@ -340,8 +358,13 @@ int run(const Options& given) {
             return kExitBadArguments;
         }
         feeders.script.emplace(std::move(*script));
-        feeders.script->on_background = [&kit, &eng](double seconds) {
-            kit.lifecycle().away_for(seconds, eng.time.real_time);
+    }
+    if (feeders.script) {
+        feeders.script->on_background = [&kit, &feeders, &eng](double seconds) {
+            go_away(kit, feeders, eng, seconds);
+        };
+        feeders.script->on_background_hold = [&kit, &feeders](bool away) {
+            hold_window(kit, feeders, away);
         };
     }
     if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);

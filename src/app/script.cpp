@@ -172,6 +172,10 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "background" && w.size() == i + 2 &&
+                   (w[i + 1] == "on" || w[i + 1] == "off")) {
+            step.action = ScriptStep::Action::BackgroundHold;
+            step.away = w[i + 1] == "on" ? 1.0 : 0.0;
         } else if (act == "background") {
             if (w.size() != i + 2 || !to_number(w[i + 1], step.away) || !(step.away >= 0) ||
                 step.away > 3600)
@@ -293,6 +297,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
+            break;
+        case ScriptStep::Action::BackgroundHold:
+            if (on_background_hold) on_background_hold(step.away > 0.0);
             break;
         case ScriptStep::Action::Background:
             if (on_background) on_background(step.away);

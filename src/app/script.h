@@ -8,6 +8,7 @@
 //            frame N (before the engine's frame N, counting from 0: recordings)
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
 //            online, background S (the app leaves for S real seconds), quit,
+//            background on / background off (recordings: the window lost or got back focus),
 //            step GAME REAL (recordings: frame N ran with this game and real step)
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
@@ -50,7 +51,8 @@ struct ScriptStep {
         Drag,
         Offline,
         Online,
-        Background,  // seconds: how long the app is away
+        Background,      // seconds: how long the app is away
+        BackgroundHold,  // away > 0: the app is away until a "background off"
         Quit,
         None
     } action = Action::None;
@@ -96,6 +98,7 @@ class ScriptPlayer {
     bool quit_requested() const { return quit_; }
     // Where "background S" goes (the app's lifecycle); without it the step does nothing.
     std::function<void(double seconds)> on_background;
+    std::function<void(bool away)> on_background_hold;  // "background on" / "off"
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;

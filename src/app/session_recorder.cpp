@@ -117,6 +117,10 @@ void SessionRecorder::before_frame(long) {
     online_ = online;
 }
 
+void SessionRecorder::note(std::string action) {
+    if (engine_) pending_.push_back(std::move(action));
+}
+
 void SessionRecorder::after_frame(long frame) {
     if (!engine_ || !out_.is_open()) return;
     const std::string at = "frame " + std::to_string(frame) + " ";

@@ -37,6 +37,7 @@ class SessionRecorder {
     void attach(engine::Engine& engine);  // observes the input the engine is fed
     void before_frame(long frame);        // the internet switch, read before the frame
     void after_frame(long frame);         // writes the frame's input and its steps
+    void note(std::string action);        // an action fed elsewhere (an app switch), this frame
     void flush();                         // what was written reaches the file
     void finish();                        // flushes and detaches
     const std::filesystem::path& dir() const { return dir_; }
