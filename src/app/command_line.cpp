@@ -91,7 +91,7 @@ std::string usage() {
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
   --screenshot FILE.png  (window) save the last frame as PNG
-  --sandbox FILE.json    settings of the sandbox services (ad networks, viewer, device)
+  --sandbox FILE.json    settings of the sandbox services (ads, viewer, device, consent, ...)
   --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
   --gles                 (window) draw through OpenGL ES 3.0, as a phone does
   --window WxH           (window) its first size in pixels (default 540x960)

@@ -8,7 +8,8 @@
 //            frame N (before the engine's frame N, counting from 0: recordings)
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
 //            online, background S (the app leaves for S real seconds), quit,
-//            step GAME REAL (recordings: frame N ran with this game and real step)
+//            step GAME REAL (recordings: frame N ran with this game and real step),
+//            focus on|off and cycle-fill (recordings: the window's focus and its fill key)
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
 // world position seen through the main camera. A drag (FROM and TO each "X Y" or a NAME)

@@ -4,8 +4,10 @@
 // still behind a full-screen ad and scripts act on it in real seconds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/autoplay.h"
@@ -15,6 +17,7 @@
 #include "content/build_list.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
+#include "support/run_program.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -148,6 +151,34 @@ TEST_F(AdsEndToEnd, ThePresentersObjectsAreInTheSceneDumpWithTheBannerWhileItIsU
     EXPECT_FALSE(shown("sandboxFullScreen"));
     EXPECT_EQ(dump.find("\"active\":true,\"children\":[],\"name\":\"sandboxFullScreen\""),
               std::string::npos);
+}
+
+// A scripted session that leaves the app (coming back shows an app-open ad) and then watches
+// a rewarded ad replays to the same store and scene: the app switch is in the recording.
+TEST(AdsReplay, AScriptedSessionWithAnAppSwitchAndAnAdReplaysExactly) {
+    const auto dir = testing_support::unique_temp_dir("ads-replay");
+    std::ofstream(dir / "s.txt") << "when-shown ShowShopScreen\nafter 5 background 3\n"
+                                    "after-real 9 tap ShowShopScreen\nafter 0.3 tap FreeCash\n";
+    const std::string bin = std::string("'") + TT_BINARY + "'";
+    const auto q = [](const std::filesystem::path& p) { return "'" + p.string() + "'"; };
+    const auto played = testing_support::run_program(
+        // No MREC: the loading screen's wish for one comes back with the banners after the
+        // app-open ad and would lie over the shop button.
+        bin + " --headless --seconds 18 --set-pref accept=int:1 --dump-scene --dump-prefs" +
+        " --sandbox-set admob.mrec.fillRate=0" + " --script " + q(dir / "s.txt") + " --save-dir " +
+        q(dir / "played") + " --record " + q(dir / "rec") + " 2>/dev/null");
+    ASSERT_EQ(played.exit_code, 0);
+    std::ifstream rec(dir / "rec" / "session.script");
+    std::stringstream recorded;
+    recorded << rec.rdbuf();
+    EXPECT_NE(recorded.str().find(" background 3\n"), std::string::npos);
+    const auto replayed = testing_support::run_program(bin + " --replay " + q(dir / "rec") +
+                                                       " --dump-scene --dump-prefs --save-dir " +
+                                                       q(dir / "replayed") + " 2>/dev/null");
+    ASSERT_EQ(replayed.exit_code, 0);
+    EXPECT_EQ(replayed.out, played.out);
+    EXPECT_NE(played.out.find("\"Cash\":500"), std::string::npos) << "the ad paid";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

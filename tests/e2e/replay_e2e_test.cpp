@@ -84,8 +84,11 @@ TEST(ReplayEndToEnd, ReplayStartsFromTheRecordedSaveAndRefusesAUsedSaveDir) {
 TEST(ReplayEndToEnd, WindowSessionReplaysHeadlessToTheSameStore) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const auto dir = testing_support::unique_temp_dir("replay-window");
-    std::ofstream(dir / "run.txt") << "at 0.5 tap TapToPlay\nafter 0.2 down 270 800\n"
-                                      "after 1.5 move 200 800\nafter 1 up\nafter 0.5 quit\n";
+    // Real-time moments: a window without focus (another window on the display took it) is
+    // in the background, where game time stands still; the recording keeps that too.
+    std::ofstream(dir / "run.txt") << "at-real 0.5 tap TapToPlay\nafter-real 0.2 down 270 800\n"
+                                      "after-real 1.5 move 200 800\nafter-real 1 up\n"
+                                      "after-real 0.5 quit\n";
     auto played = testing_support::run_program(
         "SDL_AUDIODRIVER=dummy " + kBinary + " --scene 1 --seconds 10 --dump-prefs --script " +
         quoted(dir / "run.txt") + " --save-dir " + quoted(dir / "save") + " --record " +
