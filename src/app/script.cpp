@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -27,6 +28,11 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// A point's coordinate must be a float as well.
+bool fits_float(double v) {
+    return std::fabs(v) <= double(std::numeric_limits<float>::max());
+}
+
 // Object names may hold spaces: the rest of the line after the keyword.
 std::string rest_after(const std::vector<std::string>& w, std::size_t from) {
     std::string s;
@@ -38,6 +44,7 @@ std::string rest_after(const std::vector<std::string>& w, std::size_t from) {
 bool drag_end(const std::vector<std::string>& w, std::size_t& i, ScriptStep::End& end) {
     double x = 0, y = 0;
     if (i + 1 < w.size() && to_number(w[i], x) && to_number(w[i + 1], y)) {
+        if (!fits_float(x) || !fits_float(y)) return false;  // no point on any screen
         end.point = {float(x), float(y)};
         i += 2;
         return true;
@@ -111,8 +118,10 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             i = 2;
         } else if (w[0] == "frame") {
             step.moment = ScriptStep::Moment::Frame;
+            // Checked against the range before it becomes a whole number (found by fuzzing).
             double n = 0;
-            if (w.size() < 2 || !to_number(w[1], n) || n < 0 || n != double(long(n)))
+            if (w.size() < 2 || !to_number(w[1], n) || !(n >= 0 && n < 9.0e18) ||
+                n != std::floor(n))
                 return fail("expected a frame number after \"frame\"");
             step.frame = long(n);
             i = 2;
@@ -139,7 +148,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         auto point = [&](ScriptStep::Action a) -> bool {
             double x = 0, y = 0;
             if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y) ||
-                !std::isfinite(float(x)) || !std::isfinite(float(y)))
+                !fits_float(x) || !fits_float(y))
                 return false;
             step.action = a;
             step.point = {float(x), float(y)};

@@ -52,6 +52,10 @@ TEST(ScriptParseTest, ErrorsNameTheirLine) {
         {"at -infinity up\n", "s.txt:1: expected seconds"},
         {"at 1 down nan 4\n", "s.txt:1: expected \"down X Y\""},
         {"at 1 move 1e39 4\n", "s.txt:1: expected \"move X Y\""},
+        // Found by the script fuzz target: a frame number no whole number type holds.
+        {"frame 0.31e308\n", "s.txt:1: expected a frame number"},
+        {"frame 1.5 up\n", "s.txt:1: expected a frame number"},
+        {"at 1 drag 1e39 0 5 5\n", "s.txt:1: expected \"drag FROM TO\""},
         {"at 1 \x1b[2Jboom\n", "s.txt:1: unknown action \"\\x1b[2Jboom\""},
     };
     for (const auto& [text, message] : cases) {
