@@ -86,16 +86,18 @@ void GameObject::release_slot() {
     slot_ = 0;
 }
 
-bool GameObject::active_in_hierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_self_) return false;
-    return !destroyed_;
+void GameObject::update_chain_active() {
+    const bool now = active_self_ && (!parent_ || parent_->chain_active_);
+    if (now == chain_active_) return;  // then nothing below changes either
+    chain_active_ = now;
+    for (GameObject* c : children_) c->update_chain_active();
 }
 
 void GameObject::set_active(bool active) {
     if (active_self_ == active || destroyed_) return;
     const bool before = active_in_hierarchy();
     active_self_ = active;
+    update_chain_active();
     if (before != active_in_hierarchy()) world_.refresh_subtree(*this);
 }
 
@@ -109,6 +111,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    update_chain_active();
     pose_changed();
     if (keep_world_pose) {
         set_position(pos);

@@ -117,8 +117,8 @@ class GameObject {
 
     // Active flags
     bool active_self() const { return active_self_; }
-    bool active_in_hierarchy() const;  // self and every parent active
-    void set_active(bool active);      // runs enable/disable hooks
+    bool active_in_hierarchy() const { return chain_active_ && !destroyed_; }  // self and parents
+    void set_active(bool active);  // runs enable/disable hooks
 
     // Hierarchy
     GameObject* parent() const { return parent_; }
@@ -191,7 +191,8 @@ class GameObject {
   private:
     friend class World;
     friend class ObjectRef;
-    void release_slot();  // handles read as empty from here on
+    void release_slot();         // handles read as empty from here on
+    void update_chain_active();  // after active_self_ or parent_ changed
     Component& attach(std::unique_ptr<Component> component);
     void collect_subtree(std::vector<GameObject*>& out, bool include_inactive);
 
@@ -225,6 +226,7 @@ class GameObject {
     int layer_ = 0;
     int scene_ = 0;
     bool active_self_ = true;
+    bool chain_active_ = true;  // active_self_ of this and of every parent (kept up to date)
     bool destroyed_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

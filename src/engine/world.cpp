@@ -78,6 +78,7 @@ void World::destroy_now(GameObject& object) {
             if (c->awoken_) c->on_destroy();
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.update_chain_active();
     object.pose_changed();
     // Out of every list at once: each component knows its place in each. (A component in
     // a build's wake list stays there; the build skips destroyed objects.)
