@@ -4,6 +4,7 @@
 #include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/engine.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -77,6 +78,9 @@ GameObject::GameObject(World& world, std::string name)
       scene_(world.current_scene) {}
 
 GameObject::~GameObject() {
+    // Freed without being destroyed (a world going away with its objects): its routines
+    // must not outlive it.
+    if (!destroyed_ && Engine::exists()) routines().stop_owned_by(*this);
     release_slot();
 }
 

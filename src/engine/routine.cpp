@@ -142,9 +142,10 @@ struct RoutineScheduler::Impl {
             Entry* e = find(id);
             if (!e || e->dead) return;
             Routine::Handle h = e->handle;
-            h.resume();  // may start routines (the table may move): look the entry up again
-            e = find(id);
-            if (!e || e->dead || !h.done()) return;
+            h.resume();
+            if (!h.done()) return;  // waiting again, the common case
+            e = find(id);           // a resume may start routines: the table may have moved
+            if (!e || e->dead) return;
             mark_dead(*e);
             const std::uint64_t parent = e->parent;
             if (h.promise().failed) {
@@ -257,36 +258,6 @@ void Routine::promise_type::unhandled_exception() {
 //------------------------------------------------------------------------------------------
 // Waits
 //------------------------------------------------------------------------------------------
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
-    // Every coroutine that can await these is a Routine (the scheduler only runs those).
-    auto& promise = Routine::Handle::from_address(h.address()).promise();
-    const Time& now = time();
-    Wait& w = promise.wait;
-    w.kind = wait.kind;
-    w.frame = now.frame;
-    w.until = wait.until;
-    if (wait.kind == Wait::Kind::GameTime) w.until += now.time;
-    if (wait.kind == Wait::Kind::RealTime) w.until += now.real_time;
-    w.child = wait.child;
-    if (wait.condition || w.condition) w.condition = std::move(wait.condition);
-}
-
-WaitAwaiter next_frame() {
-    return {wait_of(Wait::Kind::NextFrame)};
-}
-
-WaitAwaiter wait_seconds(float seconds) {
-    Wait w = wait_of(Wait::Kind::GameTime);
-    w.until = seconds;  // made absolute at suspension
-    return {std::move(w)};
-}
-
-WaitAwaiter wait_real_seconds(float seconds) {
-    Wait w = wait_of(Wait::Kind::RealTime);
-    w.until = seconds;
-    return {std::move(w)};
-}
-
 WaitAwaiter wait_until(std::function<bool()> condition) {
     Wait w = wait_of(Wait::Kind::Until);
     w.condition = std::move(condition);
@@ -324,13 +295,22 @@ bool Routine::await_suspend(std::coroutine_handle<> awaiting) {
 //------------------------------------------------------------------------------------------
 // Scheduler
 //------------------------------------------------------------------------------------------
+namespace detail {
+const Time* g_routine_clock = nullptr;
+}
+
 RoutineScheduler::RoutineScheduler() : impl_(std::make_unique<Impl>()) {}
+
+void RoutineScheduler::set_clock(const Time* clock) {
+    detail::g_routine_clock = clock;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : impl_->entries)
         if (e.id != 0 && !e.dead) impl_->mark_dead(e);
     impl_->busy = 0;
     impl_->sweep(false);
+    detail::g_routine_clock = nullptr;
 }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
@@ -382,10 +362,9 @@ void RoutineScheduler::resume_ready(const Time& time) {
         Impl::Entry* found = impl.find(id);
         if (!found || found->dead) continue;
         Impl::Entry& e = *found;
-        if (!Impl::owner_alive(e)) {
-            impl.kill(id);
-            continue;
-        }
+        // Deactivating or destroying an object stops its routines at once (World), and so
+        // does freeing one that was never destroyed (GameObject's destructor): a routine
+        // still running here has a live, active owner.
         bool go = false;
         try {
             go = impl.ready(e, time);

@@ -23,11 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/time.h"
+
 namespace engine {
 
 class Component;
 class GameObject;
-struct Time;
 
 //------------------------------------------------------------------------------------------
 // The coroutine type
@@ -71,13 +72,25 @@ struct Wait {  // what a suspended routine waits for
 struct WaitAwaiter {
     Wait wait;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    void await_suspend(std::coroutine_handle<> h);  // below
     void await_resume() const noexcept {}
 };
 
-WaitAwaiter next_frame();                                 // resume in the next frame
-WaitAwaiter wait_seconds(float seconds);                  // game time
-WaitAwaiter wait_real_seconds(float seconds);             // real time, ignores the time scale
+inline WaitAwaiter next_frame() {  // resume in the next frame
+    return {};
+}
+inline WaitAwaiter wait_seconds(float seconds) {  // game time
+    WaitAwaiter a;
+    a.wait.kind = Wait::Kind::GameTime;
+    a.wait.until = seconds;  // made absolute at suspension
+    return a;
+}
+inline WaitAwaiter wait_real_seconds(float seconds) {  // real time, ignores the time scale
+    WaitAwaiter a;
+    a.wait.kind = Wait::Kind::RealTime;
+    a.wait.until = seconds;
+    return a;
+}
 WaitAwaiter wait_until(std::function<bool()> condition);  // checked once per frame
 WaitAwaiter wait_while(std::function<bool()> condition);
 
@@ -96,6 +109,23 @@ struct Routine::promise_type {
     void unhandled_exception();  // writes the problem report and ends the routine
 };
 
+namespace detail {
+extern const Time* g_routine_clock;  // the current engine's clock (set by its scheduler)
+}
+
+inline void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    // Every coroutine that can await these is a Routine (the scheduler only runs those).
+    Wait& w = Routine::Handle::from_address(h.address()).promise().wait;
+    const Time& now = *detail::g_routine_clock;
+    w.kind = wait.kind;
+    w.frame = now.frame;
+    w.until = wait.until;
+    if (wait.kind == Wait::Kind::GameTime) w.until += now.time;
+    if (wait.kind == Wait::Kind::RealTime) w.until += now.real_time;
+    w.child = wait.child;
+    if (wait.condition || w.condition) w.condition = std::move(wait.condition);
+}
+
 //------------------------------------------------------------------------------------------
 // Handles and the scheduler
 //------------------------------------------------------------------------------------------
@@ -107,7 +137,8 @@ struct RoutineHandle {
 class RoutineScheduler {
   public:
     RoutineScheduler();
-    ~RoutineScheduler();  // destroys every routine still waiting
+    ~RoutineScheduler();                // destroys every routine still waiting
+    void set_clock(const Time* clock);  // the clock waits read (the engine's)
 
     RoutineHandle start(Component& owner, Routine routine);  // runs it to its first wait
     void stop(RoutineHandle handle);
