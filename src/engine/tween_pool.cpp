@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "engine/tween_motion.h"
 
 namespace engine {
 

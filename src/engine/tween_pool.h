@@ -18,7 +18,7 @@ namespace engine {
 //------------------------------------------------------------------------------------------
 // One tween
 //------------------------------------------------------------------------------------------
-enum class TweenKind {
+enum class TweenKind : std::uint8_t {
     Move,
     MoveAxis,
     LocalMove,
@@ -33,36 +33,35 @@ enum class TweenKind {
     Value
 };
 
+// What a running tween's step reads comes first (the first two cache lines of the slot);
+// what only starting, ending and settings read comes after.
 struct TweenSlot {
     std::uint32_t generation = 1;
-    bool in_use = false;
-
-    TweenKind kind = TweenKind::Move;
-    int axis = 0;                    // one-axis moves: 0 x, 1 y, 2 z
-    bool has_target = false;         // false only for value tweens without an owner
-    ObjectRef target;                // killed silently once this reads as empty
-    Component* component = nullptr;  // Camera, Image or RectTransform of the target
-
-    Vec4 from{0.0f}, to{0.0f};  // vector and float kinds (float in x)
-    Quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
-    float height = 0.0f;  // jump
-    int jumps = 0;
-
+    std::uint32_t sequence = 0;  // owning sequence index + 1, 0 = runs on its own
+    ObjectRef target;            // killed silently once this reads as empty
+    float elapsed = 0.0f;        // since the delay ended, over every loop
+    float loop_elapsed = 0.0f;
     float duration = 0.0f;  // seconds, or a speed until started when speed-based
     float delay_left = 0.0f;
-    float elapsed = 0.0f;  // since the delay ended, over every loop
-    float loop_elapsed = 0.0f;
     int loops = 1;  // -1 = forever
     int loops_done = 0;
     Ease ease = Ease::OutQuad;
+    TweenKind kind = TweenKind::Move;
+    std::uint8_t axis = 0;  // one-axis moves: 0 x, 1 y, 2 z
+    bool in_use = false;
+    bool has_target = false;  // false only for value tweens without an owner
     bool started = false;
+    bool real_time = false;
+    Vec4 from{0.0f}, to{0.0f};          // vector and float kinds (float in x)
+    std::function<void(float)> setter;  // value tweens
+
+    Component* component = nullptr;  // Camera, Image or RectTransform of the target
+    Quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
+    float height = 0.0f;  // jump
+    int jumps = 0;
     bool speed_based = false;
     bool relative = false;
-    bool real_time = false;
-    std::uint32_t sequence = 0;  // owning sequence index + 1, 0 = runs on its own
-
     std::function<void()> on_complete;
-    std::function<void(float)> setter;  // value tweens
 };
 
 //------------------------------------------------------------------------------------------
@@ -148,7 +147,7 @@ struct TweenSystem::Impl {
 // The motions themselves (tween_motion.cpp). `target` is the live target object (nullptr only
 // for value tweens without an owner), looked up once per step by the caller.
 void begin_tween(TweenSlot& t, GameObject* target);  // capture the start, work out the end
-void apply_tween(TweenSlot& t, GameObject* target, float linear_time);  // value at 0 … 1
-void apply_tween_end(TweenSlot& t, GameObject* target);                 // set the exact end value
+// apply_tween(t, target, linear_time): the value at 0 … 1, inline in tween_motion.h
+void apply_tween_end(TweenSlot& t, GameObject* target);  // set the exact end value
 
 }  // namespace engine
