@@ -221,6 +221,11 @@ class GameObject {
 
     World& world_;
     std::uint32_t slot_ = 0;  // in the handle table, 0 once released
+    // The local pose first: moving objects touch one cache line of their object.
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1, 0, 0, 0};
+    Vec3 local_scale_{1.0f};
+    mutable std::uint8_t fresh_ = 0;  // k…Fresh bits, beside the local pose that clears them
     std::string name_;
     std::string tag_;
     int layer_ = 0;
@@ -231,13 +236,9 @@ class GameObject {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Vec3 local_position_{0.0f};
-    Quat local_rotation_{1, 0, 0, 0};
-    Vec3 local_scale_{1.0f};
     mutable WorldPose pose_;
     mutable Mat4 inverse_{1.0f};
     mutable std::uint64_t inverse_version_ = ~std::uint64_t(0);
-    mutable std::uint8_t fresh_ = 0;  // k…Fresh bits
 };
 
 // Shows or hides an object that may be gone (then it does nothing).
