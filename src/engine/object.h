@@ -134,7 +134,6 @@ class GameObject {
     // Local pose
     Vec3 local_position() const { return local_position_; }
     void set_local_position(Vec3 p) {
-        if (p == local_position_) return;
         local_position_ = p;
         pose_changed();
     }
@@ -145,7 +144,6 @@ class GameObject {
     }
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(Vec3 s) {
-        if (s == local_scale_) return;
         local_scale_ = s;
         pose_changed();
     }

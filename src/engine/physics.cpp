@@ -188,29 +188,7 @@ void move_bodies(const std::vector<Component*>& bodies, Vec3 gravity, float dt) 
     }
 }
 
-// A live collider and its shape this frame; index = creation order.
-struct Volume {
-    Collider* collider;
-    Collider::Bounds bounds;
-    bool sphere;
-    Vec3 center;
-    float radius;
-};
-
-std::vector<Volume> collect_volumes(const std::vector<Collider*>& colliders) {
-    std::vector<Volume> out;
-    out.reserve(colliders.size());
-    for (Collider* collider : colliders) {
-        if (auto* s = dynamic_cast<SphereCollider*>(collider)) {
-            const Vec3 center = s->world_center();
-            const float radius = s->world_radius();
-            out.push_back({s, shapes::sphere_bounds(center, radius), true, center, radius});
-        } else {
-            out.push_back({collider, collider->world_bounds(), false, Vec3(0.0f), 0.0f});
-        }
-    }
-    return out;
-}
+using Volume = Physics::Volume;
 
 bool touch(const Volume& a, const Volume& b) {
     if (!shapes::boxes_overlap(a.bounds, b.bounds)) return false;
@@ -219,29 +197,6 @@ bool touch(const Volume& a, const Volume& b) {
     if (a.sphere) return shapes::sphere_overlaps_box(a.center, a.radius, b.bounds);
     if (b.sphere) return shapes::sphere_overlaps_box(b.center, b.radius, a.bounds);
     return true;
-}
-
-// Pairs (i < j) of volumes that touch, at least one a trigger, on different objects,
-// ordered by creation. Sort and sweep along z, the track direction.
-std::vector<std::pair<std::size_t, std::size_t>> touching_pairs(const std::vector<Volume>& v) {
-    std::vector<std::size_t> by_z(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) by_z[i] = i;
-    std::stable_sort(by_z.begin(), by_z.end(), [&](std::size_t a, std::size_t b) {
-        return v[a].bounds.min.z < v[b].bounds.min.z;
-    });
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (std::size_t p = 0; p < by_z.size(); ++p) {
-        const Volume& a = v[by_z[p]];
-        for (std::size_t q = p + 1; q < by_z.size() && v[by_z[q]].bounds.min.z <= a.bounds.max.z;
-             ++q) {
-            const Volume& b = v[by_z[q]];
-            if (!a.collider->is_trigger && !b.collider->is_trigger) continue;
-            if (&a.collider->object() == &b.collider->object()) continue;
-            if (touch(a, b)) pairs.emplace_back(std::minmax(by_z[p], by_z[q]));
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
 }
 
 bool live(const Ref<Collider>& c) {
@@ -263,14 +218,54 @@ void report(const Ref<Collider>& self, const Ref<Collider>& other) {
 
 }  // namespace
 
-void Physics::step(World& /*world*/, const Time& time) {
-    // Copies: a body's move or a report may enable or disable components.
-    move_bodies(std::vector<Component*>(bodies_), gravity, time.delta);
+void Physics::collect_volumes() {
+    volumes_.clear();
+    for (Collider* collider : colliders_) {
+        if (collider->shape_ == Collider::Shape::Sphere) {
+            auto* s = static_cast<SphereCollider*>(collider);
+            const Vec3 center = s->world_center();
+            const float radius = s->world_radius();
+            volumes_.push_back({s, shapes::sphere_bounds(center, radius), true, center, radius});
+        } else {
+            volumes_.push_back({collider, collider->world_bounds(), false, Vec3(0.0f), 0.0f});
+        }
+    }
+}
 
-    const std::vector<Volume> volumes = collect_volumes(colliders_);
+// Pairs (i < j) of volumes that touch, at least one a trigger, on different objects,
+// ordered by creation. Sort and sweep along z, the track direction.
+void Physics::find_touching_pairs() {
+    const std::vector<Volume>& v = volumes_;
+    by_z_.resize(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) by_z_[i] = i;
+    std::stable_sort(by_z_.begin(), by_z_.end(), [&](std::size_t a, std::size_t b) {
+        return v[a].bounds.min.z < v[b].bounds.min.z;
+    });
+    pairs_.clear();
+    for (std::size_t p = 0; p < by_z_.size(); ++p) {
+        const Volume& a = v[by_z_[p]];
+        for (std::size_t q = p + 1; q < by_z_.size() && v[by_z_[q]].bounds.min.z <= a.bounds.max.z;
+             ++q) {
+            const Volume& b = v[by_z_[q]];
+            if (!a.collider->is_trigger && !b.collider->is_trigger) continue;
+            if (&a.collider->object() == &b.collider->object()) continue;
+            if (touch(a, b)) pairs_.emplace_back(std::minmax(by_z_[p], by_z_[q]));
+        }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+}
+
+void Physics::step(World& /*world*/, const Time& time) {
+    // A copy: a body's move or a report may enable or disable components.
+    moving_ = bodies_;
+    move_bodies(moving_, gravity, time.delta);
+
+    collect_volumes();
+    find_touching_pairs();
+    const std::vector<Volume>& volumes = volumes_;
     decltype(touching_) now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> fresh;
-    for (auto [i, j] : touching_pairs(volumes)) {
+    for (auto [i, j] : pairs_) {
         const std::pair<const Collider*, const Collider*> key{volumes[i].collider,
                                                               volumes[j].collider};
         now.insert(key);
