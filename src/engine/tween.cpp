@@ -115,11 +115,11 @@ void add_step(Sequence s, SequenceStep step, bool join) {
     q->steps.push_back(std::move(step));
 }
 
-void add_tween(Sequence s, TweenHandle h, bool join, std::uint32_t index) {
+void add_tween(Sequence s, TweenHandle h, bool join) {
     auto* sys = system();
     TweenSlot* t = sys ? sys->tween(h) : nullptr;
-    if (!t || t->sequence != 0 || !sys->sequence(s)) return;  // gone, or in a sequence already
-    t->sequence = index + 1;
+    if (!t || t->in_sequence || !sys->sequence(s)) return;  // gone, or in a sequence already
+    t->in_sequence = true;
     sys->tweens_dirty = true;  // it leaves the list of tweens that run on their own
     SequenceStep step;
     step.kind = SequenceStep::Kind::Tween;
@@ -130,12 +130,12 @@ void add_tween(Sequence s, TweenHandle h, bool join, std::uint32_t index) {
 }  // namespace
 
 Sequence& Sequence::append(TweenHandle tween) {
-    add_tween(*this, tween, false, index_);
+    add_tween(*this, tween, false);
     return *this;
 }
 
 Sequence& Sequence::join(TweenHandle tween) {
-    add_tween(*this, tween, true, index_);
+    add_tween(*this, tween, true);
     return *this;
 }
 

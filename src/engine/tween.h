@@ -30,7 +30,7 @@ class Image;
 class RectTransform;
 struct Time;
 
-enum class Ease { Linear, OutQuad, InQuad, InOutQuad, OutCubic, InOutSine, OutBack };
+enum class Ease : std::uint8_t { Linear, OutQuad, InQuad, InOutQuad, OutCubic, InOutSine, OutBack };
 inline float apply_ease(Ease ease, float t);  // t in 0 … 1 (defined below, inlined per tween)
 
 //------------------------------------------------------------------------------------------

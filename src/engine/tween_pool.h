@@ -33,28 +33,28 @@ enum class TweenKind : std::uint8_t {
     Value
 };
 
-// What a running tween's step reads comes first (the first two cache lines of the slot);
-// what only starting, ending and settings read comes after.
-struct TweenSlot {
+// What a running tween's step reads fills the slot's first cache line; what only starting,
+// looping, ending and settings read comes after.
+struct alignas(64) TweenSlot {
     std::uint32_t generation = 1;
-    std::uint32_t sequence = 0;  // owning sequence index + 1, 0 = runs on its own
-    ObjectRef target;            // killed silently once this reads as empty
-    float elapsed = 0.0f;        // since the delay ended, over every loop
+    ObjectRef target;      // killed silently once this reads as empty
+    float elapsed = 0.0f;  // since the delay ended, over every loop
     float loop_elapsed = 0.0f;
-    float duration = 0.0f;  // seconds, or a speed until started when speed-based
-    float delay_left = 0.0f;
-    int loops = 1;  // -1 = forever
-    int loops_done = 0;
-    Ease ease = Ease::OutQuad;
+    float duration = 0.0f;      // seconds, or a speed until started when speed-based
+    Vec4 from{0.0f}, to{0.0f};  // vector and float kinds (float in x)
     TweenKind kind = TweenKind::Move;
+    Ease ease = Ease::OutQuad;
     std::uint8_t axis = 0;  // one-axis moves: 0 x, 1 y, 2 z
     bool in_use = false;
     bool has_target = false;  // false only for value tweens without an owner
     bool started = false;
     bool real_time = false;
-    Vec4 from{0.0f}, to{0.0f};          // vector and float kinds (float in x)
-    std::function<void(float)> setter;  // value tweens
+    bool in_sequence = false;  // run by its sequence, not on its own
 
+    std::function<void(float)> setter;  // value tweens
+    float delay_left = 0.0f;
+    int loops = 1;  // -1 = forever
+    int loops_done = 0;
     Component* component = nullptr;  // Camera, Image or RectTransform of the target
     Quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
     float height = 0.0f;  // jump
