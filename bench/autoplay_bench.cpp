@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "frame_stats.h"
 #include "monetization/ads_manager.h"
-#include "services/app_metrica.h"
+#include "services/analytics_log.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void BM_Autoplay600Seconds(benchmark::State& state) {
         fs::create_directories(dir);
         auto eng = std::make_unique<engine::Engine>(engine::Engine::Options{dir, 1});
         content::RegisterBuildList(*eng, TT_DATA_DIR);
-        services::AppMetrica::Instance().SetOutputFile(dir / "analytics.jsonl");
+        services::AnalyticsLog::Instance().SetOutputFile(dir / "analytics.jsonl");
         auto bot = std::make_unique<app::Autoplay>(*eng);
         state.ResumeTiming();
 
@@ -55,7 +55,7 @@ void BM_Autoplay600Seconds(benchmark::State& state) {
         levels = bot->finished().size();
         bot.reset();
         eng.reset();
-        services::AppMetrica::Instance().SetOutputFile({});
+        services::AnalyticsLog::Instance().SetOutputFile({});
         fs::remove_all(dir);
         state.ResumeTiming();
     }

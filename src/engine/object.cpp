@@ -1,9 +1,9 @@
 #include "engine/object.h"
 
 #include <algorithm>
-#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/check.h"
 #include "engine/engine.h"
 #include "engine/world.h"
 
@@ -64,7 +64,7 @@ ObjectRef::ObjectRef(GameObject* object) {
 
 GameObject* ObjectRef::operator->() const {
     GameObject* o = get();
-    assert(o && "ObjectRef: the object was destroyed");
+    ENGINE_REQUIRE(o, "ObjectRef: the object was destroyed (or never set)");
     return o;
 }
 

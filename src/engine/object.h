@@ -50,7 +50,7 @@ class ObjectRef {
         return slot.generation == generation_ ? slot.object : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
-    GameObject* operator->() const;  // asserts that the object is alive
+    GameObject* operator->() const;  // checks that the object is alive (check.h)
     GameObject& operator*() const { return *operator->(); }
     bool operator==(const ObjectRef& other) const { return get() == other.get(); }
     void reset() {
@@ -71,7 +71,7 @@ class Ref {
     Ref(T& component) : Ref(&component) {}
     T* get() const;  // nullptr once its object is destroyed
     explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const;  // asserts that the component is alive
+    T* operator->() const;  // checks that the component is alive (check.h)
     T& operator*() const { return *operator->(); }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     void reset() {

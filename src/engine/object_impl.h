@@ -1,9 +1,9 @@
 // object_impl.h - template members of GameObject and Ref<T>. Included by object.h.
 #pragma once
 
-#include <cassert>
 #include <type_traits>
 
+#include "engine/check.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ T* Ref<T>::get() const {
 template <class T>
 T* Ref<T>::operator->() const {
     T* c = get();
-    assert(c && "Ref: the component's object was destroyed");
+    ENGINE_REQUIRE(c, "Ref: the component's object was destroyed (or never set)");
     return c;
 }
 

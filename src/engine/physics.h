@@ -113,6 +113,8 @@ struct RaycastHit {
 };
 
 Ray screen_point_to_ray(const Camera& camera, Vec2 screen_point, Vec2 screen_size);
+// Where a world point shows on the screen (pixels, y down); nullopt behind the camera.
+std::optional<Vec2> world_to_screen_point(const Camera& camera, Vec3 world_point, Vec2 screen_size);
 
 //------------------------------------------------------------------------------------------
 // The system (owned by the Engine)

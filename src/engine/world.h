@@ -82,6 +82,9 @@ class World {
     template <class F>
     void for_each_live_component(F&& f) const;  // active, enabled, creation order
 
+    // Components enabled since the last start step and not started yet.
+    bool starts_pending() const { return !start_queue_.empty(); }
+
   private:
     friend class GameObject;
     friend class Component;
