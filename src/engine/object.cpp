@@ -84,6 +84,12 @@ GameObject::~GameObject() {
     release_slot();
 }
 
+void GameObject::set_name(std::string name) {
+    if (name == name_) return;
+    std::string old = std::exchange(name_, std::move(name));
+    if (serial_ != 0) world_.renamed(*this, old);
+}
+
 void GameObject::release_slot() {
     if (slot_ == 0) return;
     table().give_back(slot_);

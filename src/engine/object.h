@@ -105,7 +105,7 @@ class GameObject {
 
     // Identity
     const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    void set_name(std::string name);                 // keeps the world's index of names
     const std::string& tag() const { return tag_; }  // "" = untagged
     void set_tag(std::string tag) { tag_ = std::move(tag); }
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
@@ -218,7 +218,8 @@ class GameObject {
     const Mat4& world_inverse() const;
 
     World& world_;
-    std::uint32_t slot_ = 0;  // in the handle table, 0 once released
+    std::uint32_t slot_ = 0;    // in the handle table, 0 once released
+    std::uint64_t serial_ = 0;  // creation order in its world, 0 = not in its lists
     // The local pose first: moving objects touch one cache line of their object.
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1, 0, 0, 0};
