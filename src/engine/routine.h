@@ -101,6 +101,7 @@ struct Routine::promise_type {
     Wait wait;             // set at each suspension
     std::uint64_t id = 0;  // the scheduler's id, 0 until started
     bool failed = false;   // an exception escaped
+    bool dead = false;     // stopped or finished (the scheduler's mark, read by its pass)
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }  // start() runs it
