@@ -135,3 +135,31 @@ void BM_StartThenDestroyComponents(benchmark::State& state) {
 BENCHMARK(BM_StartThenDestroyComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// N objects with a trigger box each: one frame that destroys them all (the physics step
+// lets every box go).
+void BM_DestroyTriggerBoxes(benchmark::State& state) {
+    const int n = int(state.range(0));
+    engine::Engine eng({world_bench_dir(), 1});
+    std::vector<GameObject*> objects;
+    objects.reserve(std::size_t(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        objects.clear();
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = eng.world.create("box");
+            o.set_local_position({0.0f, 0.0f, 3.0f * float(i)});
+            o.add_component<engine::BoxCollider>();
+            objects.push_back(&o);
+        }
+        eng.frame(kStep);
+        for (GameObject* o : objects) eng.world.destroy(*o);
+        state.ResumeTiming();
+        eng.frame(kStep);
+    }
+}
+BENCHMARK(BM_DestroyTriggerBoxes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

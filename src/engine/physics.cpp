@@ -40,24 +40,45 @@ void Rigidbody2D::on_disable() {
 
 namespace {
 template <class T>
-void insert_in_creation_order(std::vector<T*>& list, T* c) {
-    auto at = std::lower_bound(list.begin(), list.end(), c, [](const T* a, const T* b) {
-        return a->creation_order() < b->creation_order();
-    });
-    if (at == list.end() || *at != c) list.insert(at, c);
+auto place_of(std::vector<std::pair<std::uint64_t, T*>>& items, std::uint64_t order) {
+    return std::lower_bound(items.begin(), items.end(), order,
+                            [](const auto& item, std::uint64_t v) { return item.first < v; });
 }
 }  // namespace
 
+template <class T>
+void Physics::InOrder<T>::add(T* c) {
+    close_gaps();
+    auto at = place_of(items, c->creation_order());
+    if (at == items.end() || at->second != c) items.insert(at, {c->creation_order(), c});
+}
+
+template <class T>
+void Physics::InOrder<T>::remove(const Component& c) {
+    auto at = place_of(items, c.creation_order());
+    if (at != items.end() && at->second == &c) {
+        at->second = nullptr;
+        ++holes;
+    }
+}
+
+template <class T>
+void Physics::InOrder<T>::close_gaps() {
+    if (holes == 0) return;
+    std::erase_if(items, [](const auto& item) { return item.second == nullptr; });
+    holes = 0;
+}
+
 void Physics::add(Component& c) {
     if (auto* collider = dynamic_cast<Collider*>(&c))
-        insert_in_creation_order(colliders_, collider);
+        colliders_.add(collider);
     else
-        insert_in_creation_order(bodies_, &c);
+        bodies_.add(&c);
 }
 
 void Physics::remove(Component& c) {
-    std::erase(colliders_, &c);
-    std::erase(bodies_, &c);
+    colliders_.remove(c);
+    bodies_.remove(c);
 }
 
 Collider::Bounds Collider::cached_box_bounds(Vec3 half) const {
@@ -170,8 +191,8 @@ std::optional<RaycastHit> Physics::raycast(World& /*world*/, const Ray& ray, int
     if (!(length > 0.0f)) return std::nullopt;
     const Vec3 dir = ray.direction / length;
     std::optional<RaycastHit> nearest;
-    for (Collider* collider : colliders_) {
-        if (!in_mask(collider->object().layer(), mask)) continue;
+    for (auto [order, collider] : colliders_.items) {
+        if (!collider || !in_mask(collider->object().layer(), mask)) continue;
         const auto t = ray_distance(*collider, ray.origin, dir);
         if (t && (!nearest || *t < nearest->distance))
             nearest = RaycastHit{collider, ray.origin + dir * *t, *t};
@@ -184,8 +205,9 @@ std::optional<RaycastHit> Physics::raycast(World& /*world*/, const Ray& ray, int
 //------------------------------------------------------------------------------------------
 namespace {
 
-void move_bodies(const std::vector<Component*>& bodies, Vec3 gravity, float dt) {
-    for (Component* c : bodies) {
+void move_bodies(const std::vector<std::pair<std::uint64_t, Component*>>& bodies, Vec3 gravity,
+                 float dt) {
+    for (auto [order, c] : bodies) {
         if (auto* body = dynamic_cast<Rigidbody*>(c)) {
             if (body->is_kinematic) continue;
             if (body->use_gravity) body->velocity += gravity * dt;
@@ -229,7 +251,8 @@ void report(const Ref<Collider>& self, const Ref<Collider>& other) {
 
 void Physics::collect_volumes() {
     volumes_.clear();
-    for (Collider* collider : colliders_) {
+    for (auto [order, collider] : colliders_.items) {
+        if (!collider) continue;
         if (collider->shape_ == Collider::Shape::Sphere) {
             auto* s = static_cast<SphereCollider*>(collider);
             const Vec3 center = s->world_center();
@@ -266,7 +289,9 @@ void Physics::find_touching_pairs() {
 
 void Physics::step(World& /*world*/, const Time& time) {
     // A copy: a body's move or a report may enable or disable components.
-    moving_ = bodies_;
+    colliders_.close_gaps();
+    bodies_.close_gaps();
+    moving_ = bodies_.items;
     move_bodies(moving_, gravity, time.delta);
 
     collect_volumes();

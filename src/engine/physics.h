@@ -147,11 +147,22 @@ class Physics {
     void collect_volumes();
     void find_touching_pairs();
 
+    // Live components in creation order, with that order beside each, so that leaving is a
+    // binary search; it leaves a hole (null) until the next step or join closes the gaps.
+    template <class T>
+    struct InOrder {
+        std::vector<std::pair<std::uint64_t, T*>> items;
+        std::size_t holes = 0;
+        void add(T* c);
+        void remove(const Component& c);
+        void close_gaps();
+    };
+
     std::set<std::pair<const Collider*, const Collider*>> touching_;
-    std::vector<Collider*> colliders_;
-    std::vector<Component*> bodies_;  // Rigidbody and Rigidbody2D
+    InOrder<Collider> colliders_;
+    InOrder<Component> bodies_;  // Rigidbody and Rigidbody2D
     // Scratch of the step, kept so that a frame allocates nothing for it.
-    std::vector<Component*> moving_;
+    std::vector<std::pair<std::uint64_t, Component*>> moving_;
     std::vector<Volume> volumes_;
     std::vector<std::size_t> by_z_;
     std::vector<std::pair<std::size_t, std::size_t>> pairs_;
