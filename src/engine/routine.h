@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/check.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -117,6 +118,7 @@ extern const Time* g_routine_clock;  // the current engine's clock (set by its s
 inline void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     // Every coroutine that can await these is a Routine (the scheduler only runs those).
     Wait& w = Routine::Handle::from_address(h.address()).promise().wait;
+    ENGINE_REQUIRE(detail::g_routine_clock, "a routine waits while no Engine exists");
     const Time& now = *detail::g_routine_clock;
     w.kind = wait.kind;
     w.frame = now.frame;
