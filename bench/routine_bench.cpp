@@ -27,11 +27,12 @@ void per_resume(benchmark::State& state, int n) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Both kinds count their resumes in their own frame, so the two loops differ only in what
+// resuming costs.
 struct Ticker : engine::Component {
-    long ticks = 0;
     engine::Routine tick() {
-        while (true) {
-            ++ticks;
+        for (long ticks = 0;; ++ticks) {
+            benchmark::DoNotOptimize(ticks);
             co_await engine::next_frame();
         }
     }
@@ -67,18 +68,17 @@ struct Bare {
     std::coroutine_handle<promise_type> handle;
 };
 
-Bare bare_ticker(long& ticks) {
-    while (true) {
-        ++ticks;
+Bare bare_ticker() {
+    for (long ticks = 0;; ++ticks) {
+        benchmark::DoNotOptimize(ticks);
         co_await std::suspend_always{};
     }
 }
 
 void BM_BareCoroutineResume(benchmark::State& state) {
     const int n = int(state.range(0));
-    std::vector<long> ticks(std::size_t(n), 0);
     std::vector<std::coroutine_handle<Bare::promise_type>> handles;
-    for (int i = 0; i < n; ++i) handles.push_back(bare_ticker(ticks[std::size_t(i)]).handle);
+    for (int i = 0; i < n; ++i) handles.push_back(bare_ticker().handle);
     for (auto _ : state)
         for (auto h : handles) h.resume();
     for (auto h : handles) h.destroy();

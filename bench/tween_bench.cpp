@@ -139,14 +139,16 @@ void tween_step(benchmark::State& state, Kind kind) {
         }
         e.frame(kStep);  // every tween takes its start value
         bench::FrameStats frames;
-        const long long before = g_allocations.load();
+        long long allocations = 0;  // in the tween step only, not in the bookkeeping around it
         for (auto _ : state) {
             e.time.advance(kStep);
+            const long long before = g_allocations.load();
             const auto t = frames.begin();
             e.tweens.advance(e.time);
+            allocations += g_allocations.load() - before;
             frames.end(t);
         }
-        report(state, g_allocations.load() - before, e.tweens.active_tweens());
+        report(state, allocations, e.tweens.active_tweens());
         state.counters["per_tween"] =
             benchmark::Counter(double(state.iterations()) * double(n),
                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -68,6 +68,29 @@ void BM_FrameMovingHierarchy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMovingHierarchy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The same frame followed by what drawing it reads: every object's world matrix, as the
+// front end's scene renderer takes it for each mesh.
+void BM_FrameMovingHierarchyDrawn(benchmark::State& state) {
+    engine::Engine eng({world_bench_dir(), 1});
+    build_chains(eng.world, int(state.range(0)));
+    eng.frame(kStep);
+    std::vector<GameObject*> all;
+    for (GameObject* root : eng.world.roots())
+        for (GameObject* o = root; o; o = o->child(0)) all.push_back(o);
+    bench::FrameStats frames;
+    for (auto _ : state) {
+        const auto t = frames.begin();
+        eng.frame(kStep);
+        float sum = 0.0f;
+        for (GameObject* o : all) sum += o->local_to_world()[3][0];
+        benchmark::DoNotOptimize(sum);
+        frames.end(t);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    frames.report(state);
+}
+BENCHMARK(BM_FrameMovingHierarchyDrawn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // Starts a routine that waits far beyond the benchmark, like a component with a timer.
 struct Timed : engine::Component {
     int started = 0;
@@ -110,5 +133,33 @@ void BM_StartThenDestroyComponents(benchmark::State& state) {
     state.counters["destroy_frame_ms"] = destroy_s * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_StartThenDestroyComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// N objects with a trigger box each: one frame that destroys them all (the physics step
+// lets every box go).
+void BM_DestroyTriggerBoxes(benchmark::State& state) {
+    const int n = int(state.range(0));
+    engine::Engine eng({world_bench_dir(), 1});
+    std::vector<GameObject*> objects;
+    objects.reserve(std::size_t(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        objects.clear();
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = eng.world.create("box");
+            o.set_local_position({0.0f, 0.0f, 3.0f * float(i)});
+            o.add_component<engine::BoxCollider>();
+            objects.push_back(&o);
+        }
+        eng.frame(kStep);
+        for (GameObject* o : objects) eng.world.destroy(*o);
+        state.ResumeTiming();
+        eng.frame(kStep);
+    }
+}
+BENCHMARK(BM_DestroyTriggerBoxes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,7 @@ Engine::Engine(const Options& options) : random(options.seed) {
     ENGINE_CHECK(!g_current, "only one Engine at a time");
     if (!g_current) g_current = this;
     world.clock = &time;
+    routines.set_clock(&time);
     device.set_clock(&time.real_time);
     prefs_ = std::make_unique<PreferencesStore>(options.save_dir);
 }

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/check.h"
+#include "engine/engine.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -77,7 +78,16 @@ GameObject::GameObject(World& world, std::string name)
       scene_(world.current_scene) {}
 
 GameObject::~GameObject() {
+    // Freed without being destroyed (a world going away with its objects): its routines
+    // must not outlive it.
+    if (!destroyed_ && Engine::exists()) routines().stop_owned_by(*this);
     release_slot();
+}
+
+void GameObject::set_name(std::string name) {
+    if (name == name_) return;
+    std::string old = std::exchange(name_, std::move(name));
+    if (serial_ != 0) world_.renamed(*this, old);
 }
 
 void GameObject::release_slot() {
@@ -86,16 +96,18 @@ void GameObject::release_slot() {
     slot_ = 0;
 }
 
-bool GameObject::active_in_hierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_self_) return false;
-    return !destroyed_;
+void GameObject::update_chain_active() {
+    const bool now = active_self_ && (!parent_ || parent_->chain_active_);
+    if (now == chain_active_) return;  // then nothing below changes either
+    chain_active_ = now;
+    for (GameObject* c : children_) c->update_chain_active();
 }
 
 void GameObject::set_active(bool active) {
     if (active_self_ == active || destroyed_) return;
     const bool before = active_in_hierarchy();
     active_self_ = active;
+    update_chain_active();
     if (before != active_in_hierarchy()) world_.refresh_subtree(*this);
 }
 
@@ -109,6 +121,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    update_chain_active();
     pose_changed();
     if (keep_world_pose) {
         set_position(pos);

@@ -105,7 +105,7 @@ class GameObject {
 
     // Identity
     const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    void set_name(std::string name);                 // keeps the world's index of names
     const std::string& tag() const { return tag_; }  // "" = untagged
     void set_tag(std::string tag) { tag_ = std::move(tag); }
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
@@ -117,8 +117,8 @@ class GameObject {
 
     // Active flags
     bool active_self() const { return active_self_; }
-    bool active_in_hierarchy() const;  // self and every parent active
-    void set_active(bool active);      // runs enable/disable hooks
+    bool active_in_hierarchy() const { return chain_active_ && !destroyed_; }  // self and parents
+    void set_active(bool active);  // runs enable/disable hooks
 
     // Hierarchy
     GameObject* parent() const { return parent_; }
@@ -134,7 +134,6 @@ class GameObject {
     // Local pose
     Vec3 local_position() const { return local_position_; }
     void set_local_position(Vec3 p) {
-        if (p == local_position_) return;
         local_position_ = p;
         pose_changed();
     }
@@ -145,7 +144,6 @@ class GameObject {
     }
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(Vec3 s) {
-        if (s == local_scale_) return;
         local_scale_ = s;
         pose_changed();
     }
@@ -191,7 +189,8 @@ class GameObject {
   private:
     friend class World;
     friend class ObjectRef;
-    void release_slot();  // handles read as empty from here on
+    void release_slot();         // handles read as empty from here on
+    void update_chain_active();  // after active_self_ or parent_ changed
     Component& attach(std::unique_ptr<Component> component);
     void collect_subtree(std::vector<GameObject*>& out, bool include_inactive);
 
@@ -219,23 +218,26 @@ class GameObject {
     const Mat4& world_inverse() const;
 
     World& world_;
-    std::uint32_t slot_ = 0;  // in the handle table, 0 once released
+    std::uint32_t slot_ = 0;    // in the handle table, 0 once released
+    std::uint64_t serial_ = 0;  // creation order in its world, 0 = not in its lists
+    // The local pose first: moving objects touch one cache line of their object.
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1, 0, 0, 0};
+    Vec3 local_scale_{1.0f};
+    mutable std::uint8_t fresh_ = 0;  // k…Fresh bits, beside the local pose that clears them
     std::string name_;
     std::string tag_;
     int layer_ = 0;
     int scene_ = 0;
     bool active_self_ = true;
+    bool chain_active_ = true;  // active_self_ of this and of every parent (kept up to date)
     bool destroyed_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Vec3 local_position_{0.0f};
-    Quat local_rotation_{1, 0, 0, 0};
-    Vec3 local_scale_{1.0f};
     mutable WorldPose pose_;
     mutable Mat4 inverse_{1.0f};
     mutable std::uint64_t inverse_version_ = ~std::uint64_t(0);
-    mutable std::uint8_t fresh_ = 0;  // k…Fresh bits
 };
 
 // Shows or hides an object that may be gone (then it does nothing).

@@ -40,24 +40,45 @@ void Rigidbody2D::on_disable() {
 
 namespace {
 template <class T>
-void insert_in_creation_order(std::vector<T*>& list, T* c) {
-    auto at = std::lower_bound(list.begin(), list.end(), c, [](const T* a, const T* b) {
-        return a->creation_order() < b->creation_order();
-    });
-    if (at == list.end() || *at != c) list.insert(at, c);
+auto place_of(std::vector<std::pair<std::uint64_t, T*>>& items, std::uint64_t order) {
+    return std::lower_bound(items.begin(), items.end(), order,
+                            [](const auto& item, std::uint64_t v) { return item.first < v; });
 }
 }  // namespace
 
+template <class T>
+void Physics::InOrder<T>::add(T* c) {
+    close_gaps();
+    auto at = place_of(items, c->creation_order());
+    if (at == items.end() || at->second != c) items.insert(at, {c->creation_order(), c});
+}
+
+template <class T>
+void Physics::InOrder<T>::remove(const Component& c) {
+    auto at = place_of(items, c.creation_order());
+    if (at != items.end() && at->second == &c) {
+        at->second = nullptr;
+        ++holes;
+    }
+}
+
+template <class T>
+void Physics::InOrder<T>::close_gaps() {
+    if (holes == 0) return;
+    std::erase_if(items, [](const auto& item) { return item.second == nullptr; });
+    holes = 0;
+}
+
 void Physics::add(Component& c) {
     if (auto* collider = dynamic_cast<Collider*>(&c))
-        insert_in_creation_order(colliders_, collider);
+        colliders_.add(collider);
     else
-        insert_in_creation_order(bodies_, &c);
+        bodies_.add(&c);
 }
 
 void Physics::remove(Component& c) {
-    std::erase(colliders_, &c);
-    std::erase(bodies_, &c);
+    colliders_.remove(c);
+    bodies_.remove(c);
 }
 
 Collider::Bounds Collider::cached_box_bounds(Vec3 half) const {
@@ -170,8 +191,8 @@ std::optional<RaycastHit> Physics::raycast(World& /*world*/, const Ray& ray, int
     if (!(length > 0.0f)) return std::nullopt;
     const Vec3 dir = ray.direction / length;
     std::optional<RaycastHit> nearest;
-    for (Collider* collider : colliders_) {
-        if (!in_mask(collider->object().layer(), mask)) continue;
+    for (auto [order, collider] : colliders_.items) {
+        if (!collider || !in_mask(collider->object().layer(), mask)) continue;
         const auto t = ray_distance(*collider, ray.origin, dir);
         if (t && (!nearest || *t < nearest->distance))
             nearest = RaycastHit{collider, ray.origin + dir * *t, *t};
@@ -184,8 +205,9 @@ std::optional<RaycastHit> Physics::raycast(World& /*world*/, const Ray& ray, int
 //------------------------------------------------------------------------------------------
 namespace {
 
-void move_bodies(const std::vector<Component*>& bodies, Vec3 gravity, float dt) {
-    for (Component* c : bodies) {
+void move_bodies(const std::vector<std::pair<std::uint64_t, Component*>>& bodies, Vec3 gravity,
+                 float dt) {
+    for (auto [order, c] : bodies) {
         if (auto* body = dynamic_cast<Rigidbody*>(c)) {
             if (body->is_kinematic) continue;
             if (body->use_gravity) body->velocity += gravity * dt;
@@ -197,29 +219,7 @@ void move_bodies(const std::vector<Component*>& bodies, Vec3 gravity, float dt) 
     }
 }
 
-// A live collider and its shape this frame; index = creation order.
-struct Volume {
-    Collider* collider;
-    Collider::Bounds bounds;
-    bool sphere;
-    Vec3 center;
-    float radius;
-};
-
-std::vector<Volume> collect_volumes(const std::vector<Collider*>& colliders) {
-    std::vector<Volume> out;
-    out.reserve(colliders.size());
-    for (Collider* collider : colliders) {
-        if (auto* s = dynamic_cast<SphereCollider*>(collider)) {
-            const Vec3 center = s->world_center();
-            const float radius = s->world_radius();
-            out.push_back({s, shapes::sphere_bounds(center, radius), true, center, radius});
-        } else {
-            out.push_back({collider, collider->world_bounds(), false, Vec3(0.0f), 0.0f});
-        }
-    }
-    return out;
-}
+using Volume = Physics::Volume;
 
 bool touch(const Volume& a, const Volume& b) {
     if (!shapes::boxes_overlap(a.bounds, b.bounds)) return false;
@@ -228,29 +228,6 @@ bool touch(const Volume& a, const Volume& b) {
     if (a.sphere) return shapes::sphere_overlaps_box(a.center, a.radius, b.bounds);
     if (b.sphere) return shapes::sphere_overlaps_box(b.center, b.radius, a.bounds);
     return true;
-}
-
-// Pairs (i < j) of volumes that touch, at least one a trigger, on different objects,
-// ordered by creation. Sort and sweep along z, the track direction.
-std::vector<std::pair<std::size_t, std::size_t>> touching_pairs(const std::vector<Volume>& v) {
-    std::vector<std::size_t> by_z(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) by_z[i] = i;
-    std::stable_sort(by_z.begin(), by_z.end(), [&](std::size_t a, std::size_t b) {
-        return v[a].bounds.min.z < v[b].bounds.min.z;
-    });
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (std::size_t p = 0; p < by_z.size(); ++p) {
-        const Volume& a = v[by_z[p]];
-        for (std::size_t q = p + 1; q < by_z.size() && v[by_z[q]].bounds.min.z <= a.bounds.max.z;
-             ++q) {
-            const Volume& b = v[by_z[q]];
-            if (!a.collider->is_trigger && !b.collider->is_trigger) continue;
-            if (&a.collider->object() == &b.collider->object()) continue;
-            if (touch(a, b)) pairs.emplace_back(std::minmax(by_z[p], by_z[q]));
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
 }
 
 bool live(const Ref<Collider>& c) {
@@ -272,14 +249,57 @@ void report(const Ref<Collider>& self, const Ref<Collider>& other) {
 
 }  // namespace
 
-void Physics::step(World& /*world*/, const Time& time) {
-    // Copies: a body's move or a report may enable or disable components.
-    move_bodies(std::vector<Component*>(bodies_), gravity, time.delta);
+void Physics::collect_volumes() {
+    volumes_.clear();
+    for (auto [order, collider] : colliders_.items) {
+        if (!collider) continue;
+        if (collider->shape_ == Collider::Shape::Sphere) {
+            auto* s = static_cast<SphereCollider*>(collider);
+            const Vec3 center = s->world_center();
+            const float radius = s->world_radius();
+            volumes_.push_back({s, shapes::sphere_bounds(center, radius), true, center, radius});
+        } else {
+            volumes_.push_back({collider, collider->world_bounds(), false, Vec3(0.0f), 0.0f});
+        }
+    }
+}
 
-    const std::vector<Volume> volumes = collect_volumes(colliders_);
+// Pairs (i < j) of volumes that touch, at least one a trigger, on different objects,
+// ordered by creation. Sort and sweep along z, the track direction.
+void Physics::find_touching_pairs() {
+    const std::vector<Volume>& v = volumes_;
+    by_z_.resize(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) by_z_[i] = i;
+    std::stable_sort(by_z_.begin(), by_z_.end(), [&](std::size_t a, std::size_t b) {
+        return v[a].bounds.min.z < v[b].bounds.min.z;
+    });
+    pairs_.clear();
+    for (std::size_t p = 0; p < by_z_.size(); ++p) {
+        const Volume& a = v[by_z_[p]];
+        for (std::size_t q = p + 1; q < by_z_.size() && v[by_z_[q]].bounds.min.z <= a.bounds.max.z;
+             ++q) {
+            const Volume& b = v[by_z_[q]];
+            if (!a.collider->is_trigger && !b.collider->is_trigger) continue;
+            if (&a.collider->object() == &b.collider->object()) continue;
+            if (touch(a, b)) pairs_.emplace_back(std::minmax(by_z_[p], by_z_[q]));
+        }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+}
+
+void Physics::step(World& /*world*/, const Time& time) {
+    // A copy: a body's move or a report may enable or disable components.
+    colliders_.close_gaps();
+    bodies_.close_gaps();
+    moving_ = bodies_.items;
+    move_bodies(moving_, gravity, time.delta);
+
+    collect_volumes();
+    find_touching_pairs();
+    const std::vector<Volume>& volumes = volumes_;
     decltype(touching_) now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> fresh;
-    for (auto [i, j] : touching_pairs(volumes)) {
+    for (auto [i, j] : pairs_) {
         const std::pair<const Collider*, const Collider*> key{volumes[i].collider,
                                                               volumes[j].collider};
         now.insert(key);

@@ -41,8 +41,11 @@ class Collider : public Component {
     // Bounds of a box shape (center ± half along the object's axes), kept until the
     // object's pose or the shape changes.
     Bounds cached_box_bounds(Vec3 half) const;
+    // Which of the shapes below (or a subclass of it) this is, so the step needs no casts.
+    enum class Shape : std::uint8_t { Other, Box, Sphere, Plane } shape_ = Shape::Other;
 
   private:
+    friend class Physics;
     mutable Bounds bounds_{};
     mutable Vec3 bounds_center_{0.0f}, bounds_half_{0.0f};
     mutable std::uint64_t bounds_version_ = ~std::uint64_t(0);
@@ -50,12 +53,14 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
   public:
+    BoxCollider() { shape_ = Shape::Box; }
     Vec3 size{1.0f};  // local size
     Bounds world_bounds() const override;
 };
 
 class SphereCollider : public Collider {
   public:
+    SphereCollider() { shape_ = Shape::Sphere; }
     float radius = 0.5f;
     Bounds world_bounds() const override;
     Vec3 world_center() const;
@@ -64,7 +69,10 @@ class SphereCollider : public Collider {
 
 class PlaneCollider : public Collider {  // a 10 x 10 plane in its local x-z, for ray casts
   public:
-    PlaneCollider() { is_trigger = false; }
+    PlaneCollider() {
+        is_trigger = false;
+        shape_ = Shape::Plane;
+    }
     Bounds world_bounds() const override;
 };
 
@@ -126,10 +134,38 @@ class Physics {
     void remove(Component& c);
     std::size_t contacts() const { return touching_.size(); }
 
+    // A live collider and its shape this frame; index = creation order.
+    struct Volume {
+        Collider* collider;
+        Collider::Bounds bounds;
+        bool sphere;
+        Vec3 center;
+        float radius;
+    };
+
   private:
+    void collect_volumes();
+    void find_touching_pairs();
+
+    // Live components in creation order, with that order beside each, so that leaving is a
+    // binary search; it leaves a hole (null) until the next step or join closes the gaps.
+    template <class T>
+    struct InOrder {
+        std::vector<std::pair<std::uint64_t, T*>> items;
+        std::size_t holes = 0;
+        void add(T* c);
+        void remove(const Component& c);
+        void close_gaps();
+    };
+
     std::set<std::pair<const Collider*, const Collider*>> touching_;
-    std::vector<Collider*> colliders_;
-    std::vector<Component*> bodies_;  // Rigidbody and Rigidbody2D
+    InOrder<Collider> colliders_;
+    InOrder<Component> bodies_;  // Rigidbody and Rigidbody2D
+    // Scratch of the step, kept so that a frame allocates nothing for it.
+    std::vector<std::pair<std::uint64_t, Component*>> moving_;
+    std::vector<Volume> volumes_;
+    std::vector<std::size_t> by_z_;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs_;
 };
 
 inline constexpr int layer_mask(int layer) {

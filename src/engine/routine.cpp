@@ -28,12 +28,17 @@ struct RoutineScheduler::Impl {
         ObjectRef object_ref;        // the owner's object, for liveness
         std::uint64_t parent = 0;    // routine waiting for this one, 0 = none
         std::uint32_t next = kNone, prev = kNone;
-        bool dead = false;  // stopped or finished: destroyed by the sweep
+        std::size_t turn = 0;  // its place in `order`
+        bool dead = false;     // stopped or finished: destroyed by the sweep
+    };
+    struct Turn {  // a routine in the resume order; its handle is cleared when swept
+        std::uint64_t id;
+        Routine::Handle handle;
     };
 
     std::vector<Entry> entries;         // by slot
     std::vector<std::uint32_t> free;    // free slots
-    std::vector<std::uint64_t> order;   // ids in start order; stale ones skipped
+    std::vector<Turn> order;            // start order; swept ones have no handle
     std::vector<std::uint64_t> doomed;  // dead, frames not destroyed yet
     std::uint64_t next_serial = 1;
     std::size_t live = 0;
@@ -53,6 +58,7 @@ struct RoutineScheduler::Impl {
 
     void mark_dead(Entry& e) {
         e.dead = true;
+        e.handle.promise().dead = true;
         --live;
         doomed.push_back(e.id);
     }
@@ -103,6 +109,7 @@ struct RoutineScheduler::Impl {
 
     void give_back(std::uint32_t slot, bool unlink) {
         Entry& e = entries[slot];
+        if (e.turn < order.size() && order[e.turn].id == e.id) order[e.turn].handle = {};
         if (unlink) {
             if (e.prev != kNone)
                 entries[e.prev].next = e.next;
@@ -137,14 +144,13 @@ struct RoutineScheduler::Impl {
 
     // Resumes one routine; when it finishes, the routine waiting for it resumes straight
     // after in the same pass, and so on up the chain.
-    void resume_chain(std::uint64_t id) {
+    // `h` is the handle of routine `id`, which is neither stopped nor finished.
+    void resume_chain(std::uint64_t id, Routine::Handle h) {
         while (true) {
-            Entry* e = find(id);
+            h.resume();
+            if (!h.done()) return;  // waiting again, the common case
+            Entry* e = find(id);    // a resume may start routines: the table may have moved
             if (!e || e->dead) return;
-            Routine::Handle h = e->handle;
-            h.resume();  // may start routines (the table may move): look the entry up again
-            e = find(id);
-            if (!e || e->dead || !h.done()) return;
             mark_dead(*e);
             const std::uint64_t parent = e->parent;
             if (h.promise().failed) {
@@ -158,6 +164,7 @@ struct RoutineScheduler::Impl {
                 return;
             }
             id = parent;
+            h = p->handle;
         }
     }
 
@@ -174,7 +181,8 @@ struct RoutineScheduler::Impl {
         e.handle = h;
         e.object_ref = ObjectRef(owner.object());
         e.parent = parent;
-        order.push_back(id);
+        e.turn = order.size();
+        order.push_back({id, h});
         ++live;
         ++busy;
         h.resume();
@@ -188,8 +196,7 @@ struct RoutineScheduler::Impl {
         return id;
     }
 
-    bool ready(Entry& e, const Time& time) {
-        Wait& w = e.handle.promise().wait;
+    bool ready(Wait& w, const Time& time) {
         if (w.kind == Wait::Kind::Routine) {
             const Entry* child = find(w.child);
             return !child || child->dead;
@@ -257,36 +264,6 @@ void Routine::promise_type::unhandled_exception() {
 //------------------------------------------------------------------------------------------
 // Waits
 //------------------------------------------------------------------------------------------
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
-    // Every coroutine that can await these is a Routine (the scheduler only runs those).
-    auto& promise = Routine::Handle::from_address(h.address()).promise();
-    const Time& now = time();
-    Wait& w = promise.wait;
-    w.kind = wait.kind;
-    w.frame = now.frame;
-    w.until = wait.until;
-    if (wait.kind == Wait::Kind::GameTime) w.until += now.time;
-    if (wait.kind == Wait::Kind::RealTime) w.until += now.real_time;
-    w.child = wait.child;
-    if (wait.condition || w.condition) w.condition = std::move(wait.condition);
-}
-
-WaitAwaiter next_frame() {
-    return {wait_of(Wait::Kind::NextFrame)};
-}
-
-WaitAwaiter wait_seconds(float seconds) {
-    Wait w = wait_of(Wait::Kind::GameTime);
-    w.until = seconds;  // made absolute at suspension
-    return {std::move(w)};
-}
-
-WaitAwaiter wait_real_seconds(float seconds) {
-    Wait w = wait_of(Wait::Kind::RealTime);
-    w.until = seconds;
-    return {std::move(w)};
-}
-
 WaitAwaiter wait_until(std::function<bool()> condition) {
     Wait w = wait_of(Wait::Kind::Until);
     w.condition = std::move(condition);
@@ -324,13 +301,22 @@ bool Routine::await_suspend(std::coroutine_handle<> awaiting) {
 //------------------------------------------------------------------------------------------
 // Scheduler
 //------------------------------------------------------------------------------------------
+namespace detail {
+const Time* g_routine_clock = nullptr;
+}
+
 RoutineScheduler::RoutineScheduler() : impl_(std::make_unique<Impl>()) {}
+
+void RoutineScheduler::set_clock(const Time* clock) {
+    detail::g_routine_clock = clock;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : impl_->entries)
         if (e.id != 0 && !e.dead) impl_->mark_dead(e);
     impl_->busy = 0;
     impl_->sweep(false);
+    detail::g_routine_clock = nullptr;
 }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
@@ -378,32 +364,35 @@ void RoutineScheduler::resume_ready(const Time& time) {
     // Routines started during this pass wait for the next one.
     const std::size_t n = impl.order.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t id = impl.order[i];
-        Impl::Entry* found = impl.find(id);
-        if (!found || found->dead) continue;
-        Impl::Entry& e = *found;
-        if (!Impl::owner_alive(e)) {
-            impl.kill(id);
-            continue;
-        }
+        // A copy: routines started by a resume may move the list.
+        const Impl::Turn turn = impl.order[i];
+        if (!turn.handle) continue;
+        Routine::promise_type& promise = turn.handle.promise();
+        if (promise.dead) continue;
+        // Deactivating or destroying an object stops its routines at once (World), and so
+        // does freeing one that was never destroyed (GameObject's destructor): a routine
+        // still running here has a live, active owner.
         bool go = false;
         try {
-            go = impl.ready(e, time);
+            go = impl.ready(promise.wait, time);
         } catch (...) {
             report("routine failed: " + describe(std::current_exception()));
-            if (Impl::Entry* again = impl.find(id)) {
+            if (Impl::Entry* again = impl.find(turn.id)) {
                 const std::uint64_t parent = again->parent;
-                impl.kill(id);
+                impl.kill(turn.id);
                 impl.kill_waiting_parents(parent);
             }
             continue;
         }
-        if (go) impl.resume_chain(id);
+        if (go) impl.resume_chain(turn.id, turn.handle);
     }
     --impl.busy;
     impl.sweep();
-    if (impl.busy == 0 && impl.order.size() > impl.live)
-        std::erase_if(impl.order, [&impl](std::uint64_t id) { return !impl.find(id); });
+    if (impl.busy == 0 && impl.order.size() > impl.live) {
+        std::erase_if(impl.order, [](const Impl::Turn& t) { return !t.handle; });
+        for (std::size_t i = 0; i < impl.order.size(); ++i)
+            impl.entries[impl.order[i].id & Impl::kSlotMask].turn = i;
+    }
 }
 
 }  // namespace engine

@@ -23,11 +23,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/check.h"
+#include "engine/time.h"
+
 namespace engine {
 
 class Component;
 class GameObject;
-struct Time;
 
 //------------------------------------------------------------------------------------------
 // The coroutine type
@@ -71,13 +73,25 @@ struct Wait {  // what a suspended routine waits for
 struct WaitAwaiter {
     Wait wait;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    void await_suspend(std::coroutine_handle<> h);  // below
     void await_resume() const noexcept {}
 };
 
-WaitAwaiter next_frame();                                 // resume in the next frame
-WaitAwaiter wait_seconds(float seconds);                  // game time
-WaitAwaiter wait_real_seconds(float seconds);             // real time, ignores the time scale
+inline WaitAwaiter next_frame() {  // resume in the next frame
+    return {};
+}
+inline WaitAwaiter wait_seconds(float seconds) {  // game time
+    WaitAwaiter a;
+    a.wait.kind = Wait::Kind::GameTime;
+    a.wait.until = seconds;  // made absolute at suspension
+    return a;
+}
+inline WaitAwaiter wait_real_seconds(float seconds) {  // real time, ignores the time scale
+    WaitAwaiter a;
+    a.wait.kind = Wait::Kind::RealTime;
+    a.wait.until = seconds;
+    return a;
+}
 WaitAwaiter wait_until(std::function<bool()> condition);  // checked once per frame
 WaitAwaiter wait_while(std::function<bool()> condition);
 
@@ -88,6 +102,7 @@ struct Routine::promise_type {
     Wait wait;             // set at each suspension
     std::uint64_t id = 0;  // the scheduler's id, 0 until started
     bool failed = false;   // an exception escaped
+    bool dead = false;     // stopped or finished (the scheduler's mark, read by its pass)
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }  // start() runs it
@@ -95,6 +110,24 @@ struct Routine::promise_type {
     void return_void() noexcept {}
     void unhandled_exception();  // writes the problem report and ends the routine
 };
+
+namespace detail {
+extern const Time* g_routine_clock;  // the current engine's clock (set by its scheduler)
+}
+
+inline void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    // Every coroutine that can await these is a Routine (the scheduler only runs those).
+    Wait& w = Routine::Handle::from_address(h.address()).promise().wait;
+    ENGINE_REQUIRE(detail::g_routine_clock, "a routine waits while no Engine exists");
+    const Time& now = *detail::g_routine_clock;
+    w.kind = wait.kind;
+    w.frame = now.frame;
+    w.until = wait.until;
+    if (wait.kind == Wait::Kind::GameTime) w.until += now.time;
+    if (wait.kind == Wait::Kind::RealTime) w.until += now.real_time;
+    w.child = wait.child;
+    if (wait.condition || w.condition) w.condition = std::move(wait.condition);
+}
 
 //------------------------------------------------------------------------------------------
 // Handles and the scheduler
@@ -107,7 +140,8 @@ struct RoutineHandle {
 class RoutineScheduler {
   public:
     RoutineScheduler();
-    ~RoutineScheduler();  // destroys every routine still waiting
+    ~RoutineScheduler();                // destroys every routine still waiting
+    void set_clock(const Time* clock);  // the clock waits read (the engine's)
 
     RoutineHandle start(Component& owner, Routine routine);  // runs it to its first wait
     void stop(RoutineHandle handle);

@@ -23,36 +23,6 @@ Vec4 scalar(float f) {
 }  // namespace
 
 //------------------------------------------------------------------------------------------
-// Eases
-//------------------------------------------------------------------------------------------
-float apply_ease(Ease ease, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    switch (ease) {
-        case Ease::Linear:
-            return t;
-        case Ease::OutQuad:
-            return 1.0f - (1.0f - t) * (1.0f - t);
-        case Ease::InQuad:
-            return t * t;
-        case Ease::InOutQuad:
-            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-        case Ease::OutCubic: {
-            const float u = 1.0f - t;
-            return 1.0f - u * u * u;
-        }
-        case Ease::InOutSine:
-            return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
-        case Ease::OutBack: {  // overshoots a little, then settles
-            constexpr float c1 = 1.70158f;
-            constexpr float c3 = c1 + 1.0f;
-            const float u = t - 1.0f;
-            return 1.0f + c3 * u * u * u + c1 * u * u;
-        }
-    }
-    return t;
-}
-
-//------------------------------------------------------------------------------------------
 // TweenHandle
 //------------------------------------------------------------------------------------------
 namespace {
@@ -145,11 +115,11 @@ void add_step(Sequence s, SequenceStep step, bool join) {
     q->steps.push_back(std::move(step));
 }
 
-void add_tween(Sequence s, TweenHandle h, bool join, std::uint32_t index) {
+void add_tween(Sequence s, TweenHandle h, bool join) {
     auto* sys = system();
     TweenSlot* t = sys ? sys->tween(h) : nullptr;
-    if (!t || t->sequence != 0 || !sys->sequence(s)) return;  // gone, or in a sequence already
-    t->sequence = index + 1;
+    if (!t || t->in_sequence || !sys->sequence(s)) return;  // gone, or in a sequence already
+    t->in_sequence = true;
     sys->tweens_dirty = true;  // it leaves the list of tweens that run on their own
     SequenceStep step;
     step.kind = SequenceStep::Kind::Tween;
@@ -160,12 +130,12 @@ void add_tween(Sequence s, TweenHandle h, bool join, std::uint32_t index) {
 }  // namespace
 
 Sequence& Sequence::append(TweenHandle tween) {
-    add_tween(*this, tween, false, index_);
+    add_tween(*this, tween, false);
     return *this;
 }
 
 Sequence& Sequence::join(TweenHandle tween) {
-    add_tween(*this, tween, true, index_);
+    add_tween(*this, tween, true);
     return *this;
 }
 
@@ -220,7 +190,7 @@ TweenHandle vector_tween(TweenKind kind, GameObject& target, Vec4 to, float dura
     TweenHandle h;
     TweenSlot& t = new_slot(h, kind, &target, duration);
     t.to = to;
-    t.axis = axis;
+    t.axis = std::uint8_t(axis);
     return h;
 }
 

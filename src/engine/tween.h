@@ -13,9 +13,12 @@
 // allocate per frame (creating one may allocate for its callbacks).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -27,8 +30,8 @@ class Image;
 class RectTransform;
 struct Time;
 
-enum class Ease { Linear, OutQuad, InQuad, InOutQuad, OutCubic, InOutSine, OutBack };
-float apply_ease(Ease ease, float t);  // t in 0 … 1
+enum class Ease : std::uint8_t { Linear, OutQuad, InQuad, InOutQuad, OutCubic, InOutSine, OutBack };
+inline float apply_ease(Ease ease, float t);  // t in 0 … 1 (defined below, inlined per tween)
 
 //------------------------------------------------------------------------------------------
 // Handle to one tween
@@ -126,5 +129,35 @@ class TweenSystem {
   private:
     std::unique_ptr<Impl> impl_;
 };
+
+//------------------------------------------------------------------------------------------
+// Eases
+//------------------------------------------------------------------------------------------
+inline float apply_ease(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::OutCubic: {
+            const float u = 1.0f - t;
+            return 1.0f - u * u * u;
+        }
+        case Ease::InOutSine:
+            return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+        case Ease::OutBack: {  // overshoots a little, then settles
+            constexpr float c1 = 1.70158f;
+            constexpr float c3 = c1 + 1.0f;
+            const float u = t - 1.0f;
+            return 1.0f + c3 * u * u * u + c1 * u * u;
+        }
+    }
+    return t;
+}
 
 }  // namespace engine

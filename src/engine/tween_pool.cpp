@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "engine/tween_motion.h"
 
 namespace engine {
 
@@ -108,7 +109,7 @@ void TweenSystem::Impl::release(std::uint32_t index) {
     t.generation = next_generation(t.generation);
     t.target.reset();
     t.component = nullptr;
-    t.sequence = 0;
+    t.in_sequence = false;
     free_tweens.push_back(index);
     --live_tweens;
     tweens_dirty = true;
@@ -143,7 +144,7 @@ void TweenSystem::Impl::advance(const Time& time) {
     for (std::size_t i = 0; i < n && i < running_tweens.size(); ++i) {
         const SlotRef r = running_tweens[i];
         TweenSlot& t = tweens[r.index];
-        if (!t.in_use || t.generation != r.generation || t.sequence != 0)
+        if (!t.in_use || t.generation != r.generation || t.in_sequence)
             continue;  // gone, or run by its sequence
         step_slot(t, r.index, t.real_time ? time.real_delta : time.delta);
     }
@@ -155,7 +156,7 @@ void TweenSystem::Impl::advance(const Time& time) {
         tweens_dirty = false;
         std::erase_if(running_tweens, [this](SlotRef r) {
             const TweenSlot* t = tween(TweenHandle(r.index, r.generation));
-            return !t || t->sequence != 0;
+            return !t || t->in_sequence;
         });
     }
     if (sequences_dirty) {

@@ -18,7 +18,7 @@ namespace engine {
 //------------------------------------------------------------------------------------------
 // One tween
 //------------------------------------------------------------------------------------------
-enum class TweenKind {
+enum class TweenKind : std::uint8_t {
     Move,
     MoveAxis,
     LocalMove,
@@ -33,36 +33,35 @@ enum class TweenKind {
     Value
 };
 
-struct TweenSlot {
+// What a running tween's step reads fills the slot's first cache line; what only starting,
+// looping, ending and settings read comes after.
+struct alignas(64) TweenSlot {
     std::uint32_t generation = 1;
-    bool in_use = false;
-
-    TweenKind kind = TweenKind::Move;
-    int axis = 0;                    // one-axis moves: 0 x, 1 y, 2 z
-    bool has_target = false;         // false only for value tweens without an owner
-    ObjectRef target;                // killed silently once this reads as empty
-    Component* component = nullptr;  // Camera, Image or RectTransform of the target
-
+    ObjectRef target;      // killed silently once this reads as empty
+    float elapsed = 0.0f;  // since the delay ended, over every loop
+    float loop_elapsed = 0.0f;
+    float duration = 0.0f;      // seconds, or a speed until started when speed-based
     Vec4 from{0.0f}, to{0.0f};  // vector and float kinds (float in x)
+    TweenKind kind = TweenKind::Move;
+    Ease ease = Ease::OutQuad;
+    std::uint8_t axis = 0;  // one-axis moves: 0 x, 1 y, 2 z
+    bool in_use = false;
+    bool has_target = false;  // false only for value tweens without an owner
+    bool started = false;
+    bool real_time = false;
+    bool in_sequence = false;  // run by its sequence, not on its own
+
+    std::function<void(float)> setter;  // value tweens
+    float delay_left = 0.0f;
+    int loops = 1;  // -1 = forever
+    int loops_done = 0;
+    Component* component = nullptr;  // Camera, Image or RectTransform of the target
     Quat qfrom{1, 0, 0, 0}, qto{1, 0, 0, 0};
     float height = 0.0f;  // jump
     int jumps = 0;
-
-    float duration = 0.0f;  // seconds, or a speed until started when speed-based
-    float delay_left = 0.0f;
-    float elapsed = 0.0f;  // since the delay ended, over every loop
-    float loop_elapsed = 0.0f;
-    int loops = 1;  // -1 = forever
-    int loops_done = 0;
-    Ease ease = Ease::OutQuad;
-    bool started = false;
     bool speed_based = false;
     bool relative = false;
-    bool real_time = false;
-    std::uint32_t sequence = 0;  // owning sequence index + 1, 0 = runs on its own
-
     std::function<void()> on_complete;
-    std::function<void(float)> setter;  // value tweens
 };
 
 //------------------------------------------------------------------------------------------
@@ -148,7 +147,7 @@ struct TweenSystem::Impl {
 // The motions themselves (tween_motion.cpp). `target` is the live target object (nullptr only
 // for value tweens without an owner), looked up once per step by the caller.
 void begin_tween(TweenSlot& t, GameObject* target);  // capture the start, work out the end
-void apply_tween(TweenSlot& t, GameObject* target, float linear_time);  // value at 0 … 1
-void apply_tween_end(TweenSlot& t, GameObject* target);                 // set the exact end value
+// apply_tween(t, target, linear_time): the value at 0 … 1, inline in tween_motion.h
+void apply_tween_end(TweenSlot& t, GameObject* target);  // set the exact end value
 
 }  // namespace engine

@@ -16,6 +16,8 @@ World::~World() = default;
 GameObject& World::create(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
+    object.serial_ = next_serial_++;
+    by_name_[object.name_].push_back(&object);
     if (parent) object.set_parent(parent, false);
     return object;
 }
@@ -78,6 +80,7 @@ void World::destroy_now(GameObject& object) {
             if (c->awoken_) c->on_destroy();
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.update_chain_active();
     object.pose_changed();
     // Out of every list at once: each component knows its place in each. (A component in
     // a build's wake list stays there; the build skips destroyed objects.)
@@ -102,8 +105,30 @@ void World::free_destroyed() {
     if (!objects_dirty_) return;
     // A build still open keeps its wake list; it must not point at freed components.
     std::erase_if(pending_wake_, [](Component* c) { return c->object_->destroyed_; });
+    // Each list that holds a destroyed object is swept once.
+    std::vector<std::vector<GameObject*>*> lists;
+    for (auto& o : objects_) {
+        if (!o->destroyed_ || o->serial_ == 0) continue;
+        auto it = by_name_.find(o->name_);
+        if (it == by_name_.end()) continue;
+        if (lists.empty() || lists.back() != &it->second) lists.push_back(&it->second);
+        o->serial_ = 0;
+    }
+    for (auto* list : lists) std::erase_if(*list, [](GameObject* o) { return o->serial_ == 0; });
+    std::erase_if(by_name_, [](const auto& entry) { return entry.second.empty(); });
     std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
     objects_dirty_ = false;
+}
+
+void World::renamed(GameObject& object, const std::string& old_name) {
+    if (auto it = by_name_.find(old_name); it != by_name_.end()) {
+        std::erase(it->second, &object);
+        if (it->second.empty()) by_name_.erase(it);
+    }
+    auto& list = by_name_[object.name_];
+    auto at = std::lower_bound(list.begin(), list.end(), object.serial_,
+                               [](const GameObject* o, std::uint64_t s) { return o->serial_ < s; });
+    list.insert(at, &object);
 }
 
 void World::unload_scene_objects() {
@@ -122,14 +147,16 @@ void World::destroy_all() {
 // Finding
 //------------------------------------------------------------------------------------------
 GameObject* World::find(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->name() == name && o->active_in_hierarchy()) return o.get();
+    if (auto it = by_name_.find(name); it != by_name_.end())
+        for (GameObject* o : it->second)
+            if (o->active_in_hierarchy()) return o;
     return nullptr;
 }
 
 GameObject* World::find_including_inactive(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->name() == name && !o->destroyed()) return o.get();
+    if (auto it = by_name_.find(name); it != by_name_.end())
+        for (GameObject* o : it->second)
+            if (!o->destroyed()) return o;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,9 +94,14 @@ class World {
     void set_live(Component& c, bool live);  // on_enable / on_disable
     void refresh_subtree(GameObject& root);  // after an active flag changed
     void destroy_now(GameObject& object);
+    void renamed(GameObject& object, const std::string& old_name);  // keeps by_name_
 
     void free_destroyed();  // drops destroyed objects, end of frame
 
+    // Objects by name, each list in creation order, so finding by name looks only at the
+    // objects of that name (destroyed ones leave at the end of the frame, with objects_).
+    std::map<std::string, std::vector<GameObject*>, std::less<>> by_name_;
+    std::uint64_t next_serial_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; destroyed ones
                                                         // stay until the end of the frame
     std::vector<Component*> components_;                // creation order; null = gone
