@@ -9,6 +9,7 @@ void Indicator::on_enable() {
     const int stage = keys::Stage.get();
     cur = myIndex + (stage / 6) * 6;
     if (text) text->text = std::to_string(cur);
+    if (endsInAFight) isFlat = !endsInAFight(ResourceOfStage(cur - 1));
 
     const engine::Ref<engine::Image>& look = isFlat ? flat : ass;
     if (!look) return;
@@ -20,4 +21,11 @@ void Indicator::on_enable() {
         look->sprite = isFlat ? flat_Cur : ass_Cur;
     else
         look->sprite = isFlat ? flat_Next : ass_Next;
+}
+
+int Indicator::ResourceOfStage(int stage) {
+    // The levels run 1 … 30, then 13 … 30 over and over ("Level" wraps from 30 to 12).
+    constexpr int kLast = 30, kWrapTo = 12;
+    if (stage < kLast) return stage + 1;
+    return kWrapTo + (stage - kLast) % (kLast - kWrapTo) + 1;
 }
