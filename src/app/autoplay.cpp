@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kRunnerScene = 1;
 constexpr int kBattleScene = 3;
+constexpr int kMergeScene = 5;
 constexpr float kUprightDegrees = 3.5f;        // the meter's best zone is about ±4°
 constexpr engine::Vec2 kGrip{270.0f, 820.0f};  // where the finger rests while running
 constexpr float kMaxDragPx = 14.0f;            // a careful finger: pixels per frame
@@ -72,11 +73,17 @@ void Autoplay::before_frame() {
         moThanks_.reset();
         claim2X_.reset();
         mainScreen_.reset();
+        merge_.reset();
     }
     if (scene != kRunnerScene) {
         if (held_) Release();
         player_.reset();
         if (scene == kBattleScene) return PlayBattle();
+        if (scene == kMergeScene) {
+            if (auto outcome = merge_.before_frame(); outcome && pending_)
+                current_.ending = *outcome;
+            return;
+        }
         // A hand-over ends its level when the other scene takes over.
         if (pending_) Emit(keys::Cash.get());
         return;

@@ -7,18 +7,20 @@
 // (pipe mode 1), keeps a free lane in the tube (pipe mode 2), and on the result panel
 // declines the reward ("MoThanks", shown after 3 s) or, when asked to, claims it first
 // ("Claim2X") and declines if no ad pays within two seconds.
+// On the merge board it plays as MergeBot (autoplay_merge.h) says.
 // In the twerk battle it taps when the swinging pointer will stand within 3.5° of upright
 // on the frame the tap is read (the best zone), and takes the reward screen the same way.
 // Each finished level gives one line: number, ending, weight at the finish, cash.
 //     level 1 (stage 1): rocket, weight 37.5, cash 500
-// Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle, counted
-// when the runner is back), "merge" (hand-over to the merge scene), "death".
+// Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle), "merge won"
+// / "merge lost" (the merge fight), both counted when the runner is back, "death".
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/autoplay_merge.h"
 #include "engine/engine.h"
 
 class Player;
@@ -92,6 +94,7 @@ class Autoplay {
 
     engine::Engine& engine_;
     Options options_;
+    MergeBot merge_{engine_};
 
     // The finger
     bool held_ = false;

@@ -574,7 +574,7 @@ void BuildLab(World& world, LevelControl& lc) {
 }
 
 int ArmyLadder(double perUnit) {
-    const double k = std::round(std::log2(std::max(perUnit, 1.0) / 60.0)) - 1.0;
+    const double k = std::round(std::log2(std::max(perUnit, 1.0) / 50.0)) - 1.0;
     return int(std::clamp(k, 0.0, 10.0));
 }
 
@@ -596,17 +596,17 @@ int HeroHitPoints(int ladder) {
 }
 
 int EnemyHitPoints(int ladder) {
-    return 60 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
+    return 50 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
 }
 
-// Level L: 1 + L / 3 enemies (at most the board), together about 120 + 500 × L hit points,
+// Level L: 1 + L / 3 enemies (at most the board), together about 100 + 500 × L hit points,
 // as units of the ladder step nearest to their share; the first L mod 3 one step up.
 std::vector<Levels> MergeArmies() {
     std::vector<Levels> out;
     const int board = merge_board::kEnemyRows * merge_board::kEnemyCells;
     for (int L = 0; L < merge_board::kArmyRecords; ++L) {
         const int count = std::min(1 + L / 3, board);
-        const int k = ArmyLadder((120.0 + 500.0 * L) / count);
+        const int k = ArmyLadder((100.0 + 500.0 * L) / count);
         Levels record;
         for (int i = 0; i < count; ++i)
             record.Enemies.push_back(
