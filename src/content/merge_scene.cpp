@@ -117,7 +117,8 @@ GameObject& BuildUnit(World& world, int kind, int k) {
     auto& fx = root.add_component<engine::ParticleSystem>();
     fx.play_on_awake = false;
     fx.color = kind == 2 ? Vec4{1.0f, 0.9f, 0.5f, 1} : Vec4{1.0f, 0.5f, 0.4f, 1};
-    fx.lifetime = 0.4f;
+    fx.lifetime = 0.35f;
+    fx.sparks = 6;  // a blow every second from every unit: small bursts
 
     auto& p = root.add_component<Power>();
     p.isLab2 = kind == 1;
@@ -485,11 +486,11 @@ GameObject& BuildBoard(World& world, const char* rootName, bool heroes, float z)
             cell.set_local_position({(float(c) - float(cells - 1) * 0.5f) * board::spacing, 0, 0});
             const Vec3 at = Vec3(board::centreX, 0.03f, z) +
                             board::scale * Vec3(cell.local_position().x, 0, rz);
+            if (!heroes) continue;  // the enemy plate is enough: fewer things to draw
             track::MakeMesh(world, tiles, name + "_tile", Mesh::Box, at,
                             Vec3(board::spacing * board::scale * 0.86f, 0.04f,
                                  board::spacing * board::scale * 0.86f),
                             tileLook);
-            if (!heroes) continue;
             cell.set_layer(LevelControl::kGridLayer);
             auto& volume = cell.add_component<engine::BoxCollider>();
             volume.size = {board::spacing * 0.95f, 0.3f, board::spacing * 0.95f};

@@ -194,8 +194,8 @@ MeshShape make_mesh_shape(engine::Mesh mesh, bool low_detail) {
             add_face(m, {0, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0});
             m.two_sided = true;
             break;
-        case engine::Mesh::Body:
-            add_lathe(m, body_profile(), kBodySegments, true);
+        case engine::Mesh::Body:  // a small far body (a merge unit) with half the segments
+            add_lathe(m, body_profile(), low_detail ? kBodySegments / 2 : kBodySegments, true);
             break;
     }
     return m;
