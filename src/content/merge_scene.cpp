@@ -287,7 +287,7 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
 
     lc.tutObject1 =
         Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter", {-132, -150});
-    lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 40},
+    lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92},
                          "Drag a fighter onto its twin", {0, -110});
     lc.tutObject3 = Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", {0, -60});
 }
@@ -311,22 +311,22 @@ void BuildResultScreen(World& world, GameObject& canvas, LevelControl& lc) {
     caption.caption = make_text(world, lc.logo->object(), "title", kCentre, {0, 0}, {400, 100},
                                 "VICTORY!", 64, palette::kShadow);
 
-    GameObject& figures = make_rect(world, screen, "UICharacters", kCentre, {0, 150}, {220, 220});
+    GameObject& figures = make_rect(world, screen, "UICharacters", kCentre, {0, 180}, {220, 220});
     for (int n = 0; n < 2 * merge::kLadderSize; ++n) {
         const int kind = n < merge::kLadderSize ? 0 : 1;
         const int k = n % merge::kLadderSize;
         auto& figure = make_image(world, figures, "Figure_" + std::to_string(n), kCentre, {0, 0},
-                                  {150 + 6.0f * float(k), 190 + 6.0f * float(k)}, "Avatar",
+                                  {130 + 5.0f * float(k), 150 + 5.0f * float(k)}, "Avatar",
                                   LadderColour(kind, k));
-        make_text(world, figure.object(), "power", kCentre, {0, -120}, {200, 44},
-                  std::to_string(merge::kPowers[std::size_t(k)]), 34);
+        make_text(world, figure.object(), "power", kCentre, {0, -108}, {200, 36},
+                  std::to_string(merge::kPowers[std::size_t(k)]), 28);
         figure.object().set_active(false);
         lc.UICharacters.push_back(figure.object());
     }
 
     lc.Pointer = parts::BuildRewardBar(world, screen, {0, -40});
-    lc.multiplierText = make_text(world, screen, "multiplierText", kCentre, {0, 36}, {160, 60},
-                                  "x5", 46, palette::kYellow);
+    lc.multiplierText = make_text(world, screen, "multiplierText", kCentre, {0, 20}, {160, 44},
+                                  "x5", 40, palette::kYellow);
     lc.cashText = make_text(world, screen, "cashText", kCentre, {0, -120}, {300, 70}, "+1500", 56);
     auto& claim =
         make_button(world, screen, "Claim2X", kCentre, {0, -220}, {340, 90}, "ClaimButton",
@@ -639,8 +639,8 @@ void BuildMergeScene(World& world) {
     // the whole scene is built.
     auto& lc = world.create("LevelControl").add_component<LevelControl>();
     BuildBoardHud(world, canvas, lc);
+    BuildBook(world, popupCanvas, canvas);  // its button lies under the result screen
     BuildResultScreen(world, canvas, lc);
-    BuildBook(world, popupCanvas, canvas);
     popup.levelControl = lc;
 
     lc.newMutantUnlockedPOPUP = popup;
