@@ -230,9 +230,9 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
     bar.filled = true;
     lc.curNextEnemyBar = bar;
     lc.currentEnemyImg = make_image(world, boss, "currentEnemyImg", kCentre, {-layout::bossImgX, 0},
-                                    layout::bossImgSize, "Boss_0", {0.9f, 0.3f, 0.3f, 1});
+                                    layout::bossImgSize, "BossAvatar", palette::kWhite);
     lc.nextEnemyImg = make_image(world, boss, "nextEnemyImg", kCentre, {layout::bossImgX, 0},
-                                 layout::bossImgSize, "Boss_1", {0.5f, 0.5f, 0.55f, 1});
+                                 layout::bossImgSize, "BossAvatar", {0.55f, 0.55f, 0.6f, 1});
 
     // Side bars (their holders stay hidden; the bars follow the fight all the same).
     for (bool hero : {true, false}) {
@@ -656,8 +656,11 @@ void BuildMergeScene(World& world) {
     lc.tumbosPrefab = HeroTemplates(false);
     lc.tumbosPrefabLab2 = HeroTemplates(true);
     lc.levels = MergeArmies();
+    // Boss pictures: a face in the next colour for each boss step.
+    static const char* kBossColours[] = {"Rose", "Brown", "Violet", "Black", "Gold", "Green"};
     for (int k = 0; k < merge_board::kArmyRecords / 3 + 3; ++k)
-        lc.enemyImgs.push_back("Boss_" + std::to_string(k));
+        lc.enemyImgs.push_back("BossAvatar_" + std::string(kBossColours[k % 6]) + "_" +
+                               std::to_string(k));
     BuildSounds(world, lc);
     BuildLab(world, lc);
 }

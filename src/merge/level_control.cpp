@@ -388,6 +388,9 @@ void LevelControl::update() {
         return;
     }
     if (isAutoMerge) return;
+    // The auto-merge is offered once the tutorial is over, while there is a pair to merge.
+    engine::set_active(AutoMergeBtn,
+                       keys::Tut3.get() == 1 && !autoMergeRoutine_ && SomethingToMerge());
     HandleFinger();
 }
 

@@ -58,10 +58,11 @@ TEST_F(MergeTest, BossPicturesAndBarFollowTheMergeLevel) {
         int level;
         const char *current, *next;
         float fill;
-    } cases[] = {{0, "Boss_0", "Boss_1", 0.0f},
-                 {4, "Boss_2", "Boss_3", 0.0f},
-                 {3, "Boss_1", "Boss_2", 2 / 3.0f},
-                 {500, "Boss_22", "Boss_22", 1 / 3.0f}};  // past the table: the last army, clamped
+    } cases[] = {{0, "BossAvatar_Rose_0", "BossAvatar_Brown_1", 0.0f},
+                 {4, "BossAvatar_Violet_2", "BossAvatar_Black_3", 0.0f},
+                 {3, "BossAvatar_Brown_1", "BossAvatar_Violet_2", 2 / 3.0f},
+                 // past the table: the last army and the last picture
+                 {500, "BossAvatar_Gold_22", "BossAvatar_Gold_22", 1 / 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         keys::LevelMerge.set(c.level);
@@ -102,7 +103,7 @@ TEST_F(MergeTest, AnArmyOfOnlyBadValuesGetsTheStarterAndLevelsOutOfRangeAreClamp
     EXPECT_EQ(cells(), ". . . .|. . . .|. . 2 .|. . . .");
     EXPECT_EQ(lc().HeroUnits().size(), 1u);
     EXPECT_NE(unit(2, 2), nullptr);
-    EXPECT_EQ(lc().currentEnemyImg->sprite, "Boss_0");
+    EXPECT_EQ(lc().currentEnemyImg->sprite, "BossAvatar_Rose_0");
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.front().Enemies.size());
 
     // No army records and no boss pictures: nothing is placed, nothing breaks.
