@@ -539,6 +539,9 @@ void BuildLab(World& world, LevelControl& lc) {
     GameObject& hint = make_panel(world, canvas, "labScreen");
     make_text(world, hint, "title", kTop, {0, -150}, {480, 80}, "THE LAB", 60, palette::kYellow);
     make_text(world, hint, "tip", kTop, {0, -230}, {500, 60}, "Tap a pad to build your army", 30);
+    // Under the pads as the board camera sees them.
+    make_text(world, hint, "lab1Label", kCentre, {-115, -165}, {180, 44}, "LAB 1", 32);
+    make_text(world, hint, "lab2Label", kCentre, {115, -165}, {180, 44}, "LAB 2", 32);
     hint.set_active(false);
     struct Pad {
         const char* name;
