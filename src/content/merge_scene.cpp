@@ -128,8 +128,7 @@ GameObject& BuildUnit(World& world, int kind, int k) {
     p.xpPowerBar = image;
     p.hit = fx;
     p.mySprite = "Portrait_" + std::to_string(kind == 1 ? 11 + k : k);
-    if (kind != 2 && k + 1 < merge::kLadderSize)
-        p.nextCube = AllTemplates().kinds[kind][std::size_t(k + 1)];
+    if (k + 1 < merge::kLadderSize) p.nextCube = AllTemplates().kinds[kind][std::size_t(k + 1)];
     return root;
 }
 
@@ -577,11 +576,6 @@ void BuildLab(World& world, LevelControl& lc) {
     }
 }
 
-int ArmyLadder(double perUnit) {
-    const double k = std::round(std::log2(std::max(perUnit, 1.0) / 50.0)) - 1.0;
-    return int(std::clamp(k, 0.0, 10.0));
-}
-
 }  // namespace
 
 //------------------------------------------------------------------------------------------
@@ -603,18 +597,40 @@ int EnemyHitPoints(int ladder) {
     return 50 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
 }
 
-// Level L: 1 + L / 3 enemies (at most the board), together about 100 + 500 × L hit points,
-// as units of the ladder step nearest to their share; the first L mod 3 one step up.
+// Level L: 1 + L / 3 enemies (at most the board), together at most 100 + 500 × L hit points
+// (raised a step in turn, so that they stay alike), and never fewer than the level before.
 std::vector<Levels> MergeArmies() {
     std::vector<Levels> out;
     const int board = merge_board::kEnemyRows * merge_board::kEnemyCells;
+    long previous = 0;
     for (int L = 0; L < merge_board::kArmyRecords; ++L) {
         const int count = std::min(1 + L / 3, board);
-        const int k = ArmyLadder((100.0 + 500.0 * L) / count);
+        const long target = std::max(100L + 500L * L, previous);
+        std::vector<int> ladder(std::size_t(count), 0);
+        long total = long(count) * EnemyHitPoints(0);
+        auto raise = [&](std::size_t i) {
+            total += EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]);
+            ++ladder[i];
+        };
+        // Every unit one step up in turn while the army stays within its share…
+        for (bool raised = true; raised;) {
+            raised = false;
+            for (std::size_t i = 0; i < ladder.size(); ++i)
+                if (ladder[i] < 10 &&
+                    total + EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]) <= target) {
+                    raise(i);
+                    raised = true;
+                }
+        }
+        // …and never weaker than the level before.
+        while (total < previous) {
+            const auto weakest = std::min_element(ladder.begin(), ladder.end()) - ladder.begin();
+            if (ladder[std::size_t(weakest)] >= 10) break;
+            raise(std::size_t(weakest));
+        }
+        previous = total;
         Levels record;
-        for (int i = 0; i < count; ++i)
-            record.Enemies.push_back(
-                EnemyTemplates()[std::size_t(std::min(k + (i < L % 3 ? 1 : 0), 10))]);
+        for (int k : ladder) record.Enemies.push_back(EnemyTemplates()[std::size_t(k)]);
         out.push_back(std::move(record));
     }
     return out;
