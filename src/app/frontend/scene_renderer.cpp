@@ -102,6 +102,9 @@ const Vec4 kNoMaterial{0.8f, 0.8f, 0.8f, 1.0f};
 const Vec4 kEyeColor{0.08f, 0.08f, 0.12f, 1.0f};
 constexpr int kParticlesPerBurst = 14;
 constexpr float kLowDetailPixels = 28.0f;  // screen radius below which round meshes lose detail
+// Bodies cost software GL most in their vertices: a crowd of small ones (merge units) is drawn
+// with the coarse lathe well before it would show.
+constexpr float kLowDetailBodyPixels = 90.0f;
 
 Vec3 hsv(float h, float s, float v) {
     h = h - std::floor(h);
@@ -270,7 +273,8 @@ void SceneRenderer::collect(engine::GameObject& object, Vec3 eye) {
         const Mat4 model = object.local_to_world();
         const float pixels = screen_radius(mesh, model, eye);
         if (pixels <= 0.0f) continue;
-        const bool low = pixels < kLowDetailPixels;
+        const bool low =
+            pixels < (mesh == engine::Mesh::Body ? kLowDetailBodyPixels : kLowDetailPixels);
         Item item{&meshes_.at({mesh, low}),
                   model,
                   see_through ? color : Vec4(Vec3(color), 1.0f),
