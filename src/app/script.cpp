@@ -1,18 +1,23 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/printable.h"
 #include "engine/engine.h"
 
 namespace app {
 
 namespace {
 
-bool to_number(const std::string& s, double& out) {
+// A finite number: "nan" and "inf" are no moments and no points.
+template <class T>
+bool to_number(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -67,9 +72,29 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
     };
     while (std::getline(in, raw)) {
         ++line_no;
+        if (raw.rfind("set-pref ", 0) == 0) {  // its JSON string may hold '#' and spaces
+            try {
+                script.header.set_prefs.push_back(
+                    nlohmann::json::parse(raw.substr(9)).get<std::string>());
+            } catch (const nlohmann::json::exception&) {
+                return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
+            }
+            continue;
+        }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
         auto w = words(raw);
         if (w.empty()) continue;
+        if (w[0] == "seed") {
+            std::uint64_t seed = 0;
+            if (w.size() != 2 || !to_number(w[1], seed)) return fail("expected \"seed N\"");
+            script.header.seed = seed;
+            continue;
+        }
+        if (w[0] == "scene") {
+            if (w.size() != 2) return fail("expected \"scene INDEX\" or \"scene NAME\"");
+            script.header.scene = w[1];
+            continue;
+        }
         ScriptStep step;
         step.line = line_no;
         std::size_t i = 0;
@@ -78,13 +103,21 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
                 return fail("expected seconds after \"" + w[0] + "\"");
             i = 2;
+        } else if (w[0] == "frame") {
+            step.moment = ScriptStep::Moment::Frame;
+            double n = 0;
+            if (w.size() < 2 || !to_number(w[1], n) || n < 0 || n != double(long(n)))
+                return fail("expected a frame number after \"frame\"");
+            step.frame = long(n);
+            i = 2;
         } else if (w[0] == "when-shown") {
             if (w.size() < 2) return fail("expected an object name after \"when-shown\"");
             step.moment = ScriptStep::Moment::WhenShown;
             step.shown = w[1];
             i = 2;
         } else {
-            return fail("expected a moment (at, after, when-shown), got \"" + w[0] + "\"");
+            return fail("expected a moment (at, after, when-shown, frame), got \"" +
+                        printable(w[0]) + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
@@ -96,7 +129,8 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
             double x = 0, y = 0;
-            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y))
+            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y) ||
+                !std::isfinite(float(x)) || !std::isfinite(float(y)))
                 return false;
             step.action = a;
             step.point = {float(x), float(y)};
@@ -114,6 +148,12 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 step.action = ScriptStep::Action::TapName;
                 step.target = rest_after(w, i + 1);
             }
+        } else if (act == "step") {
+            if (w.size() != i + 3 || !to_number(w[i + 1], step.game_step) ||
+                !to_number(w[i + 2], step.real_step) || !(step.real_step > 0) ||
+                !(step.real_step <= 1) || !(step.game_step >= 0) || !(step.game_step <= 1))
+                return fail("expected \"step GAME REAL\" (seconds, real in (0, 1])");
+            step.action = ScriptStep::Action::Step;
         } else if (act == "drag") {
             std::size_t at = i + 1;
             step.action = ScriptStep::Action::Drag;
@@ -123,25 +163,48 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "fingers") {
+            double n = 0;
+            if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
+                n != double(int(n)))
+                return fail("expected \"fingers N\" with N a whole number from 0 to 10");
+            step.action = ScriptStep::Action::Fingers;
+            step.fingers = int(n);
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
-            return fail("unknown action \"" + rest_after(w, i) + "\"");
+            return fail("unknown action \"" + printable(rest_after(w, i)) + "\"");
         }
         script.steps.push_back(step);
     }
     return script;
 }
 
-std::optional<Script> load_script(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the script";
+std::optional<Script> load_script(const std::filesystem::path& file, std::string& error,
+                                  std::size_t max_bytes) {
+    const std::string name = printable(file.string());
+    std::error_code ec;
+    if (file.empty() || std::filesystem::is_directory(file, ec)) {
+        error = name + ": not a script file";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_script(text.str(), file.string(), error);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = name + ": cannot open the script";
+        return std::nullopt;
+    }
+    // A pipe or a device may be read (--script <(…)), but never past the limit.
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, std::size_t(in.gcount()));
+        if (text.size() > max_bytes) {
+            error =
+                name + ": more than " + std::to_string(max_bytes) + " bytes, too long for a script";
+            return std::nullopt;
+        }
+    }
+    return parse_script(text, name, error);
 }
 
 bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
@@ -155,6 +218,8 @@ bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
             engine::GameObject* o = engine.world.find(step.shown);
             return o && o->active_in_hierarchy();
         }
+        case ScriptStep::Moment::Frame:
+            return frames_ >= step.frame;
     }
     return false;
 }
@@ -186,6 +251,8 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             release_pending_ = true;
             break;
         }
+        case ScriptStep::Action::Step:  // the driver steps frames; a played script ignores it
+            break;
         case ScriptStep::Action::Drag: {
             auto end = [&](const ScriptStep::End& e) -> std::optional<engine::Vec2> {
                 if (e.name.empty()) return e.point;
@@ -209,6 +276,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
             break;
+        case ScriptStep::Action::Fingers:
+            engine.input.feed_touch_count(step.fingers);
+            break;
         case ScriptStep::Action::Quit:
             quit_ = true;
             break;
@@ -231,6 +301,10 @@ bool ScriptPlayer::drag_step(engine::Engine& engine) {
 }
 
 void ScriptPlayer::before_frame(engine::Engine& engine) {
+    const struct CountFrame {
+        long& n;
+        ~CountFrame() { ++n; }
+    } count{frames_};
     if (drag_step(engine)) return;
     if (release_pending_) {  // the second frame of a tap
         engine.input.feed_up();
@@ -241,7 +315,7 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
         const ScriptStep& step = script_.steps[next_];
         if (!due(step, engine)) break;
         // Moments are the nominal times of the steps, so that "after" does not drift by the
-        // frame granularity; a when-shown moment is the frame it was seen in.
+        // frame granularity; a when-shown or frame moment is the frame it was seen in.
         if (step.moment == ScriptStep::Moment::At)
             last_moment_ = step.seconds;
         else if (step.moment == ScriptStep::Moment::After)

@@ -60,8 +60,20 @@ void Physics::remove(Component& c) {
     std::erase(bodies_, &c);
 }
 
+Collider::Bounds Collider::cached_box_bounds(Vec3 half) const {
+    const GameObject& o = object();
+    const std::uint64_t version = o.pose_version();
+    if (version != bounds_version_ || center != bounds_center_ || half != bounds_half_) {
+        bounds_ = shapes::box_bounds(o.world_matrix(), center, half);
+        bounds_version_ = version;
+        bounds_center_ = center;
+        bounds_half_ = half;
+    }
+    return bounds_;
+}
+
 Collider::Bounds BoxCollider::world_bounds() const {
-    return shapes::box_bounds(object().local_to_world(), center, size * 0.5f);
+    return cached_box_bounds(size * 0.5f);
 }
 
 Vec3 SphereCollider::world_center() const {
@@ -82,7 +94,7 @@ constexpr float kPlaneHalf = 5.0f;  // the plane is 10 x 10 in its local x-z
 }
 
 Collider::Bounds PlaneCollider::world_bounds() const {
-    return shapes::box_bounds(object().local_to_world(), center, Vec3(kPlaneHalf, 0, kPlaneHalf));
+    return cached_box_bounds(Vec3(kPlaneHalf, 0, kPlaneHalf));
 }
 
 //------------------------------------------------------------------------------------------
@@ -99,9 +111,9 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
 //------------------------------------------------------------------------------------------
 Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
     const GameObject& eye = camera.object();
-    const float half_height = std::tan(glm::radians(camera.field_of_view) * 0.5f);
     const bool sized = screen_size.x > 0.0f && screen_size.y > 0.0f;
     const float width_per_height = sized ? screen_size.x / screen_size.y : 1.0f;
+    const float half_height = std::tan(glm::radians(camera.vertical_fov(width_per_height)) * 0.5f);
     // Screen pixels (y down) to -1 … 1 on the view, y up.
     const Vec2 ndc =
         sized ? Vec2(2.0f * point.x / screen_size.x - 1.0f, 1.0f - 2.0f * point.y / screen_size.y)

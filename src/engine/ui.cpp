@@ -26,7 +26,7 @@ Area area_of(const RectTransform& rt, Vec2 screen) {
     const RectTransform* parent = parent_rect(rt.object());
     if (!parent && rt.object().get_component<Canvas>()) return whole;  // a canvas root
     const Area p = parent ? area_of(*parent, screen) : whole;
-    const float scale = screen.y / kReferenceScreen.y;
+    const float scale = layout_scale(screen);
     const Vec2 size = (rt.anchor_max - rt.anchor_min) * p.size + rt.size * scale;
     const Vec2 pivot_at = p.min + glm::mix(rt.anchor_min, rt.anchor_max, rt.pivot) * p.size +
                           rt.anchored_position * scale;
@@ -34,6 +34,16 @@ Area area_of(const RectTransform& rt, Vec2 screen) {
 }
 
 }  // namespace
+
+float layout_scale(Vec2 screen_size) {
+    const float s =
+        std::min(screen_size.x / kReferenceScreen.x, screen_size.y / kReferenceScreen.y);
+    return s > 0.0f ? s : 1.0f;
+}
+
+Vec2 layout_size(Vec2 screen_size) {
+    return screen_size / layout_scale(screen_size);
+}
 
 ScreenRect RectTransform::screen_rect(Vec2 screen_size) const {
     const Area a = area_of(*this, screen_size);
@@ -74,18 +84,19 @@ void collect_widgets(const GameObject& o, std::vector<RectTransform*>& out) {
     for (const GameObject* child : o.children()) collect_widgets(*child, out);
 }
 
-Button* button_under(const Ui& ui, World& world, Vec2 point) {
-    const auto hits = ui.hit_test(world, point);
+Button* button_under(const Ui& ui, World& world, Vec2 point, bool overlays_only) {
+    const auto hits = ui.hit_test(world, point, overlays_only);
     return hits.empty() ? nullptr : hits.front()->object().get_component_in_parent<Button>();
 }
 
 }  // namespace
 
-std::vector<RectTransform*> Ui::draw_order(World& world) const {
+std::vector<RectTransform*> Ui::draw_order(World& world, bool overlays_only) const {
     // Canvases inside another canvas are drawn with it, in its hierarchy order.
     std::vector<Canvas*> canvases;
     world.for_each_live_component([&](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && !nested(*canvas))
+        if (auto* canvas = dynamic_cast<Canvas*>(&c);
+            canvas && !nested(*canvas) && (!overlays_only || canvas->system_overlay))
             canvases.push_back(canvas);
     });
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
@@ -96,9 +107,9 @@ std::vector<RectTransform*> Ui::draw_order(World& world) const {
     return out;
 }
 
-std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point) const {
+std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point, bool overlays_only) const {
     std::vector<Graphic*> hits;
-    const auto order = draw_order(world);
+    const auto order = draw_order(world, overlays_only);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const auto graphics = (*it)->object().get_components<Graphic>();
         if (graphics.empty() || !(*it)->screen_rect(screen_size).contains(point)) continue;
@@ -112,12 +123,13 @@ bool Ui::is_pointer_over_ui(World& world, Vec2 point) const {
     return !hit_test(world, point).empty();
 }
 
-void Ui::handle_pointer(World& world, const Input& input) {
-    if (input.pointer_pressed()) pressed_ = button_under(*this, world, input.pointer_position());
+void Ui::handle_pointer(World& world, const Input& input, bool overlays_only) {
+    if (input.pointer_pressed())
+        pressed_ = button_under(*this, world, input.pointer_position(), overlays_only);
     if (!input.pointer_released()) return;
     Button* pressed = pressed_.get();
     pressed_.reset();  // before the listeners run: one of them may press again or load a scene
-    if (pressed && pressed == button_under(*this, world, input.pointer_position()) &&
+    if (pressed && pressed == button_under(*this, world, input.pointer_position(), overlays_only) &&
         pressed->active_and_enabled() && pressed->interactable)
         pressed->click();
 }

@@ -1,14 +1,19 @@
 // ui.h - screen widgets: canvases, layout rectangles, images, texts, buttons, the hit test.
 //
 // Layout units are those of a 540 x 960 reference screen, y upwards, as a layout editor
-// would write them; the canvas scales them to the real screen by its height. A widget's
+// would write them; the canvas scales them to the real screen so that the whole reference
+// screen fits (layout_scale: by the height on screens as narrow as 9:16 or wider, by the
+// width on narrower, taller ones). The extra room of another aspect ratio lies at the edges,
+// where the anchors put it: widgets anchored to an edge move out with it, stretched ones
+// grow, and nothing designed inside 540 x 960 is cut off or pushed together. A widget's
 // rectangle is placed in its parent's rectangle by anchors (0 … 1 in the parent), a pivot,
 // an anchored position (offset of the pivot from the anchor point) and a size (added to the
 // anchors' span, so with equal min and max anchors it is simply the size).
 // Draw order is the hierarchy's depth-first order; later widgets lie on top.
 // Pointer handling (frame step 5): a button is clicked when the pointer is pressed and
 // then released over it while it is interactable; the press and release are hit-tested
-// against every active widget that takes pointer hits, topmost first.
+// against every active widget that takes pointer hits, topmost first. While the app is in the
+// background only system overlays (the sandbox ad screens, the consent form) take the pointer.
 #pragma once
 
 #include <functional>
@@ -24,6 +29,11 @@ class Input;
 
 inline constexpr Vec2 kReferenceScreen{540.0f, 960.0f};
 
+// Screen pixels per layout unit on a screen of this size (see the top of this file).
+float layout_scale(Vec2 screen_size);
+// The screen in layout units: at least the reference screen, larger in one direction.
+Vec2 layout_size(Vec2 screen_size);
+
 struct ScreenRect {  // screen pixels, y downwards
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
@@ -35,7 +45,8 @@ struct ScreenRect {  // screen pixels, y downwards
 //------------------------------------------------------------------------------------------
 class Canvas : public Component {
   public:
-    int sort_order = 0;  // higher canvases lie on top
+    int sort_order = 0;           // higher canvases lie on top
+    bool system_overlay = false;  // shown over the app by the system: works in the background
 };
 
 class RectTransform : public Component {
@@ -100,10 +111,11 @@ class Ui {
   public:
     Vec2 screen_size = kReferenceScreen;  // set by the front end
 
-    std::vector<Graphic*> hit_test(World& world, Vec2 point) const;  // topmost first
-    bool is_pointer_over_ui(World& world, Vec2 point) const;         // any hit at all
-    void handle_pointer(World& world, const Input& input);           // frame step 5
-    std::vector<RectTransform*> draw_order(World& world) const;      // bottom first
+    std::vector<Graphic*> hit_test(World& world, Vec2 point, bool overlays_only = false) const;
+    bool is_pointer_over_ui(World& world, Vec2 point) const;  // any hit at all
+    // Frame step 5; in the background only system overlays' buttons are handled.
+    void handle_pointer(World& world, const Input& input, bool overlays_only = false);
+    std::vector<RectTransform*> draw_order(World& world, bool overlays_only = false) const;
 
   private:
     Ref<Button> pressed_;

@@ -1,12 +1,14 @@
 #include "runner/indicator.h"
 
+#include <algorithm>
+
 #include "foundation/saved_keys.h"
 
 void Indicator::on_enable() {
     if (flat) flat->object().set_active(false);
     if (ass) ass->object().set_active(false);
 
-    const int stage = keys::Stage.get();
+    const std::int64_t stage = keys::Stage.get();  // wide: the last block reaches 2147483652
     cur = myIndex + (stage / 6) * 6;
     if (text) text->text = std::to_string(cur);
     if (endsInAFight) isFlat = !endsInAFight(ResourceOfStage(cur - 1));
@@ -14,7 +16,7 @@ void Indicator::on_enable() {
     const engine::Ref<engine::Image>& look = isFlat ? flat : ass;
     if (!look) return;
     look->object().set_active(true);
-    const int current = stage + 1;
+    const std::int64_t current = stage + 1;
     if (cur < current)
         look->sprite = isFlat ? flat_Pre : ass_Pre;
     else if (cur == current)
@@ -23,9 +25,9 @@ void Indicator::on_enable() {
         look->sprite = isFlat ? flat_Next : ass_Next;
 }
 
-int Indicator::ResourceOfStage(int stage) {
+int Indicator::ResourceOfStage(std::int64_t stage) {
     // The levels run 1 … 30, then 13 … 30 over and over ("Level" wraps from 30 to 12).
-    constexpr int kLast = 30, kWrapTo = 12;
-    if (stage < kLast) return stage + 1;
-    return kWrapTo + (stage - kLast) % (kLast - kWrapTo) + 1;
+    constexpr std::int64_t kLast = 30, kWrapTo = 12;
+    if (stage < kLast) return int(std::max<std::int64_t>(stage, 0) + 1);
+    return int(kWrapTo + (stage - kLast) % (kLast - kWrapTo) + 1);
 }

@@ -6,6 +6,7 @@
 // number leads to (after the 30 -> 12 wrap) ends in a battle or a merge fight.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,9 +21,9 @@ class Indicator : public engine::Component {
     std::string ass_Next, ass_Cur, ass_Pre;     // the same for an ass cell
     bool isFlat = true;                         // which look this cell uses
     std::function<bool(int resource)> endsInAFight;  // set: isFlat follows the level's ending
-    int cur = 0;                                     // the level number shown
+    std::int64_t cur = 0;                            // the level number shown
 
     void on_enable() override;  // refresh from "Stage"
 
-    static int ResourceOfStage(int stage);  // "Levels/Level " + this plays at that stage
+    static int ResourceOfStage(std::int64_t stage);  // "Levels/Level " + this plays then
 };

@@ -44,6 +44,12 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.scene, "GamePlay");
     EXPECT_EQ(o.script, "s.txt");
+
+    const auto window = parse_command_line({"--gles", "--window", "1080x2400"});
+    ASSERT_EQ(window.error, "");
+    EXPECT_TRUE(window.options.gles);
+    EXPECT_EQ(window.options.window_width, 1080);
+    EXPECT_EQ(window.options.window_height, 2400);
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
@@ -59,13 +65,30 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
         {{"--set-pref", "Level=bool:1"}, "unknown type \"bool\""},
         {{"--seed", "-1"}, "--seed expects"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+        {{"--summary-json", "r.jsonl"}, "it needs --autoplay"},
+        {{"--autoplay", "--summary-json", ""}, "--summary-json needs a file"},
+        {{"--scene", "4294967297"}, "--scene expects a build index or a name, got \"4294967297\""},
+        {{"--scene", "-99999999999"}, "--scene expects"},
+        {{"--script", ""}, "--script needs a file"},
+        {{"--set-pref", "a\nb=int:1"}, "the key \"a\\nb\" holds control characters"},
+        {{"--set-pref", "a\rb=int:x"}, "the key \"a\\rb\" holds control characters"},
+        {{"--set-pref", "Level=int:1\n2"}, "\"1\\n2\" is not a 32-bit integer"},
+        {{"--bo\r\ngus\x1b[2J"}, "unknown option \"--bo\\r\\ngus\\x1b[2J\""},
+        {{"--dt", "x\ny"}, "--dt expects seconds in (0, 1], got \"x\\ny\""},
+        {{"--headless", "--gles"}, "--gles needs the window"},
+        {{"--window", "1080"}, "--window expects"},
+        {{"--window", "100x2400"}, "--window expects"},
+        {{"--window", "1080x2400x3"}, "--window expects"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = parse_command_line(args);
         EXPECT_NE(r.error.find(message), std::string::npos)
             << "args: " << args[0] << " -> " << r.error;
-        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+        EXPECT_EQ(r.error.find_first_of("\n\r"), std::string::npos) << r.error;
     }
+    // Scene names and plain indices pass; the driver looks them up.
+    for (const char* scene : {"3", "0", "GamePlay", "Level 2"})
+        EXPECT_EQ(parse_command_line({"--scene", scene}).error, "") << scene;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using testing_support::EngineTest;
 
 std::vector<std::string>* g_events = nullptr;
 void note(std::string what) {
-    g_events->push_back(std::move(what));
+    if (g_events) g_events->push_back(std::move(what));  // none while the fixture goes
 }
 
 class Recorder : public engine::Component {
@@ -41,6 +41,7 @@ class Recorder : public engine::Component {
 class FrameOrderTest : public EngineTest {
   protected:
     FrameOrderTest() { g_events = &events; }
+    ~FrameOrderTest() override { g_events = nullptr; }  // the engine goes after `events`
     std::vector<std::string> events;
 };
 
@@ -74,6 +75,27 @@ TEST_F(FrameOrderTest, HooksRunInTheDocumentedOrder) {
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2], "disable");
     EXPECT_EQ(events.back(), "destroy") << "end-of-frame destruction runs last";
+}
+
+// Builds, in its start, an object that overlaps a volume already there (the way a level
+// director builds the level with the character standing on its first trigger).
+class Director : public engine::Component {
+  public:
+    void start() override {
+        engine::GameObject& o = world().create("built");
+        o.add_component<Recorder>();
+        o.add_component<engine::BoxCollider>();
+    }
+};
+
+TEST_F(FrameOrderTest, WhatAStartBuildsStartsBeforeItsFirstContact) {
+    world().create("volume").add_component<engine::BoxCollider>();
+    world().create("director").add_component<Director>();
+    frames(1);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 4),
+              (std::vector<std::string>{"awake", "enable", "start", "trigger"}))
+        << "the built component starts in the same step 3, before physics reports to it";
 }
 
 }  // namespace

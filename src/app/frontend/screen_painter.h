@@ -3,8 +3,8 @@
 // Widgets come in the engine's draw order (Ui::draw_order, bottom first), each at its
 // RectTransform's screen rectangle scaled to the frame's pixels. Images are drawn by their
 // sprite's look (sprite_looks.h), cut horizontally when filled; texts in DejaVu Sans Bold
-// at font_size x (frame height / 960), word-wrapped to their rectangle, aligned, centred
-// vertically. An image whose object is turned about z (its world rotation) is drawn turned
+// at font_size layout units (engine::layout_scale), word-wrapped to their rectangle, aligned,
+// centred vertically. An image whose object is turned about z (its world rotation) is drawn turned
 // by that angle about its RectTransform's pivot, counter-clockwise for a positive angle;
 // the rectangle itself stays where the layout puts it.
 // A Button's subtree is pressed in while the finger is held over it and greyed
@@ -15,7 +15,9 @@
 // other things (the fat bar's pulse) must not hide their widgets; Animator::has_bool is
 // used when the engine offers it. On top: the latest toast for 2 s (3.5 s when long) of
 // real time near the bottom, and an "OFFLINE" badge while the internet is unreachable.
-// Uses Dear ImGui's draw lists and its OpenGL 3 renderer.
+// Every text is outlined in the opposite of its lightness, so it reads on any background.
+// Uses Dear ImGui's draw lists and its OpenGL 3 renderer (imgui_renderer_gl.cpp), on desktop
+// OpenGL and OpenGL ES alike.
 #pragma once
 
 #include <imgui.h>
@@ -36,6 +38,10 @@ class Engine;
 }  // namespace engine
 
 namespace app {
+
+// Where the "OFFLINE" badge lies on a screen of `screen` pixels: top centre, under the top
+// row every scene shares (settings, level label, cash), clear of the titles.
+engine::ScreenRect offline_badge_rect(engine::Vec2 screen);
 
 class ScreenPainter {
   public:
