@@ -8,6 +8,7 @@
 
 #include "economy/speed_meter.h"
 #include "foundation/saved_keys.h"
+#include "merge/level_control.h"
 #include "runner/edible.h"
 #include "runner/game_manager.h"
 #include "runner/obstacle.h"
@@ -83,11 +84,7 @@ void Autoplay::before_frame() {
         if (held_) Release();
         player_.reset();
         if (scene == kBattleScene) return PlayBattle();
-        if (scene == kMergeScene) {
-            if (auto outcome = merge_.before_frame(); outcome && pending_)
-                current_.ending = *outcome;
-            return;
-        }
+        if (scene == kMergeScene) return PlayMerge();
         // A hand-over ends its level when the other scene takes over.
         if (pending_) Emit(keys::Cash.get());
         return;
@@ -363,6 +360,24 @@ void Autoplay::Finish(const std::string& ending, float weight) {
     current_.stage = stage_;
     current_.ending = ending;
     current_.weight = weight;
+}
+
+// The merge board is MergeBot's; the level's line gets the outcome, both sides' hit points
+// at the fight's start and the declined reward's multiplier.
+void Autoplay::PlayMerge() {
+    const auto outcome = merge_.before_frame();
+    if (!pending_) return;
+    if (outcome) {
+        current_.ending = *outcome;
+        if (const auto* lc = engine_.world.find_component<LevelControl>()) {
+            current_.enemyPower = float(lc->enemyXPTotal);
+            current_.playerPower = float(lc->playerXPTotal);
+        }
+    }
+    if (const auto multiplier = merge_.take_decline(); multiplier && current_.choice.empty()) {
+        current_.choice = "decline";
+        current_.multiplier = *multiplier;
+    }
 }
 
 // What the reward meter showed when the bot took its choice: the zone's "x" + multiplier.

@@ -43,8 +43,9 @@ class Autoplay {
         float weight = 0.0f;    // at the finish line (or the fall)
         int cash = 0;           // after the result was taken
         double seconds = 0;     // game time from the level's start to the result taken
-        float enemyPower = 0;   // battle: the enemy's starting power (0 elsewhere)
-        float playerPower = 0;  // battle: the player's starting power
+        float enemyPower = 0;   // battle: the enemy's starting power; merge fight: the enemy
+                                // army's hit points at its start (0 elsewhere)
+        float playerPower = 0;  // battle: the player's starting power; merge fight: the heroes'
         int multiplier = 0;     // the reward meter's zone when the choice was taken (0: none)
         std::string choice;     // "claim" or "decline" on the reward meter, "" without one
         std::string line() const;
@@ -84,6 +85,7 @@ class Autoplay {
     bool PlayStartup();  // a tap on the policy or the consent form; true when it tapped
     void ScanLevel(Player& player);
     void PlayBattle();
+    void PlayMerge();
     void PlayLevel(Player& player);
     void HandleResult();
     void Steer(Player& player);

@@ -1,7 +1,9 @@
 #include "app/autoplay_merge.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
@@ -27,6 +29,11 @@ void MergeBot::reset() {
     step_ = 0;
     rest_ = 0;
     reported_ = false;
+    declined_.reset();
+}
+
+std::optional<int> MergeBot::take_decline() {
+    return std::exchange(declined_, std::nullopt);
 }
 
 std::optional<std::string> MergeBot::before_frame() {
@@ -48,7 +55,10 @@ std::optional<std::string> MergeBot::before_frame() {
 void MergeBot::Think(LevelControl& lc) {
     if (TapShown("ClosePopup")) return;  // an unlock pop-up lies over everything
     if (lc.isWin || lc.isDeath) {
-        TapShown("MoThanks");  // shown 4 s after the end
+        if (TapShown("MoThanks")) {  // shown 4 s after the end
+            const std::string& shown = lc.multiplierText ? lc.multiplierText->text : "";
+            declined_ = shown.size() > 1 ? std::atoi(shown.c_str() + 1) : 0;
+        }
         return;
     }
     if (lc.isFight || lc.isAutoMerge || lc.placingEnemies()) return;

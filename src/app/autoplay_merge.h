@@ -25,6 +25,8 @@ class MergeBot {
     void reset();  // a new visit of the scene
     // Plays one frame; returns "merge won" or "merge lost" once, in the frame the fight ends.
     std::optional<std::string> before_frame();
+    // The result screen's multiplier when the bot declined its reward, once.
+    std::optional<int> take_decline();
 
     static constexpr float kClearlyStronger = 8.0f;  // heroes' hit points over the enemy's
 
@@ -43,6 +45,7 @@ class MergeBot {
     engine::Vec2 from_{0.0f}, to_{0.0f};
     int rest_ = 0;  // frames to let the board settle after a gesture
     bool reported_ = false;
+    std::optional<int> declined_;
 };
 
 }  // namespace app
