@@ -640,6 +640,8 @@ std::vector<Levels> MergeArmies() {
 // The scene
 //------------------------------------------------------------------------------------------
 void BuildMergeScene(World& world) {
+    // A full fight runs two bar animations for each blow of 32 units: room for them up front.
+    engine::tweens().reserve(256, 8);
     auto sky = engine::make_material("Skybox", palette::kSky);
     sky->main_texture = "Sky_Day";
     engine::render_settings().skybox = sky;
