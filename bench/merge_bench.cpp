@@ -44,8 +44,9 @@ void start_full_fight(engine::Engine& eng) {
     eng.scenes.load_now(eng.world, content::kMergeScene);
     LevelControl* lc = eng.world.find_component<LevelControl>();
     for (int i = 0; i < 600 && lc->placingEnemies(); ++i) eng.frame(1.0f / 60.0f);
-    for (Power* p : lc->HeroUnits()) p->xpPower = p->totalXPPower = 1'000'000'000;
-    for (Power* p : lc->EnemyUnits()) p->xpPower = p->totalXPPower = 1'000'000'000;
+    // 16 × 10^8 still fits the side totals' 32 bits.
+    for (Power* p : lc->HeroUnits()) p->xpPower = p->totalXPPower = 100'000'000;
+    for (Power* p : lc->EnemyUnits()) p->xpPower = p->totalXPPower = 100'000'000;
     lc->StartFighting();
     for (int i = 0; i < 120; ++i) eng.frame(1.0f / 60.0f);
 }
