@@ -9,6 +9,7 @@
 #include "economy/speed_meter.h"
 #include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
+#include "merge/level_control.h"
 #include "runner/edible.h"
 #include "runner/game_manager.h"
 #include "runner/obstacle.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kRunnerScene = 1;
 constexpr int kBattleScene = 3;
+constexpr int kMergeScene = 5;
 constexpr float kUprightDegrees = 3.5f;        // the meter's best zone is about ±4°
 constexpr engine::Vec2 kGrip{270.0f, 820.0f};  // where the finger rests while running
 constexpr float kMaxDragPx = 14.0f;            // a careful finger: pixels per frame
@@ -74,12 +76,14 @@ void Autoplay::before_frame() {
         moThanks_.reset();
         claim2X_.reset();
         mainScreen_.reset();
+        merge_.reset();
     }
     if (PlayStartup()) return;  // the policy and the consent form come before any mode
     if (scene != kRunnerScene) {
         if (held_) Release();
         player_.reset();
         if (scene == kBattleScene) return PlayBattle();
+        if (scene == kMergeScene) return PlayMerge();
         // A hand-over ends its level when the other scene takes over.
         if (pending_) Emit(keys::Cash.get());
         return;
@@ -355,6 +359,24 @@ void Autoplay::Finish(const std::string& ending, float weight) {
     current_.stage = stage_;
     current_.ending = ending;
     current_.weight = weight;
+}
+
+// The merge board is MergeBot's; the level's line gets the outcome, both sides' hit points
+// at the fight's start and the declined reward's multiplier.
+void Autoplay::PlayMerge() {
+    const auto outcome = merge_.before_frame();
+    if (!pending_) return;
+    if (outcome) {
+        current_.ending = *outcome;
+        if (const auto* lc = engine_.world.find_component<LevelControl>()) {
+            current_.enemyPower = float(lc->enemyXPTotal);
+            current_.playerPower = float(lc->playerXPTotal);
+        }
+    }
+    if (const auto multiplier = merge_.take_decline(); multiplier && current_.choice.empty()) {
+        current_.choice = "decline";
+        current_.multiplier = *multiplier;
+    }
 }
 
 // What the reward meter showed when the bot took its choice: the zone's "x" + multiplier.

@@ -7,14 +7,15 @@
 // (pipe mode 1), keeps a free lane in the tube (pipe mode 2), and on the result panel
 // declines the reward ("MoThanks", shown after 3 s) or, when asked to, claims it first
 // ("Claim2X") and declines if no ad pays within two seconds.
+// On the merge board it plays as MergeBot (autoplay_merge.h) says.
 // In the twerk battle it taps when the swinging pointer will stand within 3.5° of upright
 // on the frame the tap is read (the best zone), and takes the reward screen the same way.
 // On the way in it accepts the privacy policy and answers the consent form with consent
 // (autoplay_startup.cpp).
 // Each finished level gives one line: number, ending, weight at the finish, cash.
 //     level 1 (stage 1): rocket, weight 37.5, cash 500
-// Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle, counted
-// when the runner is back), "merge" (hand-over to the merge scene), "death".
+// Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle), "merge won"
+// / "merge lost" (the merge fight), both counted when the runner is back, "death".
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_merge.h"
 #include "engine/engine.h"
 
 class Player;
@@ -42,8 +44,9 @@ class Autoplay {
         float weight = 0.0f;    // at the finish line (or the fall)
         int cash = 0;           // after the result was taken
         double seconds = 0;     // game time from the level's start to the result taken
-        float enemyPower = 0;   // battle: the enemy's starting power (0 elsewhere)
-        float playerPower = 0;  // battle: the player's starting power
+        float enemyPower = 0;   // battle: the enemy's starting power; merge fight: the enemy
+                                // army's hit points at its start (0 elsewhere)
+        float playerPower = 0;  // battle: the player's starting power; merge fight: the heroes'
         int multiplier = 0;     // the reward meter's zone when the choice was taken (0: none)
         std::string choice;     // "claim" or "decline" on the reward meter, "" without one
         std::string line() const;
@@ -83,6 +86,7 @@ class Autoplay {
     bool PlayStartup();  // a tap on the policy or the consent form; true when it tapped
     void ScanLevel(Player& player);
     void PlayBattle();
+    void PlayMerge();
     void PlayLevel(Player& player);
     void HandleResult();
     bool PlayRewardScreen();  // the reward meter: true while claiming or watching
@@ -103,6 +107,7 @@ class Autoplay {
 
     engine::Engine& engine_;
     Options options_;
+    MergeBot merge_{engine_};
 
     // The finger
     bool held_ = false;

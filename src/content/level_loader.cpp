@@ -1,6 +1,7 @@
 #include "content/level_loader.h"
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -109,9 +110,38 @@ engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_n
         return nullptr;
     }
     if (desc->name.empty()) desc->name = std::filesystem::path(file_name).stem().string();
-    return std::make_shared<engine::Prefab>(engine::Prefab{
+    std::string ending;
+    for (const auto& piece : desc->pieces)
+        if (piece.kind == level::PieceKind::Finish) ending = piece.line;
+    auto prefab = std::make_shared<engine::Prefab>(engine::Prefab{
         desc->name,
         [desc](engine::World& w) -> engine::GameObject& { return track::BuildLevel(w, *desc); }});
+    SetLevelEnding(prefab, ending);
+    return prefab;
+}
+
+namespace {
+struct Ending {
+    std::weak_ptr<const engine::Prefab> level;
+    std::string line;
+};
+std::map<const engine::Prefab*, Ending>& Endings() {
+    static std::map<const engine::Prefab*, Ending> endings;
+    return endings;
+}
+}  // namespace
+
+void SetLevelEnding(const engine::PrefabPtr& level, std::string line) {
+    auto& endings = Endings();
+    std::erase_if(endings, [](const auto& e) { return e.second.level.expired(); });
+    endings[level.get()] = {level, std::move(line)};
+}
+
+std::string LevelEnding(const engine::PrefabPtr& level) {
+    const auto& endings = Endings();
+    const auto it = endings.find(level.get());
+    if (!level || it == endings.end() || it->second.level.lock() != level) return {};
+    return it->second.line;
 }
 
 void RegisterLevelLoader(engine::Resources& resources, std::filesystem::path data_dir) {

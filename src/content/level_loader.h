@@ -39,6 +39,10 @@ engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& 
 // The same for a level's text; `file_name` starts every reason.
 engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_name,
                                 std::string& error);
+// The finish line a level resource ends at ("Finish", "Finish_2", "Finish_3"), as its loader
+// noted it; "" for a resource no level loader made. Main thread only.
+std::string LevelEnding(const engine::PrefabPtr& level);
+void SetLevelEnding(const engine::PrefabPtr& level, std::string line);
 // Line and column (1-based; column 0 right after a line break) of a byte count into text,
 // the way the JSON reader counts them.
 std::pair<int, int> LineAndColumn(std::string_view text, std::size_t bytes_read);

@@ -118,7 +118,8 @@ GameObject& BuildUnit(World& world, int kind, int k) {
     auto& fx = root.add_component<engine::ParticleSystem>();
     fx.play_on_awake = false;
     fx.color = kind == 2 ? Vec4{1.0f, 0.9f, 0.5f, 1} : Vec4{1.0f, 0.5f, 0.4f, 1};
-    fx.lifetime = 0.4f;
+    fx.lifetime = 0.35f;
+    fx.sparks = 6;  // a blow every second from every unit: small bursts
 
     auto& p = root.add_component<Power>();
     p.isLab2 = kind == 1;
@@ -128,8 +129,7 @@ GameObject& BuildUnit(World& world, int kind, int k) {
     p.xpPowerBar = image;
     p.hit = fx;
     p.mySprite = "Portrait_" + std::to_string(kind == 1 ? 11 + k : k);
-    if (kind != 2 && k + 1 < merge::kLadderSize)
-        p.nextCube = AllTemplates().kinds[kind][std::size_t(k + 1)];
+    if (k + 1 < merge::kLadderSize) p.nextCube = AllTemplates().kinds[kind][std::size_t(k + 1)];
     return root;
 }
 
@@ -230,9 +230,9 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
     bar.filled = true;
     lc.curNextEnemyBar = bar;
     lc.currentEnemyImg = make_image(world, boss, "currentEnemyImg", kCentre, {-layout::bossImgX, 0},
-                                    layout::bossImgSize, "Boss_0", {0.9f, 0.3f, 0.3f, 1});
+                                    layout::bossImgSize, "BossAvatar", palette::kWhite);
     lc.nextEnemyImg = make_image(world, boss, "nextEnemyImg", kCentre, {layout::bossImgX, 0},
-                                 layout::bossImgSize, "Boss_1", {0.5f, 0.5f, 0.55f, 1});
+                                 layout::bossImgSize, "BossAvatar", {0.55f, 0.55f, 0.6f, 1});
 
     // Side bars (their holders stay hidden; the bars follow the fight all the same).
     for (bool hero : {true, false}) {
@@ -287,7 +287,7 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
 
     lc.tutObject1 =
         Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter", {-132, -150});
-    lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 40},
+    lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92},
                          "Drag a fighter onto its twin", {0, -110});
     lc.tutObject3 = Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", {0, -60});
 }
@@ -311,22 +311,22 @@ void BuildResultScreen(World& world, GameObject& canvas, LevelControl& lc) {
     caption.caption = make_text(world, lc.logo->object(), "title", kCentre, {0, 0}, {400, 100},
                                 "VICTORY!", 64, palette::kShadow);
 
-    GameObject& figures = make_rect(world, screen, "UICharacters", kCentre, {0, 150}, {220, 220});
+    GameObject& figures = make_rect(world, screen, "UICharacters", kCentre, {0, 180}, {220, 220});
     for (int n = 0; n < 2 * merge::kLadderSize; ++n) {
         const int kind = n < merge::kLadderSize ? 0 : 1;
         const int k = n % merge::kLadderSize;
         auto& figure = make_image(world, figures, "Figure_" + std::to_string(n), kCentre, {0, 0},
-                                  {150 + 6.0f * float(k), 190 + 6.0f * float(k)}, "Avatar",
+                                  {130 + 5.0f * float(k), 150 + 5.0f * float(k)}, "Avatar",
                                   LadderColour(kind, k));
-        make_text(world, figure.object(), "power", kCentre, {0, -120}, {200, 44},
-                  std::to_string(merge::kPowers[std::size_t(k)]), 34);
+        make_text(world, figure.object(), "power", kCentre, {0, -108}, {200, 36},
+                  std::to_string(merge::kPowers[std::size_t(k)]), 28);
         figure.object().set_active(false);
         lc.UICharacters.push_back(figure.object());
     }
 
     lc.Pointer = parts::BuildRewardBar(world, screen, {0, -40});
-    lc.multiplierText = make_text(world, screen, "multiplierText", kCentre, {0, 36}, {160, 60},
-                                  "x5", 46, palette::kYellow);
+    lc.multiplierText = make_text(world, screen, "multiplierText", kCentre, {0, 20}, {160, 44},
+                                  "x5", 40, palette::kYellow);
     lc.cashText = make_text(world, screen, "cashText", kCentre, {0, -120}, {300, 70}, "+1500", 56);
     auto& claim =
         make_button(world, screen, "Claim2X", kCentre, {0, -220}, {340, 90}, "ClaimButton",
@@ -486,11 +486,11 @@ GameObject& BuildBoard(World& world, const char* rootName, bool heroes, float z)
             cell.set_local_position({(float(c) - float(cells - 1) * 0.5f) * board::spacing, 0, 0});
             const Vec3 at = Vec3(board::centreX, 0.03f, z) +
                             board::scale * Vec3(cell.local_position().x, 0, rz);
+            if (!heroes) continue;  // the enemy plate is enough: fewer things to draw
             track::MakeMesh(world, tiles, name + "_tile", Mesh::Box, at,
                             Vec3(board::spacing * board::scale * 0.86f, 0.04f,
                                  board::spacing * board::scale * 0.86f),
                             tileLook);
-            if (!heroes) continue;
             cell.set_layer(LevelControl::kGridLayer);
             auto& volume = cell.add_component<engine::BoxCollider>();
             volume.size = {board::spacing * 0.95f, 0.3f, board::spacing * 0.95f};
@@ -539,6 +539,9 @@ void BuildLab(World& world, LevelControl& lc) {
     GameObject& hint = make_panel(world, canvas, "labScreen");
     make_text(world, hint, "title", kTop, {0, -150}, {480, 80}, "THE LAB", 60, palette::kYellow);
     make_text(world, hint, "tip", kTop, {0, -230}, {500, 60}, "Tap a pad to build your army", 30);
+    // Under the pads as the board camera sees them.
+    make_text(world, hint, "lab1Label", kCentre, {-115, -165}, {180, 44}, "LAB 1", 32);
+    make_text(world, hint, "lab2Label", kCentre, {115, -165}, {180, 44}, "LAB 2", 32);
     hint.set_active(false);
     struct Pad {
         const char* name;
@@ -574,11 +577,6 @@ void BuildLab(World& world, LevelControl& lc) {
     }
 }
 
-int ArmyLadder(double perUnit) {
-    const double k = std::round(std::log2(std::max(perUnit, 1.0) / 60.0)) - 1.0;
-    return int(std::clamp(k, 0.0, 10.0));
-}
-
 }  // namespace
 
 //------------------------------------------------------------------------------------------
@@ -597,21 +595,43 @@ int HeroHitPoints(int ladder) {
 }
 
 int EnemyHitPoints(int ladder) {
-    return 60 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
+    return 50 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
 }
 
-// Level L: 1 + L / 3 enemies (at most the board), together about 120 + 500 × L hit points,
-// as units of the ladder step nearest to their share; the first L mod 3 one step up.
+// Level L: 1 + L / 3 enemies (at most the board), together at most 100 + 500 × L hit points
+// (raised a step in turn, so that they stay alike), and never fewer than the level before.
 std::vector<Levels> MergeArmies() {
     std::vector<Levels> out;
     const int board = merge_board::kEnemyRows * merge_board::kEnemyCells;
+    long previous = 0;
     for (int L = 0; L < merge_board::kArmyRecords; ++L) {
         const int count = std::min(1 + L / 3, board);
-        const int k = ArmyLadder((120.0 + 500.0 * L) / count);
+        const long target = std::max(100L + 500L * L, previous);
+        std::vector<int> ladder(std::size_t(count), 0);
+        long total = long(count) * EnemyHitPoints(0);
+        auto raise = [&](std::size_t i) {
+            total += EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]);
+            ++ladder[i];
+        };
+        // Every unit one step up in turn while the army stays within its share…
+        for (bool raised = true; raised;) {
+            raised = false;
+            for (std::size_t i = 0; i < ladder.size(); ++i)
+                if (ladder[i] < 10 &&
+                    total + EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]) <= target) {
+                    raise(i);
+                    raised = true;
+                }
+        }
+        // …and never weaker than the level before.
+        while (total < previous) {
+            const auto weakest = std::min_element(ladder.begin(), ladder.end()) - ladder.begin();
+            if (ladder[std::size_t(weakest)] >= 10) break;
+            raise(std::size_t(weakest));
+        }
+        previous = total;
         Levels record;
-        for (int i = 0; i < count; ++i)
-            record.Enemies.push_back(
-                EnemyTemplates()[std::size_t(std::min(k + (i < L % 3 ? 1 : 0), 10))]);
+        for (int k : ladder) record.Enemies.push_back(EnemyTemplates()[std::size_t(k)]);
         out.push_back(std::move(record));
     }
     return out;
@@ -621,6 +641,8 @@ std::vector<Levels> MergeArmies() {
 // The scene
 //------------------------------------------------------------------------------------------
 void BuildMergeScene(World& world) {
+    // A full fight runs two bar animations for each blow of 32 units: room for them up front.
+    engine::tweens().reserve(256, 8);
     auto sky = engine::make_material("Skybox", palette::kSky);
     sky->main_texture = "Sky_Day";
     engine::render_settings().skybox = sky;
@@ -639,8 +661,8 @@ void BuildMergeScene(World& world) {
     // the whole scene is built.
     auto& lc = world.create("LevelControl").add_component<LevelControl>();
     BuildBoardHud(world, canvas, lc);
+    BuildBook(world, popupCanvas, canvas);  // its button lies under the result screen
     BuildResultScreen(world, canvas, lc);
-    BuildBook(world, popupCanvas, canvas);
     popup.levelControl = lc;
 
     lc.newMutantUnlockedPOPUP = popup;
@@ -656,8 +678,11 @@ void BuildMergeScene(World& world) {
     lc.tumbosPrefab = HeroTemplates(false);
     lc.tumbosPrefabLab2 = HeroTemplates(true);
     lc.levels = MergeArmies();
+    // Boss pictures: a face in the next colour for each boss step.
+    static const char* kBossColours[] = {"Rose", "Brown", "Violet", "Black", "Gold", "Green"};
     for (int k = 0; k < merge_board::kArmyRecords / 3 + 3; ++k)
-        lc.enemyImgs.push_back("Boss_" + std::to_string(k));
+        lc.enemyImgs.push_back("BossAvatar_" + std::string(kBossColours[k % 6]) + "_" +
+                               std::to_string(k));
     BuildSounds(world, lc);
     BuildLab(world, lc);
     CheckWiring("MutantUnlockedPopUpUI", {{"levelControl", popup.levelControl},

@@ -21,7 +21,7 @@ inline constexpr int kArmyRecords = 60;                // merge levels with an a
 const std::vector<engine::PrefabPtr>& HeroTemplates(bool lab2);  // Tumbo_<p>, TumboLab2_<p>
 const std::vector<engine::PrefabPtr>& EnemyTemplates();          // Enemy_<p>
 int HeroHitPoints(int ladder);   // a hero's hit points: 100 × power
-int EnemyHitPoints(int ladder);  // an enemy's: 60 × power
+int EnemyHitPoints(int ladder);  // an enemy's: 50 × power
 
 // The army table: one record per merge level, each fitting the enemy board.
 std::vector<Levels> MergeArmies();

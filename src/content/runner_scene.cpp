@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level_loader.h"
 #include "content/runner_hints.h"
 #include "content/scene_parts.h"
 #include "content/shop_screen.h"
@@ -161,7 +162,11 @@ void build_level_strip(World& world, GameObject& parent) {
             make_rect(world, strip, "indicator" + std::to_string(i), kCentre, at, size);
         auto& ind = cell.add_component<Indicator>();
         ind.myIndex = i;
-        ind.isFlat = i != kCells;  // the sixth level of every block is the big one
+        ind.endsInAFight = [](int resource) {  // battles and merge fights stand out
+            const std::string line =
+                LevelEnding(engine::resources().load("Levels/Level " + std::to_string(resource)));
+            return line == "Finish_2" || line == "Finish_3";
+        };
         ind.flat = make_image(world, cell, "flat", kCentre, {0, 0}, size, "Indicator_Flat_Next",
                               palette::kWhite);
         ind.ass = make_image(world, cell, "ass", kCentre, {0, 0}, size * 1.2f, "Indicator_Ass_Next",

@@ -55,6 +55,7 @@ class ParticleSystem : public Component {
     Vec4 color{1.0f, 0.9f, 0.4f, 1.0f};
     float lifetime = 1.0f;  // seconds a burst lasts
     bool loop = false;
+    int sparks = 0;  // pieces a burst shows; 0 = as many as the front end likes
 
     void awake() override;
     void update() override;

@@ -60,6 +60,8 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     StopEnemyPlacing();
     if (tutorialRoutine_) stop_routine(tutorialRoutine_);
     tutorialRoutine_ = {};
+    if (resultRoutine_) stop_routine(resultRoutine_);
+    resultRoutine_ = {};
     ClearPick();
 
     engine::set_active(AutoMergeBtn, false);
@@ -70,6 +72,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
 
     keys::StageMerge.add(1);
 
+    if (curNextEnemyBar) engine::tween::kill(curNextEnemyBar->object());  // a win's fill
     const merge::BossProgress boss =
         merge::BossAtStart(keys::LevelMerge.get(), int(enemyImgs.size()));
     if (curNextEnemyBar) curNextEnemyBar->set_fill_amount(boss.fill);
@@ -85,6 +88,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
 
     camera = world().main_camera();
     if (camera) {
+        engine::tween::kill(camera->object());  // a fight's camera push
         camera->object().set_position(kCameraPosition);
         camera->object().set_rotation(engine::euler(kCameraPitch, 0.0f, 0.0f));
     }
@@ -388,6 +392,9 @@ void LevelControl::update() {
         return;
     }
     if (isAutoMerge) return;
+    // The auto-merge is offered once the tutorial is over, while there is a pair to merge.
+    engine::set_active(AutoMergeBtn,
+                       keys::Tut3.get() == 1 && !autoMergeRoutine_ && SomethingToMerge());
     HandleFinger();
 }
 

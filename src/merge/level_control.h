@@ -187,7 +187,7 @@ class LevelControl : public engine::Component {
     // Auto-merge
     engine::Routine AutoMergePass(int lastPower);
 
-    engine::RoutineHandle enemiesRoutine_, tutorialRoutine_, autoMergeRoutine_;
+    engine::RoutineHandle enemiesRoutine_, tutorialRoutine_, autoMergeRoutine_, resultRoutine_;
     engine::TweenHandle autoMergeSlide_;
     engine::Ref<Power> power1_, power2_;  // the auto-merge pass's pair
     int p1_ = 0, p2_ = 0;

@@ -60,7 +60,7 @@ void LevelControl::Win() {
     SaveLastTumbo();
     if (curNextEnemyBar)
         engine::tween::fill(*curNextEnemyBar, merge::BossFillAfterWin(level), kBossBarTime);
-    start_routine(winScreen());
+    resultRoutine_ = start_routine(winScreen());
 }
 
 void LevelControl::Lose() {
@@ -70,7 +70,7 @@ void LevelControl::Lose() {
         if (Power* enemy = e.get()) enemy->SetWinAnimation();
     ClearArmy();
     Report("Merge_Lose");
-    start_routine(winScreen());
+    resultRoutine_ = start_routine(winScreen());
 }
 
 void LevelControl::ClearArmy() {

@@ -1,5 +1,7 @@
 #include "runner/indicator.h"
 
+#include <algorithm>
+
 #include "foundation/saved_keys.h"
 
 void Indicator::on_enable() {
@@ -9,6 +11,7 @@ void Indicator::on_enable() {
     const std::int64_t stage = keys::Stage.get();  // wide: the last block reaches 2147483652
     cur = myIndex + (stage / 6) * 6;
     if (text) text->text = std::to_string(cur);
+    if (endsInAFight) isFlat = !endsInAFight(ResourceOfStage(cur - 1));
 
     const engine::Ref<engine::Image>& look = isFlat ? flat : ass;
     if (!look) return;
@@ -20,4 +23,11 @@ void Indicator::on_enable() {
         look->sprite = isFlat ? flat_Cur : ass_Cur;
     else
         look->sprite = isFlat ? flat_Next : ass_Next;
+}
+
+int Indicator::ResourceOfStage(std::int64_t stage) {
+    // The levels run 1 … 30, then 13 … 30 over and over ("Level" wraps from 30 to 12).
+    constexpr std::int64_t kLast = 30, kWrapTo = 12;
+    if (stage < kLast) return int(std::max<std::int64_t>(stage, 0) + 1);
+    return int(kWrapTo + (stage - kLast) % (kLast - kWrapTo) + 1);
 }

@@ -1,10 +1,13 @@
 // indicator.h - one cell of the six-cell level-progress strip.
 //
 // Each time the cell is shown it works out the level number it stands for in the current
-// block of six ("Stage" / 6 × 6 + myIndex) and shows it as earlier, current or later.
+// block of six ("Stage" / 6 × 6 + myIndex) and shows it as earlier, current or later. With
+// endsInAFight set the cell takes the special ("ass") look exactly when the level resource that
+// number leads to (after the 30 -> 12 wrap) ends in a battle or a merge fight.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -17,7 +20,10 @@ class Indicator : public engine::Component {
     std::string flat_Next, flat_Cur, flat_Pre;  // sprites of a flat cell: later, current, earlier
     std::string ass_Next, ass_Cur, ass_Pre;     // the same for an ass cell
     bool isFlat = true;                         // which look this cell uses
-    std::int64_t cur = 0;                       // the level number shown
+    std::function<bool(int resource)> endsInAFight;  // set: isFlat follows the level's ending
+    std::int64_t cur = 0;                            // the level number shown
 
     void on_enable() override;  // refresh from "Stage"
+
+    static int ResourceOfStage(std::int64_t stage);  // "Levels/Level " + this plays then
 };

@@ -197,3 +197,30 @@ TEST_F(BinaryTest, QuitWaitsOnlyBrieflyForAStoreItCannotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HasNode(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object()) {
+        if (node.value("name", "") == name) return true;
+        for (const auto& [key, value] : node.items())
+            if (HasNode(value, name)) return true;
+    } else if (node.is_array()) {
+        for (const auto& child : node)
+            if (HasNode(child, name)) return true;
+    }
+    return false;
+}
+
+TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
+    auto r = run_binary("--headless --scene 5 --frames 30 --dump-scene " + save(), dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.out_lines.empty());
+    const auto scene = nlohmann::json::parse(r.out_lines.back());
+    for (const char* name : {"Cell_2_2", "Tumbo_2", "EnemyCell_0_0", "Enemy_2", "StartFighting"})
+        EXPECT_TRUE(HasNode(scene, name)) << name;
+    auto byName = run_binary("--headless --scene Merge --frames 1 " + save(), dir);
+    EXPECT_EQ(byName.code, 0) << byName.err;
+}
+
+}  // namespace

@@ -161,3 +161,50 @@ TEST_F(ScriptPlayTest, WhenShownWaitsForTheObjectAndTapNameHitsItsCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptDragParseTest, EndsArePointsOrNamesAndBadDragsNameTheirLine) {
+    std::string error;
+    auto s = app::parse_script(
+        "at 1 drag Cell_0_0 Cell_0_1\nat 2 drag 10 20 30 40\nat 3 drag 10 20 Cell_2_2\n", "d",
+        error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->steps.size(), 3u);
+    EXPECT_EQ(s->steps[0].action, app::ScriptStep::Action::Drag);
+    EXPECT_EQ(s->steps[0].from.name, "Cell_0_0");
+    EXPECT_EQ(s->steps[0].to.name, "Cell_0_1");
+    EXPECT_EQ(s->steps[1].from.point, engine::Vec2(10, 20));
+    EXPECT_EQ(s->steps[1].to.point, engine::Vec2(30, 40));
+    EXPECT_EQ(s->steps[2].to.name, "Cell_2_2");
+    for (const char* bad :
+         {"at 1 drag\n", "at 1 drag A\n", "at 1 drag 1 2 3\n", "at 1 drag A B C\n"}) {
+        EXPECT_FALSE(app::parse_script(bad, "d", error)) << bad;
+        EXPECT_EQ(error.rfind("d:1: expected \"drag FROM TO\"", 0), 0u) << error;
+    }
+}
+
+class ScriptDragPlayTest : public testing_support::EngineTest {};
+
+TEST_F(ScriptDragPlayTest, ADragPressesMovesThreeTimesAndReleasesAtItsEnd) {
+    std::string error;
+    auto s = app::parse_script("at 0 drag 0 0 30 60\n", "d", error);
+    ASSERT_TRUE(s);
+    app::ScriptPlayer player(std::move(*s));
+    std::vector<engine::Vec2> seen;
+    bool released = false;
+    for (int i = 0; i < 8; ++i) {
+        player.before_frame(eng());
+        frames(1);
+        if (eng().input.pointer_held()) seen.push_back(eng().input.pointer_position());
+        released = released || eng().input.pointer_released();
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], engine::Vec2(0, 0));
+    EXPECT_EQ(seen[1], engine::Vec2(10, 20));
+    EXPECT_EQ(seen[3], engine::Vec2(30, 60));
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(player.finished());
+}
+
+}  // namespace

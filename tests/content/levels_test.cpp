@@ -86,14 +86,19 @@ TEST_F(LevelsTest, EveryLevelHoldsTheCharacterAndExactlyOneFinishLine) {
         EXPECT_EQ(characters, 1);
         EXPECT_EQ(finishes, 1);
         ++endings[line];
+        // Battles every fourth level from 4, merge fights every fourth from 6.
+        const char* expected = n % 4 == 0             ? "Finish_2"
+                               : n >= 6 && n % 4 == 2 ? "Finish_3"
+                                                      : "Finish";
+        EXPECT_EQ(line, expected);
+        EXPECT_EQ(content::LevelEnding(eng().resources.load(level_path(n))), line);
         if (n <= 3) {
             EXPECT_EQ(line, "Finish") << "the lessons end with the rocket";
         }
         world().destroy_immediate(level);
     }
-    EXPECT_EQ(endings["Finish_3"], 0);
-    EXPECT_GE(endings["Finish_2"], 5) << "about one level in four is a battle";
-    EXPECT_LE(endings["Finish_2"], 9);
+    EXPECT_EQ(endings["Finish_3"], 7) << "about one level in four is a merge fight";
+    EXPECT_EQ(endings["Finish_2"], 7) << "and one in four a battle";
     EXPECT_EQ(engine::reported_lines().size(), 0u);
 }
 
@@ -176,7 +181,7 @@ TEST(LevelSet, EverySolidWallLeavesAWayAround) {
 
 TEST_F(LevelsTest, PiecesAreBuiltAsTheComponentsExpectThem) {
     content::RegisterLevelLoader(eng().resources, kData);
-    engine::GameObject& level = build(30);  // beam, tube, gap, walls of every kind
+    engine::GameObject& level = build(29);  // beam, gap, walls of every kind, the rocket
     Player* player = world().find_component<Player>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->child->name(), "child");

@@ -64,10 +64,11 @@ TEST_F(MergeTest, BossPicturesAndBarFollowTheMergeLevel) {
         int level;
         const char *current, *next;
         float fill;
-    } cases[] = {{0, "Boss_0", "Boss_1", 0.0f},
-                 {4, "Boss_2", "Boss_3", 0.0f},
-                 {3, "Boss_1", "Boss_2", 2 / 3.0f},
-                 {500, "Boss_22", "Boss_22", 1 / 3.0f}};  // past the table: the last army, clamped
+    } cases[] = {{0, "BossAvatar_Rose_0", "BossAvatar_Brown_1", 0.0f},
+                 {4, "BossAvatar_Violet_2", "BossAvatar_Black_3", 0.0f},
+                 {3, "BossAvatar_Brown_1", "BossAvatar_Violet_2", 2 / 3.0f},
+                 // past the table: the last army and the last picture
+                 {500, "BossAvatar_Gold_22", "BossAvatar_Gold_22", 1 / 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         keys::LevelMerge.set(c.level);
@@ -77,6 +78,28 @@ TEST_F(MergeTest, BossPicturesAndBarFollowTheMergeLevel) {
         EXPECT_NEAR(board.curNextEnemyBar->fill_amount(), c.fill, 1e-5f);
     }
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.back().Enemies.size());
+}
+
+TEST(MergeContent, TemplatesFollowTheLadderAndEveryArmyFitsTheEnemyBoard) {
+    const auto armies = content::MergeArmies();
+    ASSERT_GE(armies.size(), 40u) << "a long career";
+    long previous = 0;
+    for (std::size_t L = 0; L < armies.size(); ++L) {
+        const auto& enemies = armies[L].Enemies;
+        ASSERT_FALSE(enemies.empty()) << L;
+        EXPECT_LE(enemies.size(),
+                  std::size_t(content::merge_board::kEnemyRows * content::merge_board::kEnemyCells))
+            << L;
+        long total = 0;
+        for (const auto& e : enemies) {
+            ASSERT_TRUE(e);
+            const auto& list = content::EnemyTemplates();
+            const auto k = std::find(list.begin(), list.end(), e) - list.begin();
+            total += content::EnemyHitPoints(int(k));
+        }
+        EXPECT_GE(total, previous) << "armies never get weaker, level " << L;
+        previous = total;
+    }
 }
 
 TEST_F(MergeTest, SavedArmyComesBackCellByCellAndBadValuesLeaveTheirCellsEmpty) {
@@ -108,7 +131,7 @@ TEST_F(MergeTest, AnArmyOfOnlyBadValuesGetsTheStarterAndLevelsOutOfRangeAreClamp
     EXPECT_EQ(cells(), ". . . .|. . . .|. . 2 .|. . . .");
     EXPECT_EQ(lc().HeroUnits().size(), 1u);
     EXPECT_NE(unit(2, 2), nullptr);
-    EXPECT_EQ(lc().currentEnemyImg->sprite, "Boss_0");
+    EXPECT_EQ(lc().currentEnemyImg->sprite, "BossAvatar_Rose_0");
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.front().Enemies.size());
 
     // No army records and no boss pictures: nothing is placed, nothing breaks.
@@ -387,6 +410,36 @@ TEST_F(MergeTest, TutorialOffersTheFightWhenItsNextStepCannotSucceed) {
     EXPECT_TRUE(shown("tutObject2"));
     EXPECT_TRUE(lc().tutorialFightOffered());
     EXPECT_TRUE(shown("StartFighting"));
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::MergeTest;
+
+// Each template's power, hit points and next template follow the ladder, in both labs and
+// for the enemies.
+TEST_F(MergeTest, UnitTemplatesFollowTheLadder) {
+    load();
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto& list =
+            kind == 2 ? content::EnemyTemplates() : content::HeroTemplates(kind == 1);
+        ASSERT_EQ(list.size(), 11u);
+        for (int k = 0; k < 11; ++k) {
+            SCOPED_TRACE(kind * 100 + k);
+            engine::GameObject& o = world().instantiate(*list[std::size_t(k)]);
+            Power* p = o.get_component<Power>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->power, 2 << k);
+            EXPECT_EQ(p->isTumbo, kind != 2);
+            EXPECT_EQ(p->isLab2, kind == 1);
+            EXPECT_EQ(p->xpPower,
+                      kind == 2 ? content::EnemyHitPoints(k) : content::HeroHitPoints(k));
+            EXPECT_EQ(p->nextCube, k < 10 ? list[std::size_t(k + 1)] : nullptr);
+            world().destroy_immediate(o);
+        }
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(FightTest, FewerHeroesMeetAtSpeedFourAndTheSurplusEnemiesShareThem) {
     }
     EXPECT_EQ(logged_count("_C "), 3);
     EXPECT_EQ(board.playerXPTotal, 200 + 800);
-    EXPECT_EQ(board.enemyXPTotal, 5 * 120);
+    EXPECT_EQ(board.enemyXPTotal, 5 * 100);
     EXPECT_EQ(board.tumbosPowers[0].get(), heroes[1]) << "strongest first";
     EXPECT_TRUE(board._comicBubbles->is_playing());
     EXPECT_FALSE(shown("StartFighting"));

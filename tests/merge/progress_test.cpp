@@ -86,12 +86,17 @@ TEST_F(MergeTest, AutoMergeMergesOnePairAPassAndRemembersOnePower) {
     put(1, 0, 10);
     put(1, 1, 10);
     close_popup();
-    board.AutoMerge();
+    frames(1);
+    EXPECT_TRUE(shown("AutoMerge")) << "offered while a pair can merge";
+    tap("AutoMerge");
     EXPECT_TRUE(shown("AutoMergingShow"));
+    EXPECT_FALSE(shown("AutoMerge"));
     ASSERT_TRUE(run_until([&] { return !board.isAutoMerge && board.n > 0; }, 30.0f));
     EXPECT_EQ(cells(), ". . 8 4|2048 2048 . .|. . . .|. . . .");
     EXPECT_EQ(board.n, 10);
     EXPECT_FALSE(shown("AutoMergingShow"));
+    frames(1);
+    EXPECT_FALSE(shown("AutoMerge")) << "the two 2048s are no pair";
     EXPECT_EQ(keys::ArmyCell(0, 2).get(), 2) << "each merge is saved";
 }
 

@@ -71,7 +71,28 @@ TEST_F(IndicatorTest, StripTurnsOverWhenTheStartScreenComesBack) {
     GameManager::Instance().SkipLevel();  // level 7 now, back on the start screen
     EXPECT_EQ(numbers(), "7 8 9 10 11 12");
     EXPECT_EQ(looks(), "CNNNNN");
-    EXPECT_FALSE(cell(6).isFlat) << "the sixth cell of a block uses the other look";
+}
+
+TEST_F(IndicatorTest, CellsOfBattlesAndMergeFightsStandOutAfterTheWrapToo) {
+    endings = {{"Levels/Level 8", "Finish_2"},
+               {"Levels/Level 10", "Finish_3"},
+               {"Levels/Level 14", "Finish_3"}};
+    auto special = [&] {
+        std::string out;
+        for (int i = 1; i <= 6; ++i) out += cell(i).isFlat ? '.' : '*';
+        return out;
+    };
+    keys::Stage.set(6);  // 7 … 12
+    load_runner();
+    EXPECT_EQ(special(), ".*.*..");
+    // Stage 30 shows 31 … 36, which play the resources 13 … 18.
+    EXPECT_EQ(Indicator::ResourceOfStage(30), 13);
+    EXPECT_EQ(Indicator::ResourceOfStage(47), 30);
+    EXPECT_EQ(Indicator::ResourceOfStage(48), 13);
+    keys::Stage.set(30);
+    keys::Level.set(12);
+    load_runner();
+    EXPECT_EQ(special(), ".*....") << "cell 32 leads to level 14";
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // reads which resource was built from the level's name); numbers in `missing` fail to load.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
+#include "content/level_loader.h"
 #include "content/runner_scene.h"
 #include "engine/engine.h"
 #include "runner/game_manager.h"
@@ -16,8 +18,9 @@ namespace testing_support {
 
 class RunnerSceneTest : public EngineTest {
   protected:
-    std::set<std::string> missing;  // resource paths the loader cannot give
-    int loads = 0;                  // calls of the loader (the resource system caches)
+    std::set<std::string> missing;               // resource paths the loader cannot give
+    std::map<std::string, std::string> endings;  // resource path -> finish line ("Finish")
+    int loads = 0;                               // calls of the loader (the resource system caches)
 
     RunnerSceneTest() { install(); }
 
@@ -30,8 +33,11 @@ class RunnerSceneTest : public EngineTest {
                 return engine::PrefabPtr{};
             }
             const std::string name(path);
-            return std::make_shared<const engine::Prefab>(engine::Prefab{
+            const auto ending = endings.find(name);
+            auto level = std::make_shared<const engine::Prefab>(engine::Prefab{
                 name, [name](engine::World& w) -> engine::GameObject& { return w.create(name); }});
+            content::SetLevelEnding(level, ending == endings.end() ? "Finish" : ending->second);
+            return level;
         });
         eng().scenes.add(1, "GamePlay", content::BuildRunnerScene);
     }

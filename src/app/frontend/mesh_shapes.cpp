@@ -108,7 +108,7 @@ std::vector<ProfilePoint> arc(float centre_y, float radius, float from_deg, floa
     return out;
 }
 
-std::vector<ProfilePoint> body_profile() {
+std::vector<ProfilePoint> body_profile(int steps = 3) {
     // Key points from the feet up; the surface between them is a Catmull-Rom curve.
     const std::vector<ProfilePoint> keys = {
         {0.00f, 0.00f, 0.00f}, {0.03f, 0.24f, 0.12f}, {0.14f, 0.34f, 0.24f}, {0.38f, 0.39f, 0.44f},
@@ -116,7 +116,6 @@ std::vector<ProfilePoint> body_profile() {
         {1.50f, 0.29f, 0.12f}, {1.58f, 0.19f, 0.04f}, {1.64f, 0.19f, 0.02f}, {1.70f, 0.225f, 0.01f},
         {1.79f, 0.24f, 0.0f},  {1.89f, 0.215f, 0.0f}, {1.96f, 0.14f, 0.0f},  {2.00f, 0.00f, 0.0f}};
     std::vector<ProfilePoint> out;
-    const int steps = 3;
     auto at = [&](int i) { return keys[std::size_t(std::clamp(i, 0, int(keys.size()) - 1))]; };
     for (int i = 0; i + 1 < int(keys.size()); ++i)
         for (int s = 0; s < steps; ++s) {
@@ -194,8 +193,11 @@ MeshShape make_mesh_shape(engine::Mesh mesh, bool low_detail) {
             add_face(m, {0, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0});
             m.two_sided = true;
             break;
-        case engine::Mesh::Body:
-            add_lathe(m, body_profile(), kBodySegments, true);
+        case engine::Mesh::Body:  // a small far body (a merge unit): a coarser lathe
+            if (low_detail)
+                add_lathe(m, body_profile(1), kBodySegments / 2, true);
+            else
+                add_lathe(m, body_profile(), kBodySegments, true);
             break;
     }
     return m;

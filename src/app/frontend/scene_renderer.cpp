@@ -98,6 +98,9 @@ const Vec4 kNoMaterial{0.8f, 0.8f, 0.8f, 1.0f};
 const Vec4 kEyeColor{0.08f, 0.08f, 0.12f, 1.0f};
 constexpr int kParticlesPerBurst = 14;
 constexpr float kLowDetailPixels = 28.0f;  // screen radius below which round meshes lose detail
+// Bodies cost software GL most in their vertices: a crowd of small ones (merge units) is drawn
+// with the coarse lathe well before it would show.
+constexpr float kLowDetailBodyPixels = 90.0f;
 
 Vec3 hsv(float h, float s, float v) {
     h = h - std::floor(h);
@@ -266,13 +269,15 @@ void SceneRenderer::collect(engine::GameObject& object, Vec3 eye) {
         const Mat4 model = object.local_to_world();
         const float pixels = screen_radius(mesh, model, eye);
         if (pixels <= 0.0f) continue;
-        const bool low = pixels < kLowDetailPixels && mesh != engine::Mesh::Body;
+        const bool low =
+            pixels < (mesh == engine::Mesh::Body ? kLowDetailBodyPixels : kLowDetailPixels);
         Item item{&meshes_.at({mesh, low}),
                   model,
                   see_through ? color : Vec4(Vec3(color), 1.0f),
                   fat,
                   0.0f,
-                  glm::length(Vec3(model[3]) - eye)};
+                  glm::length(Vec3(model[3]) - eye),
+                  pixels};
         (see_through ? see_through_ : opaque_).push_back(item);
         if (mesh == engine::Mesh::Body && !see_through) add_body_extras(model, eye);
     }
@@ -300,11 +305,12 @@ void SceneRenderer::add_particles(const engine::ParticleSystem& ps, Vec3 eye) {
     const float lifetime = std::max(ps.lifetime, 0.05f);
     // Seeded by creation order, not by address, so that every run draws the same sparks.
     const std::uint32_t seed = std::uint32_t(ps.creation_order() * 2654435761u);
-    for (int i = 0; i < kParticlesPerBurst; ++i) {
+    const int count = ps.sparks > 0 ? std::min(ps.sparks, kParticlesPerBurst) : kParticlesPerBurst;
+    for (int i = 0; i < count; ++i) {
         const std::uint32_t h1 = mix_hash(seed, std::uint32_t(i) * 3u),
                             h2 = mix_hash(seed, std::uint32_t(i) * 3u + 1u);
         float age = ps.playing_for();
-        if (ps.loop) age = std::fmod(age + lifetime * float(i) / kParticlesPerBurst, lifetime);
+        if (ps.loop) age = std::fmod(age + lifetime * float(i) / float(count), lifetime);
         const float t = age / lifetime;
         if (t >= 1.0f) continue;
         const float angle = 6.2831853f * unit_hash(h1);
@@ -441,6 +447,10 @@ void SceneRenderer::draw_camera(engine::Engine& eng, const engine::Camera& cam, 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
+    // Small things first, the ground last: what lies in front hides what is drawn after it
+    // before it is shaded (software GL pays for every pixel it shades).
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const Item& a, const Item& b) { return a.pixels < b.pixels; });
     for (const Item& item : opaque_) draw_item(item);
 
     std::stable_sort(see_through_.begin(), see_through_.end(),

@@ -60,6 +60,7 @@ class SceneRenderer {
         float fat = 0.0f;       // blend shape 1, 0 … 1
         float emissive = 0.0f;  // 0 lit … 1 flat colour
         float distance = 0.0f;  // from the camera, for see-through sorting
+        float pixels = 0.0f;    // on-screen radius, for drawing the opaque ones small first
     };
 
     SceneRenderer() = default;

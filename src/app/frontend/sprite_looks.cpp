@@ -565,6 +565,19 @@ void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
         p.full_screen
             ? 0.0f
             : std::min(std::min(p.max.x - p.min.x, p.max.y - p.min.y) * 0.24f, 22.0f * p.px);
+    // A buy button that cannot buy: its ad look (a video badge: an ad pays for it) or, out of
+    // stock, greyed.
+    if (has_word_prefix(words, "button") && (has_word(words, "ad") || has_word(words, "empty"))) {
+        SpritePaint faded = p;
+        faded.tint = shade(p.tint, 0.62f);
+        rounded(dl, faded, rounding);
+        if (has_word(words, "ad")) {
+            const float s = std::min(p.max.x - p.min.x, p.max.y - p.min.y) * 0.34f;
+            const ImVec2 at{p.max.x - s * 1.1f, p.min.y + s * 0.15f};
+            video(dl, fitted(at, {at.x + s, at.y + s}), Pen{dl, {1, 1, 1, p.tint.w}});
+        }
+        return;
+    }
     switch (sprite_look(p.sprite)) {
         case SpriteLook::Plain:
             if (p.button)
