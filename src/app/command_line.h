@@ -27,6 +27,10 @@ struct Options {
     std::string scene;  // build index or name; "" = the first scene
     std::filesystem::path script;
     bool autoplay = false;
+    std::filesystem::path summary_json;  // the bot's per-level results as JSON lines
+    std::filesystem::path record;        // save the session as a recording folder
+    std::filesystem::path replay;        // play a recording folder back (headless)
+    bool save_dir_given = false;         // --save-dir was on the command line
     bool dump_prefs = false;
     bool dump_scene = false;
     bool log = false;
@@ -42,6 +46,8 @@ struct ParseResult {
 };
 
 ParseResult parse_command_line(const std::vector<std::string>& args);  // without argv[0]
+// KEY=int:V | KEY=float:V | KEY=string:V, as --set-pref and a recording's header take it.
+bool parse_pref(const std::string& text, PrefSetting& out, std::string& error);
 std::string usage();
 std::filesystem::path default_save_dir();
 

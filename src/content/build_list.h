@@ -4,6 +4,7 @@
 //   1 "GamePlay"  the runner
 //   2 "Loading"   the loading screen the start screen leads to; it loads the runner
 //   3 "Twerk"     the twerk battle
+//   5 "Merge"     the merge fight
 //   6 "KitSplash" the kit's own splash (policy, timed bar), leading to 7
 //   7 "AdsTest"   the kit's ad test panel
 #pragma once
@@ -20,6 +21,7 @@ inline constexpr int kBootScene = 0;
 inline constexpr int kRunnerScene = 1;
 inline constexpr int kLoadingScene = 2;
 inline constexpr int kTwerkScene = 3;
+inline constexpr int kMergeScene = 5;
 inline constexpr int kKitSplashScene = 6;
 inline constexpr int kAdsTestScene = 7;
 

@@ -70,9 +70,15 @@ class Component {
   private:
     friend class World;
     friend class GameObject;
+    friend class RoutineScheduler;
     GameObject* object_ = nullptr;
-    std::uint64_t order_ = 0;  // creation order, for update order
-    std::size_t slot_ = 0;     // index in the world's component list
+    std::uint32_t routines_ = ~std::uint32_t(0);  // first slot of its routines, none = ~0
+    std::uint64_t order_ = 0;                     // creation order, for update order
+    std::size_t slot_ = 0;                        // index in the world's component list
+    std::size_t update_slot_ = 0, late_update_slot_ = 0, start_slot_ = 0;  // in its lists
+    bool has_update_ = true;       // overrides update (known for add_component's type)
+    bool has_late_update_ = true;  // overrides late_update
+    bool wake_queued_ = false;     // in the world's list of components waiting for a build
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -7,7 +7,8 @@
 //                  sandbox presenter follows them and may send the app to the background)
 //   1. input       latch the pointer events fed since the last frame
 //   2. scenes      a scene whose activation was allowed replaces the current one
-//   3. start       of every component enabled since the last frame
+//   3. start       of every component enabled since the last frame, and of those that these
+//                  starts enable (a level built by a start): no trigger contact before start
 //   4. physics     bodies move; trigger volumes that began touching report their contact
 //   5. gestures    drag reports (finger down with its movement, finger lifted); button clicks
 //   6. update      of every enabled component, in creation order
@@ -34,6 +35,7 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/check.h"
 #include "engine/component.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -64,7 +66,7 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    static Engine& current();  // asserts that one exists
+    static Engine& current();  // checks that one exists (check.h)
     static bool exists();
 
     void frame(float step);  // one whole frame (steps 0 … 10), or a background frame

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ struct FrontendOptions {
     bool vsync = true;      // off for --frames runs, which draw as fast as they can
     bool show_fps = false;  // window title shows the frame rate (debug mode)
     bool audio = true;
+    // Key R: saves the session's recording and returns its name for a toast ("" = failed).
+    std::function<std::string()> save_recording;
 };
 
 class Frontend {
