@@ -28,7 +28,6 @@ constexpr engine::Vec2 kGrip{270.0f, 820.0f};  // where the finger rests while r
 constexpr float kMaxDragPx = 14.0f;            // a careful finger: pixels per frame
 constexpr float kBodyHalf = 0.45f;             // half the width of the character's volume
 constexpr float kLookAhead = 14.0f;            // units of track read ahead
-constexpr int kClaimPatienceFrames = 120;      // how long a claim may take to pay
 
 float clampf(float v, float lo, float hi) {
     return std::max(lo, std::min(v, hi));
@@ -388,18 +387,7 @@ void Autoplay::HandleResult() {
         Release();
         return;
     }
-    if (options_.claim && claimFrames_ == 0) {
-        if (engine::GameObject* claim = FindUi(claim2X_, "Claim2X")) {
-            NoteChoice("claim");
-            Tap(*claim);
-            claimFrames_ = 1;
-            return;
-        }
-    }
-    if (claimFrames_ > 0 && claimFrames_ < kClaimPatienceFrames) {
-        ++claimFrames_;
-        return;
-    }
+    if (PlayRewardScreen()) return;  // claiming, or watching the ad (autoplay_claim.cpp)
     if (engine::GameObject* no = FindUi(moThanks_, "MoThanks")) {
         NoteChoice("decline");
         Tap(*no);

@@ -32,7 +32,7 @@ namespace app {
 class Autoplay {
   public:
     struct Options {
-        bool claim = false;  // claim the multiplied reward before declining
+        bool claim = false;  // claim even when no ad is known to be ready
     };
     struct Finished {
         int level = 0;  // resource number, "Level" + 1 when it was built
@@ -84,6 +84,7 @@ class Autoplay {
     void PlayBattle();
     void PlayLevel(Player& player);
     void HandleResult();
+    bool PlayRewardScreen();  // the reward meter: true while claiming or watching
     void Steer(Player& player);
     void LookAhead(float body_z);
     float NormalTarget(Player& player, float body_x) const;
@@ -121,7 +122,7 @@ class Autoplay {
     double levelStart_ = 0;  // game time when the level was built
 
     // Screen elements of the current scene, found once per scene
-    engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_;
+    engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_, fullScreenAd_, closeAd_;
     int scene_ = -1;
 
     std::vector<Finished> finished_;

@@ -36,6 +36,8 @@ namespace app {
 
 namespace {
 
+constexpr double kBackgroundKeySeconds = 2.0;  // the B key's visit elsewhere
+
 // Everything that feeds the engine between frames: the script, the bot.
 struct Feeders {
     std::optional<ScriptPlayer> script;
@@ -129,7 +131,7 @@ void print_dumps(engine::Engine& eng, const Options& o) {
     std::cout << std::flush;
 }
 
-void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
+void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&) {
     const StopRule stop(o, false);
     for (long frame = 0;
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
@@ -141,7 +143,7 @@ void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     }
 }
 
-int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
+int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices& kit) {
     FrontendOptions fo;
     if (feeders.recorder) {
         // Key R: a copy of the recording so far, in the save directory, named by the time.
@@ -172,6 +174,11 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     for (long frame = 0;
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
         if (!window->pump(eng)) break;
+        const WindowEvents events = window->take_events();
+        kit.lifecycle().hold(Lifecycle::kWindow, !events.focused || events.minimized);
+        for (int i = 0; i < events.background_presses; ++i)
+            kit.lifecycle().away_for(kBackgroundKeySeconds, eng.time.real_time);
+        for (int i = 0; i < events.fill_presses; ++i) kit.cycle_fill();
         feeders.before_frame(eng, frame);
         const auto now = clock::now();
         const float real_step = std::chrono::duration<float>(now - last).count();
@@ -330,6 +337,9 @@ int run(const Options& given) {
             return kExitBadArguments;
         }
         feeders.script.emplace(std::move(*script));
+        feeders.script->on_background = [&kit, &eng](double seconds) {
+            kit.lifecycle().away_for(seconds, eng.time.real_time);
+        };
     }
     if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);
     if (!o.summary_json.empty()) {
@@ -346,9 +356,9 @@ int run(const Options& given) {
     eng.scenes.load_now(eng.world, scene);
     int code = kExitOk;
     if (o.headless)
-        run_headless(eng, o, feeders);
+        run_headless(eng, o, feeders, kit);
     else
-        code = run_windowed(eng, o, feeders);
+        code = run_windowed(eng, o, feeders, kit);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "

@@ -4,12 +4,18 @@
 #include <sstream>
 
 #include "app/consent_form_panel.h"
+#include "app/sandbox_ad_panel.h"
+#include "services/sandbox_admob.h"
 #include "services/sandbox_kit_settings.h"
+#include "services/sandbox_max.h"
 
 namespace app {
 
 bool load_sandbox_settings(const Options& o, services::SandboxSettings& settings,
                            std::string& error) {
+    if (!o.headless)
+        for (const char* format : {"interstitial", "rewarded", "appOpen"})
+            settings.set(std::string("viewer.") + format, "script", error);
     if (!o.sandbox_file.empty()) {
         std::ifstream in(o.sandbox_file);
         if (!in) {
@@ -34,12 +40,25 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
     (void)windowed;
     services_.set_log_sink([](std::string_view line) { engine::log_info(line); });
     engine_.device.set_internet_reachable(services_.online());
+    presenter_.add_panel(std::make_unique<SandboxAdPanel>());
     presenter_.add_panel(std::make_unique<ConsentFormPanel>());
     hook_ = engine_.add_frame_hook([this](double real_time) {
         services_.step(real_time, engine_.device.internet_reachable());
         presenter_.sync(engine_);
         lifecycle_.update(engine_, real_time);
+        if (lifecycle_.background() != was_background_) {
+            was_background_ = lifecycle_.background();
+            services_.admob().app_state_changed(was_background_
+                                                    ? services::admob::AppState::Background
+                                                    : services::admob::AppState::Foreground);
+        }
     });
+}
+
+void KitServices::cycle_fill() {
+    const services::FillMode next = SandboxAdPanel::NextFill(services_.admob().core().fill_mode());
+    services_.admob().core().set_fill_mode(next);
+    services_.max().core().set_fill_mode(next);
 }
 
 KitServices::~KitServices() {

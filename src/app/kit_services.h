@@ -5,7 +5,8 @@
 // presenter, and adds one frame hook that, before every frame,
 //   1. steps the services to the frame's real time, with the device's reachability,
 //   2. lets the presenter follow them (it may send the app to the background),
-//   3. puts the engine in the background state the lifecycle asks for.
+//   3. puts the engine in the background state the lifecycle asks for, and tells the AdMob
+//      network's app-state notifier when it changes.
 // The destructor removes the hook and shuts the services down (see services.h for the
 // order), while the engine still exists.
 #pragma once
@@ -23,7 +24,8 @@
 namespace app {
 
 // The sandbox settings from --sandbox and --sandbox-set, over the defaults; false and a
-// one-line reason on error.
+// one-line reason on error. In the window the person at the screen closes the full-screen
+// ads, so there the simulated viewer is "script" unless the settings say otherwise.
 bool load_sandbox_settings(const Options& options, services::SandboxSettings& settings,
                            std::string& error);
 
@@ -39,12 +41,15 @@ class KitServices {
     Lifecycle& lifecycle() { return lifecycle_; }
     SandboxPresenter& presenter() { return presenter_; }
 
+    void cycle_fill();  // the F key: both networks' fill override, to the next mode
+
   private:
     engine::Engine& engine_;
     services::Services services_;
     Lifecycle lifecycle_;
     SandboxPresenter presenter_;
     std::uint64_t hook_ = 0;
+    bool was_background_ = false;
 };
 
 }  // namespace app

@@ -110,21 +110,30 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 return fail("expected a frame number after \"frame\"");
             step.frame = long(n);
             i = 2;
+        } else if (w[0] == "at-real" || w[0] == "after-real") {
+            step.moment =
+                w[0] == "at-real" ? ScriptStep::Moment::AtReal : ScriptStep::Moment::AfterReal;
+            if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
+                return fail("expected real seconds after \"" + w[0] + "\"");
+            i = 2;
         } else if (w[0] == "when-shown") {
             if (w.size() < 2) return fail("expected an object name after \"when-shown\"");
             step.moment = ScriptStep::Moment::WhenShown;
             step.shown = w[1];
             i = 2;
         } else {
-            return fail("expected a moment (at, after, when-shown, frame), got \"" +
-                        printable(w[0]) + "\"");
+            return fail(
+                "expected a moment (at, after, at-real, after-real, when-shown, frame), got \"" +
+                printable(w[0]) + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
                 script.steps.push_back(step);
                 continue;
             }
-            return fail("expected an action (down, move, up, tap, drag, offline, online, quit)");
+            return fail(
+                "expected an action (down, move, up, tap, drag, offline, online, fingers, "
+                "background, quit)");
         }
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
@@ -170,6 +179,11 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 return fail("expected \"fingers N\" with N a whole number from 0 to 10");
             step.action = ScriptStep::Action::Fingers;
             step.fingers = int(n);
+        } else if (act == "background") {
+            if (w.size() != i + 2 || !to_number(w[i + 1], step.away) || !(step.away >= 0) ||
+                step.away > 3600)
+                return fail("expected \"background S\" with S real seconds (0 to 3600)");
+            step.action = ScriptStep::Action::Background;
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
@@ -214,6 +228,10 @@ bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
             return now + 1e-9 >= step.seconds;
         case ScriptStep::Moment::After:
             return now + 1e-9 >= last_moment_ + step.seconds;
+        case ScriptStep::Moment::AtReal:
+            return engine.time.real_time + 1e-9 >= step.seconds;
+        case ScriptStep::Moment::AfterReal:
+            return engine.time.real_time + 1e-9 >= last_real_moment_ + step.seconds;
         case ScriptStep::Moment::WhenShown: {
             engine::GameObject* o = engine.world.find(step.shown);
             return o && o->active_in_hierarchy();
@@ -279,6 +297,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
         case ScriptStep::Action::Fingers:
             engine.input.feed_touch_count(step.fingers);
             break;
+        case ScriptStep::Action::Background:
+            if (on_background) on_background(step.away);
+            break;
         case ScriptStep::Action::Quit:
             quit_ = true;
             break;
@@ -316,12 +337,30 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
         if (!due(step, engine)) break;
         // Moments are the nominal times of the steps, so that "after" does not drift by the
         // frame granularity; a when-shown or frame moment is the frame it was seen in.
-        if (step.moment == ScriptStep::Moment::At)
-            last_moment_ = step.seconds;
-        else if (step.moment == ScriptStep::Moment::After)
-            last_moment_ += step.seconds;
-        else
-            last_moment_ = engine.time.time;
+        // A step's moment in one clock is its nominal time; in the other, the time it ran.
+        switch (step.moment) {
+            case ScriptStep::Moment::At:
+                last_moment_ = step.seconds;
+                last_real_moment_ = engine.time.real_time;
+                break;
+            case ScriptStep::Moment::After:
+                last_moment_ += step.seconds;
+                last_real_moment_ = engine.time.real_time;
+                break;
+            case ScriptStep::Moment::AtReal:
+                last_real_moment_ = step.seconds;
+                last_moment_ = engine.time.time;
+                break;
+            case ScriptStep::Moment::AfterReal:
+                last_real_moment_ += step.seconds;
+                last_moment_ = engine.time.time;
+                break;
+            case ScriptStep::Moment::WhenShown:
+            case ScriptStep::Moment::Frame:
+                last_moment_ = engine.time.time;
+                last_real_moment_ = engine.time.real_time;
+                break;
+        }
         ++next_;
         perform(step, engine);
         if (release_pending_ || drag_frame_ > 0) break;

@@ -2,10 +2,13 @@
 //
 // One step per line, '#' starts a comment. A step is a moment and an action:
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
-//            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
-//            frame N (before the engine's frame N, counting from 0: recordings)
+//            moment), at-real T / after-real T (the same in real seconds: for moments when
+//            game time stands still, as behind a full-screen ad), when-shown NAME (the first
+//            frame in which NAME is active; waits in order), frame N (before the engine's
+//            frame N, counting from 0: recordings)
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
-//            online, quit, step GAME REAL (recordings: frame N ran with this game and real step)
+//            online, background S (the app leaves for S real seconds), quit,
+//            step GAME REAL (recordings: frame N ran with this game and real step)
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
 // world position seen through the main camera. A drag (FROM and TO each "X Y" or a NAME)
@@ -18,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +35,7 @@ class Engine;
 namespace app {
 
 struct ScriptStep {
-    enum class Moment { At, After, WhenShown, Frame } moment = Moment::At;
+    enum class Moment { At, After, WhenShown, Frame, AtReal, AfterReal } moment = Moment::At;
     double seconds = 0.0;
     long frame = 0;     // Frame
     std::string shown;  // WhenShown: object name
@@ -46,10 +50,12 @@ struct ScriptStep {
         Drag,
         Offline,
         Online,
+        Background,  // seconds: how long the app is away
         Quit,
         None
     } action = Action::None;
     engine::Vec2 point{0.0f};
+    double away = 0.0;   // Background: real seconds
     std::string target;  // TapName: object name
     int fingers = 0;     // Fingers: the touch count (0 = follow the primary pointer)
     double game_step = 0.0, real_step = 0.0;  // Step
@@ -88,6 +94,8 @@ class ScriptPlayer {
         return next_ >= script_.steps.size() && !release_pending_ && drag_frame_ == 0;
     }
     bool quit_requested() const { return quit_; }
+    // Where "background S" goes (the app's lifecycle); without it the step does nothing.
+    std::function<void(double seconds)> on_background;
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;
@@ -100,7 +108,8 @@ class ScriptPlayer {
     long frames_ = 0;     // frames begun, for frame moments
     int drag_frame_ = 0;  // 0 = no drag; 1 … 3 moving, 4 releasing
     engine::Vec2 drag_from_{0.0f}, drag_to_{0.0f};
-    double last_moment_ = 0.0;
+    double last_moment_ = 0.0;       // game time of the previous step's moment
+    double last_real_moment_ = 0.0;  // real time of the previous step's moment
     bool release_pending_ = false;
     bool quit_ = false;
 };

@@ -1,5 +1,6 @@
 #include "content/build_list.h"
 
+#include "content/kit_config.h"
 #include "content/level_loader.h"
 #include "content/merge_scene.h"
 #include "content/runner_scene.h"
@@ -18,6 +19,11 @@ void RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_di
     eng.scenes.add(kKitSplashScene, "KitSplash", BuildKitSplashScene);
     eng.scenes.add(kAdsTestScene, "AdsTest", BuildAdsTestScene);
     RegisterLevelLoader(eng.resources, data_dir);
+    KitConfig kit;
+    if (std::string error; LoadKitConfig(data_dir / "kit.json", kit, error))
+        SetKitConfig(std::move(kit));
+    else
+        engine::report(error + "; the ad networks get no ad unit ids");
 }
 
 }  // namespace content

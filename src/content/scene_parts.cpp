@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/coin_flight.h"
+#include "content/kit_config.h"
 #include "content/widgets.h"
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
@@ -24,8 +25,7 @@ using engine::Vec4;
 using engine::World;
 using namespace widgets;
 
-namespace kit {  // the facade's settings and its pop-up
-constexpr const char* kPrivacyPolicy = "https://tummytrek.example.com/privacy-policy";
+namespace kit {  // the facade's no-internet pop-up
 constexpr Vec2 popupSize{440, 320};
 }  // namespace kit
 
@@ -93,8 +93,7 @@ void BuildAds(World& world) {
     o.add_component<AdNetworkAdmob>();
     o.add_component<AdNetworkAppLovin>();
     o.add_component<FetchAdsRemoteSettings>();
-    auto& ads = o.add_component<AdsManager>();
-    ads.PrivacyPolicy = kit::kPrivacyPolicy;
+    ApplyKitConfig(CurrentKitConfig(), o.add_component<AdsManager>());
     // The no-internet pop-up rides on the facade's object, so it survives scene loads.
     GameObject& canvas = world.create("kitCanvas", &o);
     canvas.add_component<engine::Canvas>().sort_order = 50;

@@ -1,18 +1,43 @@
-// ad_network_admob.h - the AdMob adapter.
+// ad_network_admob.h - the AdMob adapter: six formats on the AdMob SDK (services/sandbox_admob.h).
 //
-// For now it never initializes: Initialize() does nothing, every query answers false and
-// every show, hide and destroy is the base's no-op. The fields below are its bookkeeping as
-// the facade and the revenue reporting expect it; the SDK objects (banner views, loaded
-// full-screen ads) arrive with the working adapter.
+// Standard banner (adaptive width), MREC (300 x 250), collapsible banner, interstitial,
+// rewarded and app-open ads. For each format with an id list it walks the facade's ad unit
+// ids in order when loads fail: the next id at once, and past the last one back to 0 where
+// it stops trying (banner destroyed; MREC destroyed through the facade; interstitial and
+// rewarded wait for the next Has...(true); app-open for the next ShowAppOpen()). A close of
+// a full-screen ad returns its index to 0, so the first id is preferred again.
+// It records which id and format served each ad (the ...Imp records) for paid events.
+//
+// Ad unit id of a request: with the facade's TestAds, AdMob's public test id of the format;
+// otherwise the facade's list entry at the format's index (CollapsibleID for the collapsible
+// banner). An empty id, or an index past the end of its list, ends the request before
+// anything else happens.
+//
+// Threads: every SDK callback only captures its arguments and enqueues an action on the
+// dispatcher; all state here is read and written on the main thread. Actions hold a weak
+// handle to the adapter and check that the ad object they speak of is still the one held,
+// so an answer for an ad since replaced or destroyed changes nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "monetization/ad_network_base.h"
 #include "monetization/ad_types.h"
+#include "services/sandbox_admob.h"
 
 class AdNetworkAdmob : public AdNetworkBase {
   public:
+    //--------------------------------------------------------------------------------------
+    // SDK objects
+    //--------------------------------------------------------------------------------------
+    std::shared_ptr<services::admob::BannerView> bannerView;   // standard banner
+    std::shared_ptr<services::admob::BannerView> mrecView;     // MREC
+    std::shared_ptr<services::admob::BannerView> _bannerView;  // collapsible banner
+    std::shared_ptr<services::admob::InterstitialAd> interstitialAd;
+    std::shared_ptr<services::admob::RewardedAd> rewardedAd;
+    std::shared_ptr<services::admob::AppOpenAd> appOpenAd;
+
     //--------------------------------------------------------------------------------------
     // Position in the facade's id lists of the id now in use
     //--------------------------------------------------------------------------------------
@@ -44,7 +69,47 @@ class AdNetworkAdmob : public AdNetworkBase {
     //--------------------------------------------------------------------------------------
     // The contract
     //--------------------------------------------------------------------------------------
-    void Initialize() override;                     // nothing yet: stays uninitialized
-    bool HasInterstitial(bool doRequest) override;  // false
-    bool HasRewarded(bool doRequest) override;      // false
+    void Initialize() override;
+    bool HasInterstitial(bool doRequest) override;
+    bool HasRewarded(bool doRequest) override;
+
+    //--------------------------------------------------------------------------------------
+    // Banners
+    //--------------------------------------------------------------------------------------
+    void ShowBanner() override;
+    void HideBanner() override;
+    void DestroyBanner() override;
+    void ShowMREC() override;
+    void HideMREC() override;
+    void DestroyMREC() override;
+    void ShowCollBanner() override;
+    void HideCollBanner() override;
+    void DestroyCollBanner() override;
+
+    //--------------------------------------------------------------------------------------
+    // Full-screen ads
+    //--------------------------------------------------------------------------------------
+    void ShowInterstitial() override;
+    void ShowRewardedAd() override;
+    void ShowAppOpen() override;
+    void LoadNextAppOpen();
+    void DestroyAppOpen();
+
+    //--------------------------------------------------------------------------------------
+    // Requests
+    //--------------------------------------------------------------------------------------
+    void RequestBanner();
+    void RequestMREC();
+    void CollabsRequestBanner();
+    void RequestInterstitial();
+    void RequestRewardedAd();
+    void RequestAppOpenAd();
+    services::admob::AdRequest CreateAdRequest() const;  // "npa" = "0" when personalised
+    void SetConfigurations();
+    services::admob::MaxAdContentRating AgeSetting() const;  // from the preference "Age"
+    std::string AdUnitId(AdFormat format) const;             // "" ends the request
+
+  private:
+    void OnInitialized();  // the completion step (main thread)
+    engine::Ref<AdNetworkAdmob> self() { return engine::Ref<AdNetworkAdmob>(this); }
 };

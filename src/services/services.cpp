@@ -10,11 +10,13 @@ namespace services {
 
 namespace {
 std::atomic<Services*> g_current{nullptr};
-}
+std::atomic<std::uint64_t> g_epochs{0};
+}  // namespace
 
 Services::Services(SandboxSettings settings, std::uint64_t seed)
     : settings_(std::move(settings)),
       seed_(seed),
+      epoch_(++g_epochs),
       analytics_log_(std::make_unique<AnalyticsLog>()),
       app_metrica_(std::make_unique<AppMetrica>(*analytics_log_)),
       game_analytics_(std::make_unique<GameAnalytics>(*analytics_log_)) {

@@ -62,6 +62,9 @@ class Services {
     Services& operator=(const Services&) = delete;
 
     static Services* current();  // the owner, or null
+    // Which owner this is (counts from 1 in the process): ad objects that outlive their
+    // owner see that theirs is gone.
+    std::uint64_t epoch() const { return epoch_; }
 
     //--------------------------------------------------------------------------------------
     // Driving (the driver's thread)
@@ -102,6 +105,7 @@ class Services {
   private:
     SandboxSettings settings_;
     std::uint64_t seed_;
+    std::uint64_t epoch_;
     std::atomic<bool> online_{true};
     LogSink log_sink_;  // set before the services start calling back
     SandboxClock clock_;

@@ -128,6 +128,15 @@ TEST_F(StartupEndToEnd, ThreeFingersOnTheFirstLaunchTurnOnDebugModeAndQuit) {
     EXPECT_EQ(nlohmann::json::parse(later.out.back())["RemoveAds"], 1) << "now in debug mode";
 }
 
+TEST_F(StartupEndToEnd, ComingBackToTheGameShowsAnAppOpenAdOnceTheKitRuns) {
+    auto r = Run("--set-pref accept=int:1 --seconds 14 --log", "at 8 background 2\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto shown = r.err.find("[Sandbox AdMob] show App open");
+    ASSERT_NE(shown, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[Sandbox AdMob] show App open", shown + 1), std::string::npos)
+        << "its own close is a return too, within its timer";
+}
+
 TEST_F(StartupEndToEnd, BadKitSandboxSettingsAreOneLineAndExitCodeTwo) {
     for (const char* bad :
          {"consent.viewer=\"maybe\"", "remoteConfig.fetch=\"later\"", "firebase.dependencies=3"}) {

@@ -20,6 +20,16 @@ class Engine;
 
 namespace app {
 
+// What the window saw since the last take_events(): focus and minimising (the app's
+// background state follows them), and the sandbox keys: B sends the game to the background
+// for two seconds, F cycles the ad networks' fill.
+struct WindowEvents {
+    bool focused = true;     // no focus-lost seen since the last focus-gained
+    bool minimized = false;  // minimised (or hidden) now
+    int background_presses = 0;
+    int fill_presses = 0;
+};
+
 struct FrontendOptions {
     int width = 540;
     int height = 960;
@@ -38,6 +48,7 @@ class Frontend {
     virtual bool pump(engine::Engine& engine) = 0;  // false once the window was closed
     virtual void draw(engine::Engine& engine) = 0;  // draw, present, pace
     virtual bool save_screenshot(const std::filesystem::path& file, std::string& error) = 0;
+    virtual WindowEvents take_events() { return {}; }  // after pump()
 };
 
 }  // namespace app

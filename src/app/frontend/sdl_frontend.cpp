@@ -71,6 +71,7 @@ class SdlFrontend final : public Frontend {
     bool pump(engine::Engine& engine) override;
     void draw(engine::Engine& engine) override;
     bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
+    WindowEvents take_events() override;
 
   private:
     void layout();                               // shown area in the window, after a resize
@@ -92,6 +93,7 @@ class SdlFrontend final : public Frontend {
     bool closed_ = false, pointer_down_ = false, drawn_ = false, screen_awake_ = false;
     bool vsync_on_ = false;  // the driver accepted the swap interval
     std::uint64_t vibrations_seen_ = 0;
+    WindowEvents events_;
     ScreenShake shake_;
     Clock::time_point next_frame_{};
     Clock::time_point fps_since_ = Clock::now();
@@ -220,6 +222,14 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                     input.feed_up();
                     pointer_down_ = false;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events_.focused = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events_.focused = true;
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    events_.minimized = true;
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    events_.minimized = false;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
@@ -231,6 +241,8 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                     engine.device.show_toast(
                         name.empty() ? "Recording not saved" : "Recording saved: " + name, true);
                 }
+                if (e.key.keysym.sym == SDLK_b) ++events_.background_presses;
+                if (e.key.keysym.sym == SDLK_f) ++events_.fill_presses;
                 if (e.key.keysym.sym == SDLK_n) {
                     const bool on = !engine.device.internet_reachable();
                     engine.device.set_internet_reachable(on);
@@ -259,6 +271,13 @@ bool SdlFrontend::pump(engine::Engine& engine) {
         }
     }
     return !closed_ && !engine.device.quit_requested();
+}
+
+WindowEvents SdlFrontend::take_events() {
+    WindowEvents out = events_;
+    events_.background_presses = 0;
+    events_.fill_presses = 0;
+    return out;
 }
 
 //------------------------------------------------------------------------------------------

@@ -1,0 +1,47 @@
+// sandbox_ad_panel.h - the sandbox ad networks' test ads on the screen.
+//
+// Objects under the presenter's overlay (names scripts and tests use):
+//   sandboxBanner       AdMob's standard banner      sandboxMaxBanner   MAX's banner
+//   sandboxMrec         AdMob's MREC (300 x 250)
+//   sandboxCollapsible  AdMob's collapsible banner, tall until its button CollapseAd
+//   sandboxFullScreen   the full-screen ad: adTitle ("Test ad · AdMob · Rewarded"),
+//                       adCountdown (seconds left; "Reward earned" at a rewarded ad's end)
+//                       and CloseAd ("Skip" while the countdown runs, where the format lets
+//                       it be skipped; "Close" at the end; hidden while it does not work)
+//   sandboxFillBadge    "FILL: NONE" / "FILL: RANDOM" / "FILL: ALL" while the F key
+//                       overrides the networks' fill
+// Each banner object is active exactly while its network shows that banner; its place and
+// size follow the banner's position and size (one dp = 1.5 layout units). The full-screen
+// ad holds the screen: the app is in the background while it is up.
+#pragma once
+
+#include "app/sandbox_presenter.h"
+#include "services/sandbox_ad_core.h"
+
+namespace app {
+
+class SandboxAdPanel : public PresenterPanel {
+  public:
+    void build(engine::World& world, engine::GameObject& overlay) override;
+    void sync(engine::Engine& engine, services::Services& services) override;
+    bool holds_screen() const override { return holds_; }
+
+    // The F key: settings → none → random → all → settings, on both networks.
+    static services::FillMode NextFill(services::FillMode mode);
+
+  private:
+    struct BannerSlot {
+        engine::ObjectRef object;
+        engine::Ref<engine::Text> label;
+    };
+    void show_banner(BannerSlot& slot, const services::BannerOnScreen* banner, bool max);
+
+    BannerSlot admobBanner_, maxBanner_, mrec_, collapsible_;
+    std::uint64_t collapsibleId_ = 0;
+    engine::ObjectRef fullScreen_, closeAd_, fillBadge_;
+    engine::Ref<engine::Text> title_, countdown_, closeLabel_, fillText_;
+    services::Services* services_ = nullptr;
+    bool holds_ = false;
+};
+
+}  // namespace app

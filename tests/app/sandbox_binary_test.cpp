@@ -1,0 +1,127 @@
+// The program with its sandbox ad networks: the settings options and their one-line errors,
+// FREE CASH through a watched ad, "No, thanks" and its interstitial, repeatable runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/test_engine.h"
+
+namespace {
+
+struct SandboxRun {
+    int code = -1;
+    std::string out, err;
+    nlohmann::json prefs() const {  // the last line of standard output
+        std::istringstream lines(out);
+        std::string last;
+        for (std::string l; std::getline(lines, l);)
+            if (!l.empty()) last = l;
+        return nlohmann::json::parse(last, nullptr, false);
+    }
+};
+
+class SandboxBinaryTest : public ::testing::Test {
+  protected:
+    SandboxBinaryTest() : dir(testing_support::unique_temp_dir("sandbox-binary")) {}
+    ~SandboxBinaryTest() override { std::filesystem::remove_all(dir); }
+
+    SandboxRun run(const std::string& args, const std::string& script = "") {
+        std::string all = args + " --save-dir '" + (dir / "save").string() + "'";
+        if (!script.empty()) {
+            std::ofstream(dir / "s.txt") << script;
+            all += " --script '" + (dir / "s.txt").string() + "'";
+        }
+        const auto err_file = dir / "stderr.txt";
+        const std::string cmd =
+            std::string("'") + TT_BINARY + "' " + all + " 2>'" + err_file.string() + "'";
+        SandboxRun r;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return r;
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
+        const int status = ::pclose(pipe);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream e(err_file);
+        std::stringstream es;
+        es << e.rdbuf();
+        r.err = es.str();
+        return r;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SandboxBinaryTest, BadSandboxSettingsAreOneLineAndExitCodeTwo) {
+    std::ofstream(dir / "bad.json") << R"({"admob": {"rewarded": {"fillRate": "x"}}})";
+    std::ofstream(dir / "broken.json") << "{";
+    const struct {
+        std::string args, error;
+    } cases[] = {
+        {"--sandbox-set admob.bogus=1", "tummytrek: unknown sandbox setting admob.bogus\n"},
+        {"--sandbox-set admob.rewarded.fillRate=maybe",
+         "tummytrek: --sandbox-set admob.rewarded.fillRate: \"maybe\" is not a JSON value\n"},
+        {"--sandbox '" + (dir / "bad.json").string() + "'",
+         "tummytrek: --sandbox " + (dir / "bad.json").string() +
+             ": sandbox setting admob.rewarded.fillRate must be a number\n"},
+        {"--sandbox '" + (dir / "broken.json").string() + "'",
+         "tummytrek: --sandbox " + (dir / "broken.json").string() +
+             ": the sandbox settings are not valid JSON\n"},
+        {"--sandbox '" + (dir / "none.json").string() + "'",
+         "tummytrek: --sandbox " + (dir / "none.json").string() + ": cannot open the file\n"},
+        {"--sandbox-set nothing", "tummytrek: --sandbox-set expects PATH=JSON, got \"nothing\"\n"},
+    };
+    for (const auto& c : cases) {
+        const SandboxRun r = run("--headless --frames 1 " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.err, c.error) << c.args;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepeatsExactly) {
+    // A later launch: the start screen starts the kit, whose networks are up after about
+    // 4.5 s; the shop is opened at 7 s.
+    const std::string script = "at 7 tap ShowShopScreen\nafter 0.3 tap FreeCash\n";
+    const std::string args = "--headless --set-pref accept=int:1 --seconds 10 --dump-prefs --log";
+    const SandboxRun a = run(args, script);
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.prefs()["Cash"], 500) << a.err;
+    EXPECT_NE(a.err.find("[Sandbox MAX] reward "), std::string::npos);
+    EXPECT_EQ(a.err.find("{\""), std::string::npos) << "no log line carries a JSON object";
+    std::filesystem::remove_all(dir / "save");
+    const SandboxRun b = run(args, script);
+    auto sandbox_lines = [](const std::string& err) {
+        std::string out;
+        std::istringstream in(err);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("[Sandbox", 0) == 0) out += l + "\n";
+        return out;
+    };
+    EXPECT_EQ(sandbox_lines(a.err), sandbox_lines(b.err)) << "the same run, line for line";
+}
+
+TEST_F(SandboxBinaryTest, NoThanksShowsTheNoThanksInterstitialAndPaysThePlainReward) {
+    const SandboxRun r =
+        run("--headless --set-pref accept=int:1 --seconds 40 --dump-prefs --log",
+            "when-shown TapToPlay\nafter 0.5 tap TapToPlay\nafter 0.3 down 270 820\n"
+            "when-shown winScreen\nafter 0.1 up\nafter 3.2 tap MoThanks\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.prefs()["Cash"], 500);
+    EXPECT_NE(r.err.find("[Sandbox MAX] show Interstitial 9a8b7c6d5e4f3a21"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(SandboxBinaryTest, WithNoFillTheClaimBringsNothingAndTheBotTakesThePlainReward) {
+    const SandboxRun r = run(
+        "--headless --set-pref accept=int:1 --seconds 40 --dump-prefs --autoplay "
+        "--sandbox-set admob.rewarded.fillRate=0 --sandbox-set max.rewarded.fillRate=0 "
+        "--sandbox-set admob.interstitial.fillRate=0 --sandbox-set max.interstitial.fillRate=0");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("level 1 (stage 1): rocket"), std::string::npos) << r.out;
+    EXPECT_EQ(r.prefs()["Cash"], 500);
+}
+
+}  // namespace

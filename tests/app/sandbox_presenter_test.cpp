@@ -1,0 +1,105 @@
+// The sandbox presenter and its wiring, in process: the collapsible banner's collapse
+// button, the fill override and its badge, and the real-time script moments.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/kit_services.h"
+#include "app/script.h"
+#include "content/build_list.h"
+#include "monetization/ads_manager.h"
+#include "support/test_engine.h"
+
+namespace {
+
+class SandboxPresenterTest : public testing_support::EngineTest {
+  protected:
+    SandboxPresenterTest() {
+        kit_ = std::make_unique<app::KitServices>(eng(), services::SandboxSettings{}, 1, false);
+        content::RegisterBuildList(eng(), TT_DATA_DIR);
+        eng().scenes.load_now(world(), content::kRunnerScene);
+        frames(1);
+    }
+    // What the start screen does once the policy is accepted: the kit's staged start.
+    void start_kit() {
+        AdsManager::Instance()->Initialize_AdNetworks();
+        for (int i = 0; i < 600 && !AdsManager::Instance()->KitStarted(); ++i) frames(1);
+        ASSERT_TRUE(AdsManager::Instance()->KitStarted());
+    }
+    ~SandboxPresenterTest() override { kit_.reset(); }
+    engine::GameObject* find(std::string_view name) { return world().find(name); }
+    void tap(std::string_view name) {
+        engine::GameObject* o = find(name);
+        ASSERT_NE(o, nullptr) << name;
+        eng().input.feed_down(
+            o->get_component<engine::RectTransform>()->screen_rect(eng().ui.screen_size).center());
+        frames(1);
+        eng().input.feed_up();
+        frames(1);
+    }
+    std::unique_ptr<app::KitServices> kit_;
+};
+
+TEST_F(SandboxPresenterTest, TheCollapsibleBannerOpensTallAndItsButtonCollapsesIt) {
+    start_kit();
+    frames(90);
+    AdsManager::Instance()->ShowCollapsibleBanner();
+    frames(60);
+    engine::GameObject* banner = find("sandboxCollapsible");
+    ASSERT_NE(banner, nullptr);
+    auto* rect = banner->get_component<engine::RectTransform>();
+    EXPECT_FLOAT_EQ(rect->size.y, 300.0f);
+    tap("CollapseAd");
+    frames(1);
+    EXPECT_FLOAT_EQ(rect->size.y, 75.0f) << "a standard banner's 50 dp";
+    EXPECT_EQ(find("CollapseAd"), nullptr);
+    AdsManager::Instance()->HideCollapsibleBanner();
+    frames(1);
+    EXPECT_EQ(find("sandboxCollapsible"), nullptr);
+}
+
+TEST_F(SandboxPresenterTest, TheFillOverrideCyclesWithItsBadgeAndNoneStopsEveryFill) {
+    const char* badges[] = {"FILL: NONE", "FILL: RANDOM", "FILL: ALL"};
+    for (const char* badge : badges) {
+        kit_->cycle_fill();
+        frames(1);
+        engine::GameObject* o = find("sandboxFillBadge");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->get_component<engine::Text>()->text, badge);
+    }
+    kit_->cycle_fill();
+    frames(1);
+    EXPECT_EQ(find("sandboxFillBadge"), nullptr) << "back to the settings";
+
+    kit_->cycle_fill();  // none
+    start_kit();
+    frames(180);
+    EXPECT_FALSE(AdsManager::Instance()->HasAnyRewarded());
+}
+
+TEST(ScriptRealTimeParse, RealMomentsAndBackgroundParseOrNameTheirLine) {
+    std::string error;
+    auto ok =
+        app::parse_script("at-real 1.5 background 2\nafter-real 0.5 tap CloseAd\n", "s", error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(ok->steps.size(), 2u);
+    EXPECT_EQ(ok->steps[0].moment, app::ScriptStep::Moment::AtReal);
+    EXPECT_EQ(ok->steps[0].action, app::ScriptStep::Action::Background);
+    EXPECT_DOUBLE_EQ(ok->steps[0].away, 2.0);
+    EXPECT_EQ(ok->steps[1].moment, app::ScriptStep::Moment::AfterReal);
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"at-real x tap 1 1", "s:1: expected real seconds after \"at-real\""},
+        {"at 1 background", "s:1: expected \"background S\" with S real seconds (0 to 3600)"},
+        {"at 1 background -1", "s:1: expected \"background S\" with S real seconds (0 to 3600)"},
+        {"at 1 background nan", "s:1: expected \"background S\" with S real seconds (0 to 3600)"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(app::parse_script(b.text, "s", error)) << b.text;
+        EXPECT_EQ(error, b.error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Ads from the player's side: the real build list and kit settings, the app's own wiring of
+// the sandbox services (clock, presenter, background state), the bot or a script of taps.
+// A claim through a watched ad pays x5; an ad closed early pays nothing; the game stands
+// still behind a full-screen ad and scripts act on it in real seconds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/autoplay.h"
+#include "app/dump.h"
+#include "app/kit_services.h"
+#include "app/script.h"
+#include "content/build_list.h"
+#include "foundation/saved_keys.h"
+#include "monetization/ads_manager.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using testing_support::EngineTest;
+
+class AdsEndToEnd : public EngineTest {
+  protected:
+    ~AdsEndToEnd() override { kit_.reset(); }  // before the engine, as in the app
+
+    void start(int scene, const std::vector<std::string>& sets = {}, bool start_kit = true) {
+        services::SandboxSettings settings;
+        std::string error;
+        for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
+        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1, false);
+        content::RegisterBuildList(eng(), TT_DATA_DIR);
+        eng().scenes.load_now(world(), scene);
+        if (!start_kit) return;
+        // What the start screen does once the policy is accepted: the kit's staged start,
+        // here while the scene stands still (a bot or a script starts afterwards).
+        frames(1);
+        AdsManager::Instance()->Initialize_AdNetworks();
+        for (int i = 0; i < 600 && !AdsManager::Instance()->KitStarted(); ++i) frames(1);
+        ASSERT_TRUE(AdsManager::Instance()->KitStarted());
+    }
+    void play(const std::string& text) {
+        std::string error;
+        auto script = app::parse_script(text, "ads.script", error);
+        ASSERT_TRUE(script) << error;
+        script_.emplace(std::move(*script));
+        script_->on_background = [this](double s) {
+            kit_->lifecycle().away_for(s, eng().time.real_time);
+        };
+    }
+    void step() {
+        if (script_) script_->before_frame(eng());
+        if (bot_) bot_->before_frame();
+        frames(1);
+        background_frames_ += eng().in_background();
+    }
+    bool run_until(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < int(seconds * 60.0f); ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    bool shown(std::string_view name) {
+        engine::GameObject* o = world().find(name);
+        return o != nullptr;
+    }
+    std::string text_of(std::string_view name) {
+        engine::GameObject* o = world().find(name);
+        auto* t = o ? o->get_component<engine::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+
+    std::unique_ptr<app::KitServices> kit_;
+    std::optional<app::ScriptPlayer> script_;
+    std::unique_ptr<app::Autoplay> bot_;
+    int background_frames_ = 0;
+};
+
+TEST_F(AdsEndToEnd, TheBotClaimsInTheBestZoneWatchesTheAdAndGetsFiveTimesTheCash) {
+    start(content::kRunnerScene);
+    bot_ = std::make_unique<app::Autoplay>(eng());
+    double game_when_shown = -1.0;
+    std::string title;
+    ASSERT_TRUE(run_until(
+        [&] {
+            if (game_when_shown < 0 && shown("sandboxFullScreen")) {
+                game_when_shown = eng().time.time;
+                title = text_of("adTitle");
+            }
+            return !bot_->finished().empty();
+        },
+        90.0f));
+    EXPECT_EQ(title, "Test ad · MAX · Rewarded") << "MAX first, when it has one";
+    EXPECT_GT(background_frames_, 60 * 5) << "the game stood still behind the ad";
+    EXPECT_EQ(bot_->finished()[0].ending, "rocket");
+    EXPECT_EQ(bot_->finished()[0].cash, 2500);
+    EXPECT_EQ(keys::Cash.get(), 2500);
+    EXPECT_FALSE(eng().in_background());
+}
+
+TEST_F(AdsEndToEnd, AScriptClosesTheRewardedAdEarlyAndTheClaimPaysNothing) {
+    start(content::kRunnerScene, {"viewer.rewarded=\"script\""});
+    bot_ = std::make_unique<app::Autoplay>(eng());  // plays the level to its reward meter
+    ASSERT_TRUE(run_until([&] { return shown("mainScreen"); }, 60.0f));
+    bot_.reset();
+    play(R"(when-shown Claim2X
+after 0.5 tap Claim2X
+when-shown sandboxFullScreen
+after-real 2 tap CloseAd
+)");
+    ASSERT_TRUE(run_until([&] { return shown("sandboxFullScreen"); }, 5.0f));
+    const double game = eng().time.time;
+    EXPECT_EQ(text_of("adCountdown"), "Reward in 6");
+    EXPECT_EQ(text_of("adTitle"), "Test ad · MAX · Rewarded");
+    ASSERT_TRUE(run_until([&] { return !shown("sandboxFullScreen"); }, 5.0f));
+    EXPECT_NEAR(eng().time.time, game, 0.05) << "game time stood still behind the ad";
+    for (int i = 0; i < 30; ++i) step();
+    EXPECT_EQ(keys::Cash.get(), 0) << "closed early: no reward";
+    EXPECT_TRUE(shown("mainScreen")) << "the meter waits, its pointer stopped";
+    EXPECT_TRUE(AdsManager::Instance()->OnRewardComplete);
+}
+
+TEST_F(AdsEndToEnd, ScriptBackgroundStopsGameTimeForItsRealSecondsAndRealMomentsStillCome) {
+    start(content::kRunnerScene, {}, false);  // no ads needed: the clocks from 0
+    play("at 1 background 3\nat-real 2.5 tap 10 10\nafter-real 1 tap 20 20\n");
+    std::vector<std::string> seen;
+    auto& l = world().create("watcher");
+    struct Watch : engine::Component {
+        std::vector<std::string>* seen;
+        void on_application_pause(bool p) override { seen->push_back(p ? "pause" : "resume"); }
+    };
+    l.add_component<Watch>().seen = &seen;
+    for (int i = 0; i < 60 * 5; ++i) step();
+    EXPECT_NEAR(eng().time.real_time, 5.0, 0.02);
+    EXPECT_NEAR(eng().time.time, 2.0, 0.05) << "three of the five seconds were elsewhere";
+    EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_TRUE(script_->finished()) << "the real-time steps ran while the game stood still";
+}
+
+TEST_F(AdsEndToEnd, ThePresentersObjectsAreInTheSceneDumpWithTheBannerWhileItIsUp) {
+    start(content::kRunnerScene);
+    for (int i = 0; i < 120; ++i) step();
+    AdsManager::Instance()->ShowBanner();  // after the networks started
+    for (int i = 0; i < 60; ++i) step();
+    const std::string dump = app::dump_scene(eng()).dump();
+    for (const char* name :
+         {"sandboxBanner", "sandboxMaxBanner", "sandboxMrec", "sandboxCollapsible", "CollapseAd",
+          "sandboxFullScreen", "adTitle", "adCountdown", "CloseAd"})
+        EXPECT_NE(dump.find(std::string("\"name\":\"") + name + "\""), std::string::npos) << name;
+    EXPECT_TRUE(shown("sandboxBanner") || shown("sandboxMaxBanner"));
+    EXPECT_FALSE(shown("sandboxFullScreen"));
+    EXPECT_EQ(dump.find("\"active\":true,\"children\":[],\"name\":\"sandboxFullScreen\""),
+              std::string::npos);
+}
+
+}  // namespace
