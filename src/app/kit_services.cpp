@@ -46,8 +46,11 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
         services_.step(real_time, engine_.device.internet_reachable());
         presenter_.sync(engine_);
         lifecycle_.update(engine_, real_time);
-        if (lifecycle_.background() != was_background_) {
-            was_background_ = lifecycle_.background();
+        // The SDK's notifier follows the app's process: leaving for another app, not the
+        // ad's own screen covering the game.
+        const bool away = (lifecycle_.reasons() & ~unsigned(Lifecycle::kFullScreen)) != 0;
+        if (away != was_background_) {
+            was_background_ = away;
             services_.admob().app_state_changed(was_background_
                                                     ? services::admob::AppState::Background
                                                     : services::admob::AppState::Foreground);

@@ -6,7 +6,8 @@
 //   1. steps the services to the frame's real time, with the device's reachability,
 //   2. lets the presenter follow them (it may send the app to the background),
 //   3. puts the engine in the background state the lifecycle asks for, and tells the AdMob
-//      network's app-state notifier when it changes.
+//      network's app-state notifier when the app leaves or comes back (a switch to another
+//      app, not a full-screen ad over the game, as with the SDK's process-wide notifier).
 // The destructor removes the hook and shuts the services down (see services.h for the
 // order), while the engine still exists.
 #pragma once
@@ -49,7 +50,7 @@ class KitServices {
     Lifecycle lifecycle_;
     SandboxPresenter presenter_;
     std::uint64_t hook_ = 0;
-    bool was_background_ = false;
+    bool was_background_ = false;  // away from the app, as the notifier last said
 };
 
 }  // namespace app

@@ -21,6 +21,8 @@ constexpr Vec4 kAdGrey{0.93f, 0.93f, 0.95f, 1.0f};
 constexpr Vec4 kAdInk{0.15f, 0.15f, 0.2f, 1.0f};
 constexpr Vec4 kShade{0.05f, 0.05f, 0.08f, 0.97f};
 constexpr Vec4 kBadge{0.95f, 0.55f, 0.1f, 0.95f};
+constexpr Vec4 kAdMobBlue{0.26f, 0.52f, 0.96f, 1.0f};
+constexpr Vec4 kMaxGreen{0.2f, 0.68f, 0.45f, 1.0f};
 
 // Where a banner position puts a banner: the anchor (and pivot) in the screen.
 Vec2 admob_anchor(int p) {
@@ -101,9 +103,12 @@ void SandboxAdPanel::build(engine::World& world, engine::GameObject& overlay) {
         make_image(world, overlay, "sandboxFullScreen", kCentre, {0, 0}, {0, 0}, "", kShade, true);
     full.object().get_component<engine::RectTransform>()->stretch();
     fullScreen_ = full.object();
-    title_ = make_text(world, full.object(), "adTitle", kCentre, {0, 200}, {520, 60}, "", 34);
+    // The "creative": a plain card in the network's colour, the countdown on it.
+    creative_ = make_image(world, full.object(), "adCreative", kCentre, {0, -30}, {440, 440},
+                           "RoundedPanel", kAdMobBlue);
+    title_ = make_text(world, full.object(), "adTitle", kCentre, {0, 260}, {520, 60}, "", 34);
     countdown_ =
-        make_text(world, full.object(), "adCountdown", kCentre, {0, 0}, {400, 120}, "", 72);
+        make_text(world, creative_->object(), "adCountdown", kCentre, {0, 0}, {420, 120}, "", 56);
     engine::Button& close = make_button(world, full.object(), "CloseAd", kTopRight, {-70, -60},
                                         {120, 60}, "", {1, 1, 1, 0.25f}, "Skip", 28, [this] {
                                             if (!services_) return;
@@ -169,6 +174,7 @@ void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) 
         const double now = services.clock().now();
         const double left = full->remaining(now);
         if (title_) title_->text = "Test ad · " + full->network + " · " + full->format;
+        if (creative_) creative_->color = full->network == "MAX" ? kMaxGreen : kAdMobBlue;
         if (countdown_) {
             if (left > 0.0)
                 countdown_->text = (full->rewarded ? "Reward in " : "") +

@@ -4,8 +4,9 @@
 //   sandboxBanner       AdMob's standard banner      sandboxMaxBanner   MAX's banner
 //   sandboxMrec         AdMob's MREC (300 x 250)
 //   sandboxCollapsible  AdMob's collapsible banner, tall until its button CollapseAd
-//   sandboxFullScreen   the full-screen ad: adTitle ("Test ad · AdMob · Rewarded"),
-//                       adCountdown (seconds left; "Reward earned" at a rewarded ad's end)
+//   sandboxFullScreen   the full-screen ad: adTitle ("Test ad · AdMob · Rewarded"), a card
+//                       in the network's colour (adCreative) with adCountdown (seconds
+//                       left; "Reward earned" at a rewarded ad's end)
 //                       and CloseAd ("Skip" while the countdown runs, where the format lets
 //                       it be skipped; "Close" at the end; hidden while it does not work)
 //   sandboxFillBadge    "FILL: NONE" / "FILL: RANDOM" / "FILL: ALL" while the F key
@@ -40,6 +41,7 @@ class SandboxAdPanel : public PresenterPanel {
     std::uint64_t collapsibleId_ = 0;
     engine::ObjectRef fullScreen_, closeAd_, fillBadge_;
     engine::Ref<engine::Text> title_, countdown_, closeLabel_, fillText_;
+    engine::Ref<engine::Image> creative_;
     services::Services* services_ = nullptr;
     bool holds_ = false;
 };

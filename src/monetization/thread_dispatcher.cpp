@@ -20,16 +20,17 @@ std::recursive_mutex& ThreadDispatcher::adEventsLock() {
 }
 
 void ThreadDispatcher::Initialize() {
+    // What is queued refers to the services of this run: their owner drops it when it goes.
+    if (services::Services* owner = services::Services::current())
+        owner->at_shutdown("ThreadDispatcher", &ThreadDispatcher::Clear);
     if (isInitialized) return;
     isInitialized = true;
     engine::World& world = engine::world();
     engine::GameObject& object = world.create("Thread Dispatcher");
     object.add_component<ThreadDispatcher>();
     world.dont_destroy_on_load(object);
-    // What is queued refers to this engine's objects and to the services of this run.
+    // ... and to this engine's objects.
     engine::engine().at_shutdown(&ThreadDispatcher::Clear);
-    if (services::Services* owner = services::Services::current())
-        owner->at_shutdown("ThreadDispatcher", &ThreadDispatcher::Clear);
 }
 
 void ThreadDispatcher::Clear() {

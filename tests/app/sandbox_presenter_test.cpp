@@ -2,12 +2,15 @@
 // button, the fill override and its badge, and the real-time script moments.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/kit_services.h"
 #include "app/script.h"
 #include "content/build_list.h"
 #include "monetization/ads_manager.h"
+#include "services/sandbox_admob.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -75,6 +78,26 @@ TEST_F(SandboxPresenterTest, TheFillOverrideCyclesWithItsBadgeAndNoneStopsEveryF
     start_kit();
     frames(180);
     EXPECT_FALSE(AdsManager::Instance()->HasAnyRewarded());
+}
+
+TEST_F(SandboxPresenterTest, TheAppStateNotifierHearsOfAppSwitchesNotOfTheAdsOwnScreen) {
+    std::mutex m;
+    std::vector<std::string> states;
+    services::admob::AppStateEventNotifier::Subscribe([&](services::admob::AppState s) {
+        std::lock_guard lock(m);
+        states.push_back(s == services::admob::AppState::Foreground ? "foreground" : "background");
+    });
+    start_kit();
+    frames(120);
+    AdsManager::Instance()->ShowRewarded([] {}, "Claim2X");
+    frames(2);
+    EXPECT_TRUE(eng().in_background()) << "the ad's screen covers the game";
+    frames(60 * 8);
+    EXPECT_FALSE(eng().in_background());
+    kit_->lifecycle().away_for(1.0, eng().time.real_time);
+    frames(90);
+    std::lock_guard lock(m);
+    EXPECT_EQ(states, (std::vector<std::string>{"background", "foreground"}));
 }
 
 TEST(ScriptRealTimeParse, RealMomentsAndBackgroundParseOrNameTheirLine) {

@@ -166,3 +166,28 @@ TEST_F(DispatcherTest, FourProducersWhileTheMainThreadRunsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Queued actions refer to the engine's objects and to the run's services: neither going
+// may leave them to run against their successors.
+TEST_F(DispatcherTest, QueuedActionsDieWithTheServicesAndWithTheEngine) {
+    int ran = 0;
+    ThreadDispatcher::Enqueue([&] { ++ran; });
+    restart_services({});  // the old owner drops what its callbacks queued
+    ThreadDispatcher::DrainQueue();
+    EXPECT_EQ(ran, 0);
+    ThreadDispatcher::Initialize();  // the facade's next start: the new owner learns of it
+    ThreadDispatcher::Enqueue([&] { ++ran; });
+    restart_services({});
+    ThreadDispatcher::DrainQueue();
+    EXPECT_EQ(ran, 0);
+
+    ThreadDispatcher::Initialize();
+    ThreadDispatcher::Enqueue([&] { ++ran; });
+    start_engine();
+    ThreadDispatcher::DrainQueue();
+    EXPECT_EQ(ran, 0);
+}
+
+}  // namespace
