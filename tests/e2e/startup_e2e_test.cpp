@@ -137,6 +137,17 @@ TEST_F(StartupEndToEnd, ComingBackToTheGameShowsAnAppOpenAdOnceTheKitRuns) {
         << "its own close is a return too, within its timer";
 }
 
+TEST_F(StartupEndToEnd, TheKitSplashLeadsToTheTestPanelWhoseRewardedButtonPays) {
+    auto r = Run("--scene KitSplash --seconds 25 --dump-scene",
+                 "when-shown Accept\nafter 0.3 tap Accept\n"
+                 "when-shown ShowRewarded\nafter 3 tap ShowRewarded\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto scene = nlohmann::json::parse(r.out[0]);
+    const auto* counter = Node(scene, "RewardCounter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ((*counter)["text"], "Reward Count : 1");
+}
+
 TEST_F(StartupEndToEnd, BadKitSandboxSettingsAreOneLineAndExitCodeTwo) {
     for (const char* bad :
          {"consent.viewer=\"maybe\"", "remoteConfig.fetch=\"later\"", "firebase.dependencies=3"}) {
