@@ -34,7 +34,9 @@ struct SandboxRig {
         kit = std::make_unique<app::KitServices>(*eng, std::move(settings), 1, false);
         content::RegisterBuildList(*eng, TT_DATA_DIR);
         eng->scenes.load_now(eng->world, content::kRunnerScene);
-        for (int i = 0; i < 180; ++i) eng->frame(1.0f / 60.0f);  // the networks are up
+        eng->frame(1.0f / 60.0f);
+        AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
+        for (int i = 0; i < 60 * 7; ++i) eng->frame(1.0f / 60.0f);  // the networks are up
     }
     ~SandboxRig() {
         kit.reset();

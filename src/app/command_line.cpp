@@ -93,6 +93,8 @@ std::string usage() {
   --screenshot FILE.png  (window) save the last frame as PNG
   --sandbox FILE.json    settings of the sandbox services (ad networks, viewer, device)
   --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
+  --gles                 (window) draw through OpenGL ES 3.0, as a phone does
+  --window WxH           (window) its first size in pixels (default 540x960)
   --help                 this text
 )";
 }
@@ -122,6 +124,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.dump_scene = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--dt") {
@@ -181,6 +185,15 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--sandbox-set") {
             if (!value(v)) break;
             o.sandbox_sets.push_back(v);
+        } else if (a == "--window") {
+            if (!value(v)) break;
+            const auto x = v.find('x');
+            const bool ok =
+                x != std::string::npos && parse_number(v.substr(0, x), o.window_width) &&
+                parse_number(v.substr(x + 1), o.window_height) && o.window_width >= 180 &&
+                o.window_height >= 180 && o.window_width <= 8192 && o.window_height <= 8192;
+            if (!ok)
+                r.error = "--window expects WIDTHxHEIGHT, 180 to 8192 pixels each, got " + quote(v);
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = v;
@@ -198,6 +211,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             "--screenshot)";
     if (r.error.empty() && !o.summary_json.empty() && !o.autoplay)
         r.error = "--summary-json writes the bot's results; it needs --autoplay";
+    if (r.error.empty() && o.headless && o.gles)
+        r.error = "--gles needs the window; it cannot be used with --headless";
     return r;
 }
 

@@ -37,6 +37,8 @@ struct Options {
     std::filesystem::path screenshot;
     std::filesystem::path sandbox_file;     // --sandbox: a whole settings document
     std::vector<std::string> sandbox_sets;  // --sandbox-set PATH=JSON, in order
+    bool gles = false;  // window: OpenGL ES 3.0 instead of desktop OpenGL 3.3 core
+    int window_width = 540, window_height = 960;  // the window's first size
     bool help = false;
 };
 

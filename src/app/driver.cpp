@@ -162,6 +162,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitSer
     }
     fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
+    fo.gles = o.gles || gles_asked_by_environment();
+    fo.width = o.window_width;
+    fo.height = o.window_height;
     std::string error;
     auto window = Frontend::open(fo, error);
     if (!window) {

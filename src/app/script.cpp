@@ -103,18 +103,18 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
                 return fail("expected seconds after \"" + w[0] + "\"");
             i = 2;
+        } else if (w[0] == "at-real" || w[0] == "after-real") {
+            step.moment =
+                w[0] == "at-real" ? ScriptStep::Moment::AtReal : ScriptStep::Moment::AfterReal;
+            if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
+                return fail("expected real seconds after \"" + w[0] + "\"");
+            i = 2;
         } else if (w[0] == "frame") {
             step.moment = ScriptStep::Moment::Frame;
             double n = 0;
             if (w.size() < 2 || !to_number(w[1], n) || n < 0 || n != double(long(n)))
                 return fail("expected a frame number after \"frame\"");
             step.frame = long(n);
-            i = 2;
-        } else if (w[0] == "at-real" || w[0] == "after-real") {
-            step.moment =
-                w[0] == "at-real" ? ScriptStep::Moment::AtReal : ScriptStep::Moment::AfterReal;
-            if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
-                return fail("expected real seconds after \"" + w[0] + "\"");
             i = 2;
         } else if (w[0] == "when-shown") {
             if (w.size() < 2) return fail("expected an object name after \"when-shown\"");
@@ -132,8 +132,8 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 continue;
             }
             return fail(
-                "expected an action (down, move, up, tap, drag, offline, online, fingers, "
-                "background, quit)");
+                "expected an action (down, move, up, tap, drag, offline, online, background, "
+                "quit)");
         }
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
@@ -172,6 +172,11 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "background") {
+            if (w.size() != i + 2 || !to_number(w[i + 1], step.away) || !(step.away >= 0) ||
+                step.away > 3600)
+                return fail("expected \"background S\" with S real seconds (0 to 3600)");
+            step.action = ScriptStep::Action::Background;
         } else if (act == "fingers") {
             double n = 0;
             if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
@@ -179,11 +184,6 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 return fail("expected \"fingers N\" with N a whole number from 0 to 10");
             step.action = ScriptStep::Action::Fingers;
             step.fingers = int(n);
-        } else if (act == "background") {
-            if (w.size() != i + 2 || !to_number(w[i + 1], step.away) || !(step.away >= 0) ||
-                step.away > 3600)
-                return fail("expected \"background S\" with S real seconds (0 to 3600)");
-            step.action = ScriptStep::Action::Background;
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
@@ -294,11 +294,11 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
             break;
-        case ScriptStep::Action::Fingers:
-            engine.input.feed_touch_count(step.fingers);
-            break;
         case ScriptStep::Action::Background:
             if (on_background) on_background(step.away);
+            break;
+        case ScriptStep::Action::Fingers:
+            engine.input.feed_touch_count(step.fingers);
             break;
         case ScriptStep::Action::Quit:
             quit_ = true;
@@ -336,8 +336,8 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
         const ScriptStep& step = script_.steps[next_];
         if (!due(step, engine)) break;
         // Moments are the nominal times of the steps, so that "after" does not drift by the
-        // frame granularity; a when-shown or frame moment is the frame it was seen in.
-        // A step's moment in one clock is its nominal time; in the other, the time it ran.
+        // frame granularity; a when-shown or frame moment is the frame it was seen in. A
+        // step's moment in one clock is its nominal time; in the other, the time it ran.
         switch (step.moment) {
             case ScriptStep::Moment::At:
                 last_moment_ = step.seconds;

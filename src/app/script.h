@@ -4,8 +4,8 @@
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
 //            moment), at-real T / after-real T (the same in real seconds: for moments when
 //            game time stands still, as behind a full-screen ad), when-shown NAME (the first
-//            frame in which NAME is active; waits in order), frame N (before the engine's
-//            frame N, counting from 0: recordings)
+//            frame in which NAME is active; waits in order)
+//            frame N (before the engine's frame N, counting from 0: recordings)
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
 //            online, background S (the app leaves for S real seconds), quit,
 //            step GAME REAL (recordings: frame N ran with this game and real step)

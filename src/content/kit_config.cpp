@@ -111,7 +111,7 @@ void ApplyKitConfig(const KitConfig& c, AdsManager& ads) {
     ads.BannerPos = c.BannerPos;
     ads.MrecPos = c.MrecPos;
     ads.AdmobBannerPos = c.AdmobBannerPos;
-    ads.PrivacyPolicy = c.PrivacyPolicy;
+    if (!c.PrivacyPolicy.empty()) ads.PrivacyPolicy = c.PrivacyPolicy;
 }
 
 }  // namespace content

@@ -57,7 +57,7 @@ const char* const kGreenFrame = "CellRim_Green";
 const char* const kGrayFrame = "CellCover_Gray";
 const char* const kQuestionFram = "CellCover_Question";
 
-void build_preview(World& world, ShopManager& shop) {
+void build_preview(World& world, ShopManager& shop, GameObject& area) {
     const track::Palette& pal = track::palette();
     GameObject& root = world.create("ShopPreview");
     root.set_local_position(previewAt);
@@ -81,7 +81,8 @@ void build_preview(World& world, ShopManager& shop) {
     camera.background = previewBackground;
     const float h = engine::kReferenceScreen.y;
     camera.viewport = {0, (h - previewBottom) / h, 1, (previewBottom - previewTop) / h};
-    cam.set_active(false);  // the shop's opening switches it on
+    camera.viewport_widget = area;  // the gap between the bands on any screen shape
+    cam.set_active(false);          // the shop's opening switches it on
     shop.ShopCamera = cam;
 }
 
@@ -158,9 +159,18 @@ ShopManager& BuildShopScreen(World& world, GameObject& canvas, UIManager& ui) {
 
     GameObject& panel = make_panel(world, canvas, "ShopScreen");
     ui.ShopScreen = panel;
-    make_image(world, panel, "topBand", kTop, topBandAt, topBandSize, "", palette::kPanel, true);
-    make_image(world, panel, "bottomBand", kBottom, bottomBandAt, bottomBandSize, "",
-               palette::kPanel, true);
+    span_width(
+        make_image(world, panel, "topBand", kTop, topBandAt, topBandSize, "", palette::kPanel, true)
+            .object());
+    span_width(make_image(world, panel, "bottomBand", kBottom, bottomBandAt, bottomBandSize, "",
+                          palette::kPanel, true)
+                   .object());
+    // The preview's place: from the top band down to the bottom band, edge to edge.
+    GameObject& previewArea = make_panel(world, panel, "previewArea");
+    auto& area = *previewArea.get_component<engine::RectTransform>();
+    area.pivot = {0.5f, 0.0f};
+    area.anchored_position = {0, engine::kReferenceScreen.y - previewBottom};
+    area.size = {0, -(previewTop + engine::kReferenceScreen.y - previewBottom)};
     make_text(world, panel, "title", kTop, titleAt, titleSize, "SHOP", titleFont, palette::kYellow);
     shop.backBtn = make_button(world, panel, "ShowStartScreenPanel", kTopLeft, backAt, backSize,
                                "Arrow_Back", palette::kWhite, "", 0,
@@ -191,7 +201,7 @@ ShopManager& BuildShopScreen(World& world, GameObject& canvas, UIManager& ui) {
     make_text(world, freeCash.object(), "label", kCentre, freeLabelAt, freeLabelSize, "FREE CASH",
               freeLabelFont);
 
-    build_preview(world, shop);
+    build_preview(world, shop, previewArea);
     return shop;
 }
 

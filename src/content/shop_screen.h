@@ -16,7 +16,8 @@
 //   ShopManager             the shop's object (a scene root, always active)
 //   ShopPreview             the preview stage far from the track (x = 1000), with "body"
 //                           and "ShopCamera" (inactive until the shop opens), which draws
-//                           over the top part of the screen, above the grid
+//                           into previewArea
+//   previewArea             the gap between the title band and the grid's band, edge to edge
 #pragma once
 
 namespace engine {

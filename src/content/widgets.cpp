@@ -28,6 +28,15 @@ GameObject& make_panel(World& world, GameObject& parent, std::string name) {
     return o;
 }
 
+GameObject& span_width(GameObject& o) {
+    auto* rect = o.get_component<engine::RectTransform>();
+    rect->anchor_min.x = 0.0f;
+    rect->anchor_max.x = 1.0f;
+    rect->anchored_position.x = 0.0f;
+    rect->size.x = 0.0f;
+    return o;
+}
+
 engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
                           Vec2 size, std::string sprite, Vec4 color, bool takes_hits) {
     GameObject& o = make_rect(world, parent, std::move(name), anchor, at, size);

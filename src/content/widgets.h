@@ -23,6 +23,9 @@ engine::GameObject& make_rect(engine::World& world, engine::GameObject& parent, 
                               Vec2 anchor, Vec2 at, Vec2 size);
 engine::GameObject& make_panel(engine::World& world, engine::GameObject& parent,
                                std::string name);  // fills its parent
+// Spans its parent's whole width (a band from edge to edge on every screen shape), keeping
+// its height and vertical place.
+engine::GameObject& span_width(engine::GameObject& o);
 engine::Image& make_image(engine::World& world, engine::GameObject& parent, std::string name,
                           Vec2 anchor, Vec2 at, Vec2 size, std::string sprite, Vec4 color,
                           bool takes_hits = false);

@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
@@ -43,6 +44,15 @@ void ParticleSystem::stop() {
     playing_ = false;
 }
 
+Vec4 Camera::viewport_on(Vec2 screen_size) const {
+    const GameObject* widget = viewport_widget.get();
+    const auto* rt = widget ? widget->get_component<RectTransform>() : nullptr;
+    if (!rt || !(screen_size.x > 0.0f) || !(screen_size.y > 0.0f)) return viewport;
+    const ScreenRect r = rt->screen_rect(screen_size);  // y downwards
+    return {r.x / screen_size.x, 1.0f - (r.y + r.h) / screen_size.y, r.w / screen_size.x,
+            r.h / screen_size.y};
+}
+
 Mat4 Camera::view_matrix() const {
     // Our world is left-handed (z forward); OpenGL looks down -z. Mirror z on the way in.
     const Mat4 world_to_camera = glm::inverse(glm::translate(Mat4(1.0f), object().position()) *
@@ -50,8 +60,15 @@ Mat4 Camera::view_matrix() const {
     return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * world_to_camera;
 }
 
+float Camera::vertical_fov(float aspect) const {
+    constexpr float kNarrowestKept = 9.0f / 16.0f;
+    if (!(aspect > 0.0f) || aspect >= kNarrowestKept) return field_of_view;
+    const float half = std::tan(glm::radians(field_of_view) * 0.5f) * kNarrowestKept / aspect;
+    return glm::degrees(2.0f * std::atan(half));
+}
+
 Mat4 Camera::projection_matrix(float aspect) const {
-    return glm::perspective(glm::radians(field_of_view), aspect, near_plane, far_plane);
+    return glm::perspective(glm::radians(vertical_fov(aspect)), aspect, near_plane, far_plane);
 }
 
 }  // namespace engine

@@ -75,7 +75,11 @@ class ParticleSystem : public Component {
 //------------------------------------------------------------------------------------------
 class Camera : public Component {
   public:
-    float field_of_view = 60.0f;  // vertical, degrees
+    // Vertical, degrees, on screens as wide as 9:16 or wider. A narrower (taller) screen
+    // widens it so that the view stays as wide as on 9:16: the sides of the picture are
+    // never cut off, the extra height shows more above and below.
+    float field_of_view = 60.0f;
+    float vertical_fov(float aspect) const;  // degrees, the one in use at this width / height
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
     Vec4 background{0.45f, 0.7f, 0.95f, 1.0f};
@@ -84,7 +88,11 @@ class Camera : public Component {
     // width, height. The lowest-depth camera draws the sky behind everything; a camera drawn
     // later fills its rectangle with `background` first, unless that colour's alpha is 0.
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
-    Mat4 view_matrix() const;  // world -> camera, in OpenGL's convention
+    // A screen widget (an object with a RectTransform) whose rectangle the camera draws
+    // into instead, so that it follows the layout on every screen size.
+    ObjectRef viewport_widget;
+    Vec4 viewport_on(Vec2 screen_size) const;  // the rectangle in use, normalised as above
+    Mat4 view_matrix() const;                  // world -> camera, in OpenGL's convention
     Mat4 projection_matrix(float aspect) const;
 };
 

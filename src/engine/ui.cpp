@@ -26,7 +26,7 @@ Area area_of(const RectTransform& rt, Vec2 screen) {
     const RectTransform* parent = parent_rect(rt.object());
     if (!parent && rt.object().get_component<Canvas>()) return whole;  // a canvas root
     const Area p = parent ? area_of(*parent, screen) : whole;
-    const float scale = screen.y / kReferenceScreen.y;
+    const float scale = layout_scale(screen);
     const Vec2 size = (rt.anchor_max - rt.anchor_min) * p.size + rt.size * scale;
     const Vec2 pivot_at = p.min + glm::mix(rt.anchor_min, rt.anchor_max, rt.pivot) * p.size +
                           rt.anchored_position * scale;
@@ -34,6 +34,16 @@ Area area_of(const RectTransform& rt, Vec2 screen) {
 }
 
 }  // namespace
+
+float layout_scale(Vec2 screen_size) {
+    const float s =
+        std::min(screen_size.x / kReferenceScreen.x, screen_size.y / kReferenceScreen.y);
+    return s > 0.0f ? s : 1.0f;
+}
+
+Vec2 layout_size(Vec2 screen_size) {
+    return screen_size / layout_scale(screen_size);
+}
 
 ScreenRect RectTransform::screen_rect(Vec2 screen_size) const {
     const Area a = area_of(*this, screen_size);

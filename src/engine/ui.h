@@ -1,7 +1,11 @@
 // ui.h - screen widgets: canvases, layout rectangles, images, texts, buttons, the hit test.
 //
 // Layout units are those of a 540 x 960 reference screen, y upwards, as a layout editor
-// would write them; the canvas scales them to the real screen by its height. A widget's
+// would write them; the canvas scales them to the real screen so that the whole reference
+// screen fits (layout_scale: by the height on screens as narrow as 9:16 or wider, by the
+// width on narrower, taller ones). The extra room of another aspect ratio lies at the edges,
+// where the anchors put it: widgets anchored to an edge move out with it, stretched ones
+// grow, and nothing designed inside 540 x 960 is cut off or pushed together. A widget's
 // rectangle is placed in its parent's rectangle by anchors (0 … 1 in the parent), a pivot,
 // an anchored position (offset of the pivot from the anchor point) and a size (added to the
 // anchors' span, so with equal min and max anchors it is simply the size).
@@ -24,6 +28,11 @@ namespace engine {
 class Input;
 
 inline constexpr Vec2 kReferenceScreen{540.0f, 960.0f};
+
+// Screen pixels per layout unit on a screen of this size (see the top of this file).
+float layout_scale(Vec2 screen_size);
+// The screen in layout units: at least the reference screen, larger in one direction.
+Vec2 layout_size(Vec2 screen_size);
 
 struct ScreenRect {  // screen pixels, y downwards
     float x = 0, y = 0, w = 0, h = 0;

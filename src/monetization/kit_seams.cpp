@@ -13,13 +13,16 @@ bool CanShowPersonalizedAds() {
 }
 
 void ReportRevenue_Admob(const services::admob::AdValue& value, const AdImpressionData& data) {
-    AnalyticsManager::ReportRevenue_Admob({value.micros, value.currency}, data);
+    AnalyticsManager::ReportRevenue_Admob(AdPaidValue{value.micros, value.currency}, data);
 }
 
 void ReportRevenue_Applovin(const services::max::AdInfo& info, AdFormat format) {
-    MaxImpressionInfo impression{info.NetworkName, info.Revenue, info.AdUnitIdentifier, {}};
-    if (info.Waterfall) impression.WaterfallName = info.Waterfall->TestName;
-    AnalyticsManager::ReportRevenue_Applovin(impression, format);
+    MaxImpressionInfo i;
+    i.NetworkName = info.NetworkName;
+    i.Revenue = info.Revenue;
+    i.AdUnitIdentifier = info.AdUnitIdentifier;
+    if (info.Waterfall) i.WaterfallName = info.Waterfall->TestName;
+    AnalyticsManager::ReportRevenue_Applovin(i, format);
 }
 
 void ReportPlacementEvent(AdNetwork network, AdFormat format) {
@@ -27,14 +30,11 @@ void ReportPlacementEvent(AdNetwork network, AdFormat format) {
 }
 
 void OnAppStateChanged(services::admob::AppState state) {
-    // The notifier's thread: the facade only enqueues. Its Instance is read on the main
-    // thread only, so the hand-over goes through the dispatcher as well.
-    const AppState kit_state = state == services::admob::AppState::Foreground
-                                   ? AppState::Foreground
-                                   : AppState::Background;
-    if (kit_state != AppState::Foreground) return;
-    ThreadDispatcher::Enqueue([] {
-        if (AdsManager* ads = AdsManager::Instance()) ads->OnAppStateChanged(AppState::Foreground);
+    // The notifier speaks on the SDK's thread; the facade is reached on the main thread.
+    const AppState s = state == services::admob::AppState::Foreground ? AppState::Foreground
+                                                                      : AppState::Background;
+    ThreadDispatcher::Enqueue([s] {
+        if (AdsManager* ads = AdsManager::Instance()) ads->OnAppStateChanged(s);
     });
 }
 

@@ -1,9 +1,10 @@
 // kit_seams.h - where the ad adapters ask the rest of the kit: consent, revenue and
 // placement reports, the app-state hand-over, the advertising id, GameAnalytics' hooks.
 //
-// The adapters call only these; kit_seams.cpp hands each to the part of the kit that
-// answers it (ConsentManager, AnalyticsManager, the facade, GameAnalytics). All main thread
-// except OnAppStateChanged, which only enqueues.
+// The adapters call only these (kit_seams.cpp forwards them to ConsentManager,
+// AnalyticsManager, AdsManager and GameAnalytics), so the SDK's own types stay here. All
+// main thread, except OnAppStateChanged, which the SDK's notifier calls on its thread and
+// which hands the state to the facade through the dispatcher.
 #pragma once
 
 #include <optional>

@@ -51,8 +51,7 @@ void TwerkController::awake() {
     // The enemy never wears the player's skin (the one worn, also when a saved skin beyond
     // the avatars put the player in skin 0): the next one, wrapping round.
     int theirs = engine::random().range(0, int(allAvatars.size()));
-    if (theirs == mine)
-        theirs = theirs + 1 < int(allAvatars.size()) ? theirs + 1 : 0;
+    if (theirs == mine) theirs = theirs + 1 < int(allAvatars.size()) ? theirs + 1 : 0;
     theirs = skin_or_first(theirs);
     // Without skins the fighters still get their powers, in no particular look.
     auto avatar = [&](int i) { return skins ? allAvatars[std::size_t(i)] : std::string(); };

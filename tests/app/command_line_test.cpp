@@ -44,6 +44,12 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.scene, "GamePlay");
     EXPECT_EQ(o.script, "s.txt");
+
+    const auto window = parse_command_line({"--gles", "--window", "1080x2400"});
+    ASSERT_EQ(window.error, "");
+    EXPECT_TRUE(window.options.gles);
+    EXPECT_EQ(window.options.window_width, 1080);
+    EXPECT_EQ(window.options.window_height, 2400);
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
@@ -69,6 +75,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
         {{"--set-pref", "Level=int:1\n2"}, "\"1\\n2\" is not a 32-bit integer"},
         {{"--bo\r\ngus\x1b[2J"}, "unknown option \"--bo\\r\\ngus\\x1b[2J\""},
         {{"--dt", "x\ny"}, "--dt expects seconds in (0, 1], got \"x\\ny\""},
+        {{"--headless", "--gles"}, "--gles needs the window"},
+        {{"--window", "1080"}, "--window expects"},
+        {{"--window", "100x2400"}, "--window expects"},
+        {{"--window", "1080x2400x3"}, "--window expects"},
     };
     for (const auto& [args, message] : cases) {
         const auto r = parse_command_line(args);

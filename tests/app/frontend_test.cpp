@@ -3,6 +3,7 @@
 #include "app/frontend/frontend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -101,7 +102,12 @@ class FrontendTest : public testing_support::EngineTest {
             app::FrontendOptions options;
             options.vsync = false;
             options.audio = false;
+            options.gles = app::gles_asked_by_environment();
             window_ = app::Frontend::open(options, why);
+            if (window_ && options.gles) {
+                ASSERT_EQ(window_->graphics_api().rfind("OpenGL ES 3", 0), 0u)
+                    << window_->graphics_api();
+            }
         }
         if (!window_) GTEST_SKIP() << why;
     }
@@ -401,10 +407,215 @@ TEST_F(FrontendTest, MouseAndKeysReachTheEngine) {
     EXPECT_FALSE(window_->pump(eng()));
 }
 
+// A finger as a touch screen reports it: a fraction of the window (540 x 960 here).
+void push_finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x / 540.0f;
+    e.tfinger.y = y / 960.0f;
+    e.tfinger.pressure = 1.0f;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
+    for (int i = 0; i < 3; ++i) {  // the new window's own events first
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    auto& input = eng().input;
+    auto frame = [&] {
+        EXPECT_TRUE(window_->pump(eng()));
+        eng().frame(kStep);
+    };
+    // One finger: the pointer, pressed once. SDL's touch-to-mouse emulation is off; were a
+    // mouse press made from the touch anyway, its device gives it away.
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
+    SDL_Event emulated{};
+    emulated.type = SDL_MOUSEBUTTONDOWN;
+    emulated.button.which = SDL_TOUCH_MOUSEID;
+    emulated.button.button = SDL_BUTTON_LEFT;
+    emulated.button.x = 270;
+    emulated.button.y = 600;
+    SDL_PushEvent(&emulated);
+    push_finger(SDL_FINGERDOWN, 7, 270, 600);
+    frame();
+    EXPECT_TRUE(input.pointer_pressed());
+    EXPECT_NEAR(input.pointer_position().x, 270, 0.01);
+    EXPECT_NEAR(input.pointer_position().y, 600, 0.01);
+    EXPECT_EQ(input.touch_count(), 1);
+    emulated.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&emulated);
+    frame();
+    EXPECT_FALSE(input.pointer_pressed()) << "one touch, one press";
+    EXPECT_TRUE(input.pointer_held());
+    push_finger(SDL_FINGERMOTION, 7, 300, 590);
+    frame();
+    EXPECT_NEAR(input.pointer_delta().x, 30, 0.01);
+    EXPECT_NEAR(input.pointer_delta().y, -10, 0.01);
+
+    // Two more fingers: three on the screen (the developer gesture's count), the first one
+    // still the pointer.
+    push_finger(SDL_FINGERDOWN, 8, 100, 100);
+    push_finger(SDL_FINGERDOWN, 9, 400, 100);
+    push_finger(SDL_FINGERMOTION, 8, 120, 120);
+    frame();
+    EXPECT_EQ(input.touch_count(), 3);
+    EXPECT_FALSE(input.pointer_pressed());
+    EXPECT_NEAR(input.pointer_position().x, 300, 0.01) << "other fingers do not move it";
+
+    // The first finger lifts: the pointer goes up and does not jump to another finger.
+    push_finger(SDL_FINGERUP, 7, 300, 590);
+    frame();
+    EXPECT_TRUE(input.pointer_released());
+    EXPECT_EQ(input.touch_count(), 2);
+    push_finger(SDL_FINGERMOTION, 9, 450, 150);
+    frame();
+    EXPECT_FALSE(input.pointer_held());
+    EXPECT_NEAR(input.pointer_position().x, 300, 0.01);
+    push_finger(SDL_FINGERUP, 8, 120, 120);
+    push_finger(SDL_FINGERUP, 9, 450, 150);
+    frame();
+    EXPECT_EQ(input.touch_count(), 0);
+
+    // A fresh touch is the pointer again; the mouse cannot take it meanwhile.
+    push_finger(SDL_FINGERDOWN, 10, 50, 900);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 500, 100);
+    frame();
+    EXPECT_TRUE(input.pointer_pressed());
+    EXPECT_NEAR(input.pointer_position().x, 50, 0.01);
+    push_mouse(SDL_MOUSEBUTTONUP, 500, 100);
+    frame();
+    EXPECT_TRUE(input.pointer_held()) << "the finger still holds it";
+    push_finger(SDL_FINGERUP, 10, 50, 900);
+    frame();
+    EXPECT_TRUE(input.pointer_released());
+}
+
+TEST_F(FrontendTest, ResizedWindowIsTheNewScreenWithinPortraitShapes) {
+    camera({0, 1, -4});
+    GameObject& label = widget(canvas(), {0, 380}, {500, 90});
+    label.add_component<engine::Text>().text = "LEVEL 1";
+    SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl_window, nullptr);
+    // Waits for the window system to carry the new size out.
+    auto resize = [&](int w, int h) {
+        SDL_SetWindowSize(sdl_window, w, h);
+        for (int i = 0; i < 50; ++i) {
+            SDL_Delay(10);
+            show(1);
+            int now_w = 0, now_h = 0;
+            SDL_GetWindowSize(sdl_window, &now_w, &now_h);
+            if (now_w == w && now_h == h && eng().ui.screen_size != Vec2(540, 960)) break;
+        }
+    };
+
+    resize(480, 1040);  // a taller phone: the screen follows the window
+    EXPECT_EQ(eng().ui.screen_size, Vec2(480, 1040));
+    std::string error;
+    ASSERT_TRUE(window_->save_screenshot(save_dir() / "tall.png", error)) << error;
+    const Picture tall = Picture::load(save_dir() / "tall.png");
+    EXPECT_EQ(tall.width, 480);
+    EXPECT_EQ(tall.height, 1040);
+
+    // A landscape window shows the widest portrait shape (3:4) between bars, and the
+    // pointer lands where it points on that screen.
+    resize(960, 600);
+    EXPECT_EQ(eng().ui.screen_size, Vec2(450, 600));
+    for (int i = 0; i < 3; ++i) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    push_mouse(SDL_MOUSEBUTTONDOWN, 255 + 225, 300);
+    ASSERT_TRUE(window_->pump(eng()));
+    eng().frame(kStep);
+    EXPECT_EQ(eng().input.pointer_position(), Vec2(225, 300));
+    push_finger(SDL_FINGERUP, 99, 0, 0);  // a stray finger changes nothing
+    push_mouse(SDL_MOUSEBUTTONUP, 255, 0);
+    ASSERT_TRUE(window_->pump(eng()));
+    eng().frame(kStep);
+    EXPECT_EQ(eng().input.pointer_position(), Vec2(0, 0));
+    EXPECT_TRUE(eng().input.pointer_released());
+}
+
 TEST_F(FrontendTest, QuitRequestClosesTheWindowLoop) {
     EXPECT_TRUE(window_->pump(eng()));
     eng().device.quit();
     EXPECT_FALSE(window_->pump(eng()));
+}
+
+//------------------------------------------------------------------------------------------
+// Desktop OpenGL and OpenGL ES: the same frames
+//------------------------------------------------------------------------------------------
+// Channel differences between two pictures of one size: how many pixels differ by more
+// than `tolerance` in some channel, and the mean difference per channel.
+struct Difference {
+    int pixels = 0;
+    double mean = 0.0;
+};
+Difference compare(const Picture& a, const Picture& b, int tolerance) {
+    Difference d;
+    long total = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int delta = std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+            worst = std::max(worst, delta);
+            total += delta;
+        }
+        d.pixels += worst > tolerance;
+    }
+    d.mean = double(total) / double(std::max<std::size_t>(a.rgba.size() / 4 * 3, 1));
+    return d;
+}
+
+class ContextsTest : public testing_support::EngineTest {
+  protected:
+    // The engine's current state drawn in a fresh window on one context (no frame passes).
+    Picture draw_on(bool gles, const std::string& name) {
+        app::FrontendOptions options;
+        options.vsync = false;
+        options.audio = false;
+        options.gles = gles;
+        std::string why;
+        auto window = app::Frontend::open(options, why);
+        if (!window) return {};
+        const std::string api = window->graphics_api();
+        EXPECT_EQ(api.rfind("OpenGL ES 3", 0) == 0, gles) << api;
+        EXPECT_TRUE(window->pump(eng()));
+        for (int i = 0; i < 2; ++i) window->draw(eng());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << name;
+        const auto file = save_dir() / (name + (gles ? ".es.png" : ".gl.png"));
+        EXPECT_TRUE(window->save_screenshot(file, why)) << why;
+        return Picture::load(file);
+    }
+    void expect_same_on_both(const std::string& name) {
+        const Picture desktop = draw_on(false, name), es = draw_on(true, name);
+        if (desktop.rgba.empty() || es.rgba.empty()) GTEST_SKIP() << "no display or no ES";
+        ASSERT_EQ(desktop.width, es.width);
+        ASSERT_EQ(desktop.height, es.height);
+        EXPECT_GT(desktop.distinct_colours(), 100) << name << ": a blank picture";
+        const Difference d = compare(desktop, es, 24);
+        EXPECT_LT(d.pixels, desktop.width * desktop.height / 500) << name;  // 0.2 %
+        EXPECT_LT(d.mean, 0.5) << name;
+    }
+};
+
+TEST_F(ContextsTest, DesktopAndEsDrawTheSameFrames) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    content::RegisterBuildList(eng(), TT_DATA_DIR);
+    eng().scenes.load_now(world(), content::kRunnerScene);
+    frames(10);
+    expect_same_on_both("start panel");  // the track, the character, the start screen's widgets
+    GameObject* shop = world().find("ShowShopScreen");
+    ASSERT_NE(shop, nullptr);
+    shop->get_component<engine::Button>()->click();
+    frames(30);
+    expect_same_on_both("shop");  // a second camera into its viewport, cells, the lottery
 }
 
 //------------------------------------------------------------------------------------------

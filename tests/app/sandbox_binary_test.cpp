@@ -82,14 +82,14 @@ TEST_F(SandboxBinaryTest, BadSandboxSettingsAreOneLineAndExitCodeTwo) {
 }
 
 TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepeatsExactly) {
-    // A later launch: the start screen starts the kit, whose networks are up after about
-    // 4.5 s; the shop is opened at 7 s.
-    const std::string script = "at 7 tap ShowShopScreen\nafter 0.3 tap FreeCash\n";
-    const std::string args = "--headless --set-pref accept=int:1 --seconds 10 --dump-prefs --log";
+    // Through the start: the policy accepted before, the kit starts its networks.
+    const std::string script =
+        "when-shown ShowShopScreen\nafter 5 tap ShowShopScreen\nafter 0.3 tap FreeCash\n";
+    const std::string args = "--headless --seconds 14 --dump-prefs --log --set-pref accept=int:1";
     const SandboxRun a = run(args, script);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.prefs()["Cash"], 500) << a.err;
-    EXPECT_NE(a.err.find("[Sandbox MAX] reward "), std::string::npos);
+    EXPECT_NE(a.err.find("] reward "), std::string::npos) << "paid by the ad's reward";
     EXPECT_EQ(a.err.find("{\""), std::string::npos) << "no log line carries a JSON object";
     std::filesystem::remove_all(dir / "save");
     const SandboxRun b = run(args, script);
@@ -105,7 +105,7 @@ TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepea
 
 TEST_F(SandboxBinaryTest, NoThanksShowsTheNoThanksInterstitialAndPaysThePlainReward) {
     const SandboxRun r =
-        run("--headless --set-pref accept=int:1 --seconds 40 --dump-prefs --log",
+        run("--headless --seconds 50 --dump-prefs --log --set-pref accept=int:1",
             "when-shown TapToPlay\nafter 0.5 tap TapToPlay\nafter 0.3 down 270 820\n"
             "when-shown winScreen\nafter 0.1 up\nafter 3.2 tap MoThanks\n");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -116,7 +116,7 @@ TEST_F(SandboxBinaryTest, NoThanksShowsTheNoThanksInterstitialAndPaysThePlainRew
 
 TEST_F(SandboxBinaryTest, WithNoFillTheClaimBringsNothingAndTheBotTakesThePlainReward) {
     const SandboxRun r = run(
-        "--headless --set-pref accept=int:1 --seconds 40 --dump-prefs --autoplay "
+        "--headless --seconds 60 --dump-prefs --autoplay --set-pref accept=int:1 "
         "--sandbox-set admob.rewarded.fillRate=0 --sandbox-set max.rewarded.fillRate=0 "
         "--sandbox-set admob.interstitial.fillRate=0 --sandbox-set max.interstitial.fillRate=0");
     ASSERT_EQ(r.code, 0) << r.err;

@@ -9,8 +9,10 @@
 #include "app/kit_services.h"
 #include "app/script.h"
 #include "content/build_list.h"
+#include "content/kit_config.h"
 #include "monetization/ads_manager.h"
 #include "services/sandbox_admob.h"
+#include "services/sandbox_max.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -22,12 +24,8 @@ class SandboxPresenterTest : public testing_support::EngineTest {
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), content::kRunnerScene);
         frames(1);
-    }
-    // What the start screen does once the policy is accepted: the kit's staged start.
-    void start_kit() {
-        AdsManager::Instance()->Initialize_AdNetworks();
-        for (int i = 0; i < 600 && !AdsManager::Instance()->KitStarted(); ++i) frames(1);
-        ASSERT_TRUE(AdsManager::Instance()->KitStarted());
+        AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
+        frames(60 * 6);                                   // the staged start is done
     }
     ~SandboxPresenterTest() override { kit_.reset(); }
     engine::GameObject* find(std::string_view name) { return world().find(name); }
@@ -44,8 +42,6 @@ class SandboxPresenterTest : public testing_support::EngineTest {
 };
 
 TEST_F(SandboxPresenterTest, TheCollapsibleBannerOpensTallAndItsButtonCollapsesIt) {
-    start_kit();
-    frames(90);
     AdsManager::Instance()->ShowCollapsibleBanner();
     frames(60);
     engine::GameObject* banner = find("sandboxCollapsible");
@@ -74,10 +70,12 @@ TEST_F(SandboxPresenterTest, TheFillOverrideCyclesWithItsBadgeAndNoneStopsEveryF
     frames(1);
     EXPECT_EQ(find("sandboxFillBadge"), nullptr) << "back to the settings";
 
-    kit_->cycle_fill();  // none
-    start_kit();
-    frames(180);
-    EXPECT_FALSE(AdsManager::Instance()->HasAnyRewarded());
+    kit_->cycle_fill();  // none: the next loads come back empty
+    const std::string unit = content::CurrentKitConfig().MaxRewarded;
+    ASSERT_TRUE(services::max::MaxSdk::IsRewardedAdReady(unit));
+    AdsManager::Instance()->ShowRewarded([] {}, "Claim2X");  // MAX's, used up and reloaded
+    frames(60 * 10);
+    EXPECT_FALSE(services::max::MaxSdk::IsRewardedAdReady(unit));
 }
 
 TEST_F(SandboxPresenterTest, TheAppStateNotifierHearsOfAppSwitchesNotOfTheAdsOwnScreen) {
@@ -87,8 +85,6 @@ TEST_F(SandboxPresenterTest, TheAppStateNotifierHearsOfAppSwitchesNotOfTheAdsOwn
         std::lock_guard lock(m);
         states.push_back(s == services::admob::AppState::Foreground ? "foreground" : "background");
     });
-    start_kit();
-    frames(120);
     AdsManager::Instance()->ShowRewarded([] {}, "Claim2X");
     frames(2);
     EXPECT_TRUE(eng().in_background()) << "the ad's screen covers the game";

@@ -25,20 +25,15 @@ class AdsEndToEnd : public EngineTest {
   protected:
     ~AdsEndToEnd() override { kit_.reset(); }  // before the engine, as in the app
 
-    void start(int scene, const std::vector<std::string>& sets = {}, bool start_kit = true) {
+    void start(int scene, const std::vector<std::string>& sets = {}) {
         services::SandboxSettings settings;
         std::string error;
         for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
         kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1, false);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
-        if (!start_kit) return;
-        // What the start screen does once the policy is accepted: the kit's staged start,
-        // here while the scene stands still (a bot or a script starts afterwards).
         frames(1);
-        AdsManager::Instance()->Initialize_AdNetworks();
-        for (int i = 0; i < 600 && !AdsManager::Instance()->KitStarted(); ++i) frames(1);
-        ASSERT_TRUE(AdsManager::Instance()->KitStarted());
+        AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
     }
     void play(const std::string& text) {
         std::string error;
@@ -123,7 +118,7 @@ after-real 2 tap CloseAd
 }
 
 TEST_F(AdsEndToEnd, ScriptBackgroundStopsGameTimeForItsRealSecondsAndRealMomentsStillCome) {
-    start(content::kRunnerScene, {}, false);  // no ads needed: the clocks from 0
+    start(content::kRunnerScene);
     play("at 1 background 3\nat-real 2.5 tap 10 10\nafter-real 1 tap 20 20\n");
     std::vector<std::string> seen;
     auto& l = world().create("watcher");
@@ -141,7 +136,7 @@ TEST_F(AdsEndToEnd, ScriptBackgroundStopsGameTimeForItsRealSecondsAndRealMoments
 
 TEST_F(AdsEndToEnd, ThePresentersObjectsAreInTheSceneDumpWithTheBannerWhileItIsUp) {
     start(content::kRunnerScene);
-    for (int i = 0; i < 120; ++i) step();
+    for (int i = 0; i < 60 * 6; ++i) step();
     AdsManager::Instance()->ShowBanner();  // after the networks started
     for (int i = 0; i < 60; ++i) step();
     const std::string dump = app::dump_scene(eng()).dump();

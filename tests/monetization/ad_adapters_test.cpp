@@ -3,7 +3,9 @@
 // app-open cycle, and MAX's back-off in game time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kit_fixture.h"
@@ -19,7 +21,8 @@ using kit_testing::KitTest;
 class AdaptersTest : public KitTest {
   protected:
     // Fresh services with these settings, then the facade with both real adapters.
-    AdsManager& build(const std::vector<std::string>& sets = {}) {
+    AdsManager& build(const std::vector<std::string>& sets = {},
+                      const std::function<void(AdsManager&)>& configure = {}) {
         if (ads) start_engine();  // a second build in one test starts from a fresh engine
         lines.clear();
         line_times.clear();
@@ -43,11 +46,12 @@ class AdaptersTest : public KitTest {
         ads->CollapsibleID = "coll";
         ads->MaxInterstitial = "max-int";
         ads->MaxRewarded = "max-rew";
-        // What the kit's staged start-up does after consent, here at once: both networks
-        // and the MAX banner hooks (the start-up itself is tested in startup_test.cpp).
-        admob->Initialize();
-        max->Initialize();
-        ads->InstallMaxBannerHooks();
+        if (configure) configure(*ads);
+        frames(1);
+        ads->Initialize_AdNetworks();  // what the accepted policy does
+        for (int i = 0; i < 60 * 10 && !(admob->isInitialized && max->isInitialized); ++i)
+            frames(1);
+        EXPECT_TRUE(admob->isInitialized && max->isInitialized);
         return *ads;
     }
     void seconds(float s) { run_for(s); }
@@ -70,7 +74,7 @@ class AdaptersTest : public KitTest {
     std::vector<double> line_times;
 };
 
-TEST_F(AdaptersTest, BothNetworksStartAndPreloadTheirFullScreenAds) {
+TEST_F(AdaptersTest, BothNetworksStartInTheFirstFrameAndPreloadTheirFullScreenAds) {
     build();
     seconds(2.0f);
     EXPECT_TRUE(admob->isInitialized);
@@ -78,9 +82,7 @@ TEST_F(AdaptersTest, BothNetworksStartAndPreloadTheirFullScreenAds) {
     EXPECT_EQ(max->InterstitialID, "max-int");
     EXPECT_TRUE(ads->HasRewarded());
     EXPECT_TRUE(ads->HasInterstitial());
-    // No consent gathered here: the status is Unknown, so no personalised-ads extra.
-    EXPECT_EQ(count("[Sandbox AdMob] request Rewarded rew-a"), 1);
-    EXPECT_EQ(count("[Sandbox AdMob] request Rewarded rew-a npa=0"), 0);
+    EXPECT_EQ(count("[Sandbox AdMob] request Rewarded rew-a npa=0"), 1);
     EXPECT_EQ(count("[Sandbox AdMob] request App open open-a"), 1);
     EXPECT_EQ(admob->rewardedImp.AdUnit, "rew-a");
 }
@@ -108,9 +110,10 @@ TEST_F(AdaptersTest, BannerWalksItsIdsAndAfterTheLastIsDestroyed) {
 }
 
 TEST_F(AdaptersTest, AnEmptyOrShortIdListEndsTheRequestAndChangesNothing) {
-    build();
-    ads->BannerIDs.clear();
-    ads->RewardedIDs = {""};
+    build({}, [](AdsManager& a) {
+        a.BannerIDs.clear();
+        a.RewardedIDs = {""};
+    });
     seconds(1.0f);
     ads->ShowBanner();
     admob->bannerIndex = 5;  // past the end of any list
@@ -224,6 +227,41 @@ TEST_F(AdaptersTest, MaxRetriesWaitWhileTheTimeScaleIsZero) {
     eng().time.time_scale = 1.0f;
     seconds(2.5f);
     EXPECT_GT(count("[Sandbox MAX] request Rewarded"), before);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ParamText(const services::FirebaseEvent& e, const std::string& name) {
+    for (const auto& p : e.parameters)
+        if (p.name == name) {
+            if (const auto* s = std::get_if<std::string>(&p.value)) return *s;
+            return std::to_string(std::get<double>(p.value));
+        }
+    return "<none>";
+}
+
+// The paid, impression and placement events of a real show reach the analytics services.
+TEST_F(AdaptersTest, AWatchedAdMobRewardedAdIsReportedToFirebaseAndAppMetrica) {
+    build({"max.rewarded.fillRate=0", "admob.rewarded.paidMicros=12500",
+           "admob.rewarded.currency=\"EUR\""});
+    seconds(2.0f);
+    ads->ShowRewarded([] {}, "Claim2X");
+    seconds(8.0f);
+    const services::FirebaseEvent* impression = nullptr;
+    const auto events = svc().firebase().Events();
+    for (const auto& e : events)
+        if (e.name == "ad_impression" && ParamText(e, "ad_format") == "Admob_Rewarded")
+            impression = &e;
+    ASSERT_NE(impression, nullptr);
+    EXPECT_EQ(ParamText(*impression, "ad_unit_name"), "Rewarded(0)_rew-a");
+    EXPECT_EQ(ParamText(*impression, "currency"), "EUR");
+    EXPECT_EQ(ParamText(*impression, "ad_placement"), "claim2x");
+    bool placement = false;
+    for (const auto& e : svc().app_metrica().Events())
+        placement = placement || (e.name == "Placements" && e.params == R"({"Rewarded":"Claim2X"})");
+    EXPECT_TRUE(placement);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace {
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {shader_preamble(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -24,6 +25,20 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 }
 
 }  // namespace
+
+bool context_is_gles() {
+    return !epoxy_is_desktop_gl();
+}
+
+const char* glsl_version_line() {
+    return context_is_gles() ? "#version 300 es" : "#version 330 core";
+}
+
+const char* shader_preamble() {
+    // ES fragment shaders have no default float precision; 3.0 guarantees highp there.
+    return context_is_gles() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+}
 
 GLuint make_program(const char* vertex_source, const char* fragment_source, std::string& error) {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, error);

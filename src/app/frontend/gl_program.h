@@ -1,6 +1,9 @@
 // gl_program.h - shader programs and the offscreen frame the window draws into.
 //
-// Needs a current OpenGL 3.3 core context (epoxy loads the entry points).
+// Needs a current context: desktop OpenGL 3.3 core or OpenGL ES 3.0 (epoxy loads the entry
+// points of either). Shader sources are written once, in the common subset of GLSL 3.30 and
+// GLSL ES 3.00, without a #version line: make_program() puts the current context's preamble
+// (version, default precision) in front. Drawing code keeps to calls both APIs have.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -12,7 +15,11 @@ namespace app {
 //------------------------------------------------------------------------------------------
 // Shader programs
 //------------------------------------------------------------------------------------------
-// Compiles and links; 0 and a reason on failure.
+bool context_is_gles();           // the current context is OpenGL ES
+const char* glsl_version_line();  // "#version 330 core" or "#version 300 es"
+const char* shader_preamble();    // the version line, ES: default precision, each with "\n"
+
+// Compiles and links, the preamble in front of both sources; 0 and a reason on failure.
 GLuint make_program(const char* vertex_source, const char* fragment_source, std::string& error);
 
 //------------------------------------------------------------------------------------------

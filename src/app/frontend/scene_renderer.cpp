@@ -22,8 +22,7 @@ using engine::Vec4;
 //------------------------------------------------------------------------------------------
 // Shaders
 //------------------------------------------------------------------------------------------
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_fat_offset;
 layout(location = 3) in vec3 a_fat_normal_offset;
@@ -43,8 +42,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 v_normal;
+const char* const kMeshFragment = R"(in vec3 v_normal;
 in vec3 v_world;
 uniform vec4 u_color;
 uniform float u_emissive;
@@ -74,8 +72,7 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out float v_height;
+const char* const kSkyVertex = R"(out float v_height;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     v_height = p.y * 0.5 + 0.5;
@@ -83,8 +80,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in float v_height;
+const char* const kSkyFragment = R"(in float v_height;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 out vec4 o_color;
@@ -386,7 +382,7 @@ void SceneRenderer::draw(engine::Engine& eng, int width, int height, Vec2 shake)
     glClear(GL_DEPTH_BUFFER_BIT);
 
     for (engine::Camera* camera : cameras) {
-        const Vec4 v = glm::clamp(camera->viewport, Vec4(0.0f), Vec4(1.0f));
+        const Vec4 v = glm::clamp(camera->viewport_on(eng.ui.screen_size), Vec4(0.0f), Vec4(1.0f));
         const int x = int(std::lround(v.x * float(width))),
                   y = int(std::lround(v.y * float(height)));
         const int w = std::min(int(std::lround(v.z * float(width))), width - x);
@@ -422,7 +418,8 @@ void SceneRenderer::draw_camera(engine::Engine& eng, const engine::Camera& cam, 
         frustum_[2 * i + 1] = rows[3] - rows[i];
     }
     for (Vec4& plane : frustum_) plane /= std::max(glm::length(Vec3(plane)), 1e-12f);
-    pixels_per_unit_ = float(height) * 0.5f / std::tan(glm::radians(camera->field_of_view) * 0.5f);
+    pixels_per_unit_ =
+        float(height) * 0.5f / std::tan(glm::radians(camera->vertical_fov(aspect)) * 0.5f);
 
     opaque_.clear();
     see_through_.clear();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frontend/gl_program.h"
 #include "app/frontend/sprite_looks.h"
 #include "engine/engine.h"
 
@@ -138,7 +139,7 @@ bool ScreenPainter::init(std::string& error) {
         engine::log_warning(message);
         font_ = io.Fonts->AddFontDefault();
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!ImGui_ImplOpenGL3_Init(glsl_version_line())) {
         error = "Dear ImGui's OpenGL 3 renderer did not start";
         return false;
     }
@@ -272,7 +273,7 @@ void ScreenPainter::paint_widget(ImDrawList& dl, engine::RectTransform& rt, floa
         if (pl.grey) color = greyed(color);
         color.w *= pl.alpha;
         const float size =
-            text->font_size * float(frame_.height) / engine::kReferenceScreen.y * pl.scale;
+            text->font_size * engine::layout_scale(frame_.screen) * to_pixels_.y * pl.scale;
         paint_text(dl, text->text, text->align, min, max, size, color);
     }
 }
@@ -358,7 +359,7 @@ void ScreenPainter::draw(engine::Engine& eng, const Frame& frame) {
     ImGui::SetCurrentContext(context_);
     frame_ = frame;
     to_pixels_ = {float(frame.width) / frame.screen.x, float(frame.height) / frame.screen.y};
-    const float px = float(frame.height) / engine::kReferenceScreen.y;
+    const float px = engine::layout_scale(frame.screen) * to_pixels_.y;  // per layout unit
     const double now = eng.time.real_time;
     const float real_step =
         last_real_time_ < 0.0 ? 0.0f : float(std::clamp(now - last_real_time_, 0.0, 0.1));

@@ -3,8 +3,8 @@
 // Widgets come in the engine's draw order (Ui::draw_order, bottom first), each at its
 // RectTransform's screen rectangle scaled to the frame's pixels. Images are drawn by their
 // sprite's look (sprite_looks.h), cut horizontally when filled; texts in DejaVu Sans Bold
-// at font_size x (frame height / 960), word-wrapped to their rectangle, aligned, centred
-// vertically. An image whose object is turned about z (its world rotation) is drawn turned
+// at font_size layout units (engine::layout_scale), word-wrapped to their rectangle, aligned,
+// centred vertically. An image whose object is turned about z (its world rotation) is drawn turned
 // by that angle about its RectTransform's pivot, counter-clockwise for a positive angle;
 // the rectangle itself stays where the layout puts it.
 // A Button's subtree is pressed in while the finger is held over it and greyed
@@ -16,7 +16,8 @@
 // used when the engine offers it. On top: the latest toast for 2 s (3.5 s when long) of
 // real time near the bottom, and an "OFFLINE" badge while the internet is unreachable.
 // Every text is outlined in the opposite of its lightness, so it reads on any background.
-// Uses Dear ImGui's draw lists and its OpenGL 3 renderer.
+// Uses Dear ImGui's draw lists and its OpenGL 3 renderer (imgui_renderer_gl.cpp), on desktop
+// OpenGL and OpenGL ES alike.
 #pragma once
 
 #include <imgui.h>

@@ -1,11 +1,14 @@
 // sdl_frontend.cpp - the desktop window: SDL2 for the window, input and sound, OpenGL 3.3
-// (through epoxy) for drawing. See frontend.h for how the driver uses it.
+// core or OpenGL ES 3.0 (through epoxy) for drawing. See frontend.h for how the driver uses it.
 //
-// The game's screen keeps the window's first size (540 x 960 by default) as the engine's
-// screen (Ui::screen_size, input positions). A resized window shows it scaled to fit,
-// centred between black bars, and pointer positions are mapped back to the game's screen.
-// Each frame is drawn into an offscreen frame of the shown size and copied to the window;
-// the copy stays, so save_screenshot() reads what was last shown.
+// The game's screen is the window, as a phone's is its display: the engine's screen
+// (Ui::screen_size, input positions) is the window's size in window units, and follows it
+// when the window is resized; the screens lay themselves out for its aspect ratio
+// (engine::layout_scale). Portrait shapes from 9:21 to 3:4 fill the window; a window beyond
+// them (a landscape one) shows the nearest of them centred between black bars, with
+// pointer positions mapped into it. Each frame is drawn into an offscreen frame of the shown
+// size in drawable pixels and copied to the window; the copy stays, so save_screenshot()
+// reads what was last shown.
 // One window at a time. SDL's video part stays initialised when the window closes: closing
 // the display would unload the GL driver, which leaves its memory behind, and that reads as
 // leaks to the sanitizers; the program ends soon after its window anyway.
@@ -17,12 +20,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/frontend/frontend.h"
 #include "app/frontend/gl_program.h"
 #include "app/frontend/png_file.h"
+#include "app/frontend/pointer_mapper.h"
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/screen_painter.h"
 #include "app/frontend/sound_output.h"
@@ -42,7 +47,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr float kShakePixels = 7.0f;  // in reference pixels
+constexpr float kShakePixels = 7.0f;  // in layout units
+// The screen shapes (width / height) the game lays out for: tall phones to tablets, upright.
+constexpr float kNarrowest = 9.0f / 21.0f, kWidest = 3.0f / 4.0f;
+constexpr int kSmallestWindow = 180;  // pixels, either side
 
 // A short shake per vibration: its length follows the vibration's, within limits.
 class ScreenShake {
@@ -71,26 +79,30 @@ class SdlFrontend final : public Frontend {
     bool pump(engine::Engine& engine) override;
     void draw(engine::Engine& engine) override;
     bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
+    std::string graphics_api() const override { return api_; }
     WindowEvents take_events() override;
 
   private:
-    void layout();                               // shown area in the window, after a resize
-    engine::Vec2 to_screen(int x, int y) const;  // window point -> game screen pixels
-    void watch_device(engine::Engine& engine);   // vibrations, screen sleep
+    void layout();                                   // shown area in the window, after a resize
+    engine::Vec2 to_screen(float x, float y) const;  // window point -> game screen pixels
+    engine::Vec2 finger_to_screen(const SDL_TouchFingerEvent& finger) const;
+    void watch_device(engine::Engine& engine);  // vibrations, screen sleep
     void pace(const engine::Engine& engine);
     void update_title();
 
     FrontendOptions options_;
+    std::string api_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<FrameTarget> target_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ScreenPainter> screens_;
     std::unique_ptr<SoundOutput> sound_;
-    engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen
+    engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen, window units
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
-    bool closed_ = false, pointer_down_ = false, drawn_ = false, screen_awake_ = false;
+    PointerMapper pointer_;
+    bool closed_ = false, drawn_ = false, screen_awake_ = false;
     bool vsync_on_ = false;  // the driver accepted the swap interval
     std::uint64_t vibrations_seen_ = 0;
     WindowEvents events_;
@@ -105,7 +117,6 @@ class SdlFrontend final : public Frontend {
 //------------------------------------------------------------------------------------------
 bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     options_ = options;
-    screen_ = {float(std::max(options.width, 1)), float(std::max(options.height, 1))};
 #ifdef __linux__
     // Without any display to talk to, say so before SDL tries (and prints its attempts).
     const auto set = [](const char* name) {
@@ -127,13 +138,20 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     const std::string where;
 #endif
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Fingers arrive as finger events only (see pointer_mapper.h), the mouse as mouse events.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = "no display available (" + where + SDL_GetError() + ")";
         return false;
     }
+    // The phone's API or the desktop's: one renderer draws on both (see gl_program.h).
+    const bool gles = options.gles;
+    const char* const api = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the offscreen frame
     window_ = SDL_CreateWindow("Tummy Trek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -143,10 +161,11 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
         error = std::string("no display available (cannot open a window: ") + SDL_GetError() + ")";
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, kSmallestWindow, kSmallestWindow);
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        error = std::string("no display available (no OpenGL 3.3 core context: ") + SDL_GetError() +
-                ")";
+        error =
+            std::string("no display available (no ") + api + " context: " + SDL_GetError() + ")";
         return false;
     }
     // May be refused; pace() holds the rate then.
@@ -166,9 +185,10 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
         return false;
     }
     if (options.audio) sound_ = std::make_unique<SoundOutput>();
+    api_ = std::string(context_is_gles() ? "" : "OpenGL ") +  // ES names itself
+           reinterpret_cast<const char*>(glGetString(GL_VERSION));
     engine::log_info(std::string("front end: ") +
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " + api_);
     next_frame_ = Clock::now();
     return true;
 }
@@ -191,16 +211,24 @@ SdlFrontend::~SdlFrontend() {
 void SdlFrontend::layout() {
     SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
     SDL_GetWindowSize(window_, &window_w_, &window_h_);
-    const float scale = std::min(float(drawable_w_) / screen_.x, float(drawable_h_) / screen_.y);
-    shown_w_ = std::max(1, int(std::lround(screen_.x * scale)));
-    shown_h_ = std::max(1, int(std::lround(screen_.y * scale)));
-    shown_x_ = (drawable_w_ - shown_w_) / 2;
-    shown_y_ = (drawable_h_ - shown_h_) / 2;
+    const int w = std::max(drawable_w_, 1), h = std::max(drawable_h_, 1);
+    const float aspect = std::clamp(float(w) / float(h), kNarrowest, kWidest);
+    shown_w_ = std::clamp(int(std::lround(float(h) * aspect)), 1, w);
+    shown_h_ = std::clamp(int(std::lround(float(w) / aspect)), 1, h);
+    shown_x_ = (w - shown_w_) / 2;
+    shown_y_ = (h - shown_h_) / 2;
+    // In window units (the same as drawable pixels unless the display scales the window).
+    screen_ = {float(shown_w_) * float(std::max(window_w_, 1)) / float(w),
+               float(shown_h_) * float(std::max(window_h_, 1)) / float(h)};
 }
 
-engine::Vec2 SdlFrontend::to_screen(int x, int y) const {
-    const float dx = float(x) * float(drawable_w_) / float(std::max(window_w_, 1));
-    const float dy = float(y) * float(drawable_h_) / float(std::max(window_h_, 1));
+engine::Vec2 SdlFrontend::finger_to_screen(const SDL_TouchFingerEvent& f) const {
+    return to_screen(f.x * float(window_w_), f.y * float(window_h_));
+}
+
+engine::Vec2 SdlFrontend::to_screen(float x, float y) const {
+    const float dx = x * float(drawable_w_) / float(std::max(window_w_, 1));
+    const float dy = y * float(drawable_h_) / float(std::max(window_h_, 1));
     return {(dx - float(shown_x_)) * screen_.x / float(shown_w_),
             (dy - float(shown_y_)) * screen_.y / float(shown_h_)};
 }
@@ -217,11 +245,8 @@ bool SdlFrontend::pump(engine::Engine& engine) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-                    pointer_down_) {  // the release went elsewhere
-                    input.feed_up();
-                    pointer_down_ = false;
-                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)  // the releases go elsewhere
+                    pointer_.focus_lost(input);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events_.focused = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events_.focused = true;
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
@@ -234,15 +259,14 @@ bool SdlFrontend::pump(engine::Engine& engine) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_t)
-                    input.feed_touch_count(3);  // three fingers while held
+                if (e.key.keysym.sym == SDLK_t) pointer_.three_finger_key(input, true);
+                if (e.key.keysym.sym == SDLK_b) ++events_.background_presses;
+                if (e.key.keysym.sym == SDLK_f) ++events_.fill_presses;
                 if (e.key.keysym.sym == SDLK_r && options_.save_recording) {
                     const std::string name = options_.save_recording();
                     engine.device.show_toast(
                         name.empty() ? "Recording not saved" : "Recording saved: " + name, true);
                 }
-                if (e.key.keysym.sym == SDLK_b) ++events_.background_presses;
-                if (e.key.keysym.sym == SDLK_f) ++events_.fill_presses;
                 if (e.key.keysym.sym == SDLK_n) {
                     const bool on = !engine.device.internet_reachable();
                     engine.device.set_internet_reachable(on);
@@ -250,21 +274,33 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                 }
                 break;
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_t) input.feed_touch_count(0);
+                if (e.key.keysym.sym == SDLK_t) pointer_.three_finger_key(input, false);
                 break;
+            // The mouse, but never a touch in disguise: the emulation is off, and were it on,
+            // its events would say so by their device.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                input.feed_down(to_screen(e.button.x, e.button.y));
-                pointer_down_ = true;
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
+                pointer_.mouse_down(input, to_screen(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                input.feed_move(to_screen(e.motion.x, e.motion.y));
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pointer_.mouse_move(input, to_screen(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                input.feed_move(to_screen(e.button.x, e.button.y));
-                input.feed_up();
-                pointer_down_ = false;
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
+                pointer_.mouse_up(input, to_screen(float(e.button.x), float(e.button.y)));
+                break;
+            // Fingers: positions come as fractions of the window.
+            case SDL_FINGERDOWN:
+                pointer_.finger_down(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
+                break;
+            case SDL_FINGERMOTION:
+                pointer_.finger_move(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
+                break;
+            case SDL_FINGERUP:
+                pointer_.finger_up(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             default:
                 break;
@@ -317,8 +353,8 @@ void SdlFrontend::draw(engine::Engine& engine) {
         return;
     }
     target_->bind();
-    const engine::Vec2 shake =
-        shake_.offset(engine.time.real_time) * (float(shown_h_) / engine::kReferenceScreen.y);
+    const engine::Vec2 shake = shake_.offset(engine.time.real_time) *
+                               engine::layout_scale(screen_) * (float(shown_h_) / screen_.y);
     scene_->draw(engine, shown_w_, shown_h_, shake);
     ScreenPainter::Frame frame;
     frame.width = shown_w_;
@@ -394,6 +430,11 @@ bool SdlFrontend::save_screenshot(const std::filesystem::path& file, std::string
 }
 
 }  // namespace
+
+bool gles_asked_by_environment() {
+    const char* v = std::getenv("TUMMYTREK_GLES");
+    return v && *v && std::string_view(v) != "0";
+}
 
 std::unique_ptr<Frontend> Frontend::open(const FrontendOptions& options, std::string& error) {
     auto frontend = std::make_unique<SdlFrontend>();
