@@ -56,15 +56,14 @@ struct Size {
 // A 9:16 phone, a tall 9:20 phone, a 3:4 tablet.
 const Size kSizes[] = {{540, 960}, {1080, 2400}, {1536, 2048}};
 
-// What must show, apart and whole, on each screen. The level label's and the shop title's
-// boxes are wider than their words and reach under the settings button and the cash panel
-// on every screen shape (the 540 x 960 design too): the label and the title are checked
-// for their place on the screen only, until the top row's layout gives them room.
+// What must show, apart and whole, on each screen (the top row's level label and the shop's
+// title included: the row gives them room between the corners).
 const std::vector<std::string> kStartPanel = {
-    "cashPanel", "SettingPanelOnOff", "levelStrip", "tapHint", "hand", "ShowShopScreen"};
-const std::vector<std::string> kShop = {"ShowStartScreenPanel", "cashPanel",    "previewArea",
-                                        "BoardPanels",          "PurchaseItem", "FreeCash"};
-const std::vector<std::string> kTopTexts = {"levelText", "title"};
+    "cashPanel", "SettingPanelOnOff", "levelStrip", "tapHint",
+    "hand",      "ShowShopScreen",    "levelText"};
+const std::vector<std::string> kShop = {
+    "ShowStartScreenPanel", "cashPanel", "previewArea", "BoardPanels",
+    "PurchaseItem",         "FreeCash",  "title"};
 const std::vector<std::string> kBattle = {"levelText", "cashPanel", "playerCard",
                                           "enemyCard", "mainMeter", "tapMsg"};
 
@@ -143,7 +142,6 @@ TEST_F(ScreenSizesTest, StartPanelShopAndBattleAtThreeSizes) {
         eng().scenes.load_now(world(), content::kRunnerScene);
         show(*window, 5);
         expect_laid_out(kStartPanel, size, "start panel");
-        expect_laid_out({kTopTexts[0]}, size, "start panel");
         shot(*window, size, "start");
 
         // The shop: its preview camera fills the gap between the bands, edge to edge.
@@ -152,7 +150,6 @@ TEST_F(ScreenSizesTest, StartPanelShopAndBattleAtThreeSizes) {
         shop->get_component<engine::Button>()->click();
         show(*window, 20);
         expect_laid_out(kShop, size, "shop");
-        expect_laid_out({kTopTexts[1]}, size, "shop");
         const Shot s = shot(*window, size, "shop");
         GameObject* area = world().find("previewArea");
         ASSERT_NE(area, nullptr);
