@@ -40,7 +40,7 @@ admob::AdPosition SdkPosition(AdPosition p) {
 void AdNetworkAdmob::Initialize() {
     admob::MobileAds::SetiOSAppPauseOnBackground(true);
     SetConfigurations();
-    admob::MobileAds::SetRaiseAdEventsOnUnityMainThread(false);
+    admob::MobileAds::SetRaiseAdEventsOnMainThread(false);
     engine::Ref<AdNetworkAdmob> me = self();
     admob::MobileAds::Initialize(
         [me] { OnMain(me, [](AdNetworkAdmob& a) { a.OnInitialized(); }); });

@@ -303,7 +303,7 @@ RequestConfiguration MobileAds::GetRequestConfiguration() {
     return net ? net->request_configuration() : RequestConfiguration{};
 }
 
-void MobileAds::SetRaiseAdEventsOnUnityMainThread(bool) {}
+void MobileAds::SetRaiseAdEventsOnMainThread(bool) {}
 void MobileAds::SetiOSAppPauseOnBackground(bool) {}
 
 std::uint64_t AppStateEventNotifier::Subscribe(std::function<void(AppState)> handler) {

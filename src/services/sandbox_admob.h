@@ -96,8 +96,8 @@ class MobileAds {
     static bool IsInitialized();
     static void SetRequestConfiguration(const RequestConfiguration& configuration);
     static RequestConfiguration GetRequestConfiguration();
-    static void SetRaiseAdEventsOnUnityMainThread(bool on);  // kept; events stay on the worker
-    static void SetiOSAppPauseOnBackground(bool on);         // kept; no meaning here
+    static void SetRaiseAdEventsOnMainThread(bool on);  // kept; events stay on the worker
+    static void SetiOSAppPauseOnBackground(bool on);    // kept; no meaning here
 };
 
 // The app going to the background and coming back, raised on the worker thread.

@@ -752,4 +752,39 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
     EXPECT_NE(day.top, day.horizon);
 }
 
+// The window's part in the app's background state: focus and minimising, and the sandbox
+// keys B (two seconds away) and F (the ad networks' fill), handed to the driver.
+TEST_F(FrontendTest, FocusMinimisingAndTheSandboxKeysReachTheDriver) {
+    for (int i = 0; i < 3; ++i) {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    auto window_event = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    push_key(SDL_KEYDOWN, SDLK_b);
+    push_key(SDL_KEYDOWN, SDLK_f);
+    push_key(SDL_KEYDOWN, SDLK_f);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(window_->pump(eng()));
+    app::WindowEvents e = window_->take_events();
+    EXPECT_EQ(e.background_presses, 1);
+    EXPECT_EQ(e.fill_presses, 2);
+    EXPECT_FALSE(e.focused);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window_event(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(window_->pump(eng()));
+    e = window_->take_events();
+    EXPECT_EQ(e.background_presses, 0) << "presses are counted once";
+    EXPECT_TRUE(e.focused);
+    EXPECT_TRUE(e.minimized);
+    window_event(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(window_->pump(eng()));
+    EXPECT_FALSE(window_->take_events().minimized);
+}
+
 }  // namespace

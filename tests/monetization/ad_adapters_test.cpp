@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/saved_keys.h"
 #include "kit_fixture.h"
 #include "monetization/ad_network_admob.h"
 #include "monetization/ad_network_applovin.h"
@@ -260,8 +261,46 @@ TEST_F(AdaptersTest, AWatchedAdMobRewardedAdIsReportedToFirebaseAndAppMetrica) {
     EXPECT_EQ(ParamText(*impression, "ad_placement"), "claim2x");
     bool placement = false;
     for (const auto& e : svc().app_metrica().Events())
-        placement = placement || (e.name == "Placements" && e.params == R"({"Rewarded":"Claim2X"})");
+        placement =
+            placement || (e.name == "Placements" && e.params == R"({"Rewarded":"Claim2X"})");
     EXPECT_TRUE(placement);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdaptersTest, ABannerThatLoadsAfterTheGameHidItIsHiddenAtOnce) {
+    build({"admob.banner.loadDelay=1"});
+    ads->MaxBanner.clear();  // AdMob's banner alone
+    ads->ShowBanner();
+    seconds(0.5f);
+    ads->HideBanner();
+    seconds(1.0f);
+    EXPECT_TRUE(admob->bannerView) << "loaded and kept";
+    EXPECT_TRUE(svc().admob().core().screen().banners.empty()) << "but not on the screen";
+    ads->ShowBanner();
+    EXPECT_EQ(svc().admob().core().screen().banners.size(), 1u) << "the view is shown again";
+}
+
+TEST_F(AdaptersTest, MaxBannerIsHalfWidthOnlyInLandscapeAndMaxLoadsNoInterstitialWithAdsRemoved) {
+    keys::RemoveAds.set(1);
+    build({}, [](AdsManager& a) {
+        a.MaxBanner = "max-ban";
+        a.BannerSize = BannerWidth::Half;
+    });
+    max->AssignIDs();
+    eng().ui.screen_size = {960, 540};
+    max->InitializeBannerAds();
+    EXPECT_FLOAT_EQ(svc().max().banner_width("max-ban"), 320.0f);
+    EXPECT_EQ(svc().max().banner_extras("max-ban").at("adaptive_banner"), "true");
+    max->DestroyBanner();
+    eng().ui.screen_size = {540, 960};
+    max->InitializeBannerAds();
+    EXPECT_FLOAT_EQ(svc().max().banner_width("max-ban"), 0.0f) << "portrait: the SDK's width";
+    seconds(3.0f);
+    EXPECT_EQ(count("[Sandbox MAX] request Interstitial"), 0);
+    EXPECT_EQ(count("[Sandbox MAX] request Rewarded"), 1) << "rewarded ads are not removed";
 }
 
 }  // namespace
