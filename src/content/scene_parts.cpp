@@ -26,8 +26,7 @@ using engine::Vec4;
 using engine::World;
 using namespace widgets;
 
-namespace kit {  // the facade's settings and its pop-up
-constexpr const char* kPrivacyPolicy = "https://tummytrek.example.com/privacy-policy";
+namespace kit {  // the facade's no-internet pop-up
 constexpr Vec2 popupSize{440, 320};
 }  // namespace kit
 
@@ -99,9 +98,7 @@ void BuildAds(World& world) {
     o.add_component<AdNetworkAdmob>();
     o.add_component<AdNetworkAppLovin>();
     o.add_component<FetchAdsRemoteSettings>();
-    auto& ads = o.add_component<AdsManager>();
-    ads.PrivacyPolicy = kit::kPrivacyPolicy;
-    ApplyKitConfig(CurrentKitConfig(), ads);  // ad unit ids and the rest, from data/kit.json
+    ApplyKitConfig(CurrentKitConfig(), o.add_component<AdsManager>());
     // The no-internet pop-up rides on the facade's object, so it survives scene loads.
     GameObject& canvas = world.create("kitCanvas", &o);
     canvas.add_component<engine::Canvas>().sort_order = 50;

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "foundation/async_operation_progress_example.h"
 #include "foundation/load_scene.h"
+#include "foundation/promotion.h"
 #include "monetization/app_open_adapter.h"
 #include "monetization/consent_preferences.h"
 #include "monetization/privacy_policy_btn.h"
@@ -28,6 +29,7 @@ namespace palette = parts::palette;
 
 constexpr float kTitleFont = 64, kBodyFont = 30, kButtonFont = 32;
 constexpr Vec2 kPanelSize{480, 560}, kButtonSize{300, 84}, kBarSize{400, 30};
+constexpr const char* kPromotedApp = "com.example.tummytrek.sequel";  // the promoted app
 
 void make_camera(World& world) {
     GameObject& cam = world.create("Main Camera");
@@ -154,19 +156,19 @@ void BuildAdsTestScene(World& world) {
         {"ShowInterstitial", "INTERSTITIAL", &TestAds::ShowInterstitial},
         {"ShowRewarded", "REWARDED", &TestAds::ShowRewarded},
         {"ShowAppOpen", "APP OPEN", &TestAds::ShowAppOpen},
-        {"BannerShow", "BANNER", &TestAds::BannerShow},
-        {"BannerHide", "HIDE", &TestAds::BannerHide},
-        {"BannerDestroy", "DESTROY", &TestAds::BannerDestroy},
-        {"MrecShow", "MREC", &TestAds::MrecShow},
-        {"MrecHide", "HIDE", &TestAds::MrecHide},
-        {"MrecDestroy", "DESTROY", &TestAds::MrecDestroy},
+        {"BannerShow", "SHOW BANNER", &TestAds::BannerShow},
+        {"BannerHide", "HIDE BANNER", &TestAds::BannerHide},
+        {"BannerDestroy", "DESTROY BANNER", &TestAds::BannerDestroy},
+        {"MrecShow", "SHOW MREC", &TestAds::MrecShow},
+        {"MrecHide", "HIDE MREC", &TestAds::MrecHide},
+        {"MrecDestroy", "DESTROY MREC", &TestAds::MrecDestroy},
         {"ShowPrivacyPolicy", "POLICY", &TestAds::ShowPrivacyPolicy},
     };
     // Two columns of buttons, top down.
     for (int i = 0; i < int(std::size(entries)); ++i) {
         const Vec2 at{i % 2 == 0 ? -125.0f : 125.0f, 260.0f - 84.0f * float(i / 2)};
         make_button(world, canvas, entries[i].name, kCentre, at, {230, 70}, "RoundedPanel",
-                    palette::kBlue, entries[i].label, 26, parts::call(ref, entries[i].operation));
+                    palette::kBlue, entries[i].label, 22, parts::call(ref, entries[i].operation));
     }
     auto& policy = o.add_component<PrivacyPolicyBtn>();
     make_button(
@@ -183,6 +185,12 @@ void BuildAdsTestScene(World& world) {
         world, canvas, "CallRewardedAd", kCentre, {125, -250}, {230, 70}, "RoundedPanel",
         palette::kOrange, "ADAPTER", 26,
         parts::call(engine::Ref<RewardedAdAdapter>(rewarded), &RewardedAdAdapter::CallRewardedAd));
+    // Another of the studio's apps in the store (nothing happens offline).
+    auto& promotion = o.add_component<Promotion>();
+    make_button(world, canvas, "GamePromotion", kCentre, {125, -160}, {230, 70}, "RoundedPanel",
+                palette::kPink, "MORE GAMES", 26, [ref = engine::Ref<Promotion>(promotion)] {
+                    if (Promotion* p = ref.get()) p->GamePromotion(kPromotedApp);
+                });
     // The privacy options: shown once consent has been obtained.
     auto& prefs = o.add_component<ConsentPreferences>();
     GameObject& loadingPanel = make_panel(world, canvas, "consentLoadingPanel");

@@ -1,6 +1,7 @@
 #include "foundation/async_operation_progress_example.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
@@ -49,6 +50,7 @@ void AsyncOperationProgressExample::LoadButton() {
 }
 
 engine::Routine AsyncOperationProgressExample::LoadScene() {
+    if (std::exchange(loadStarted_, true)) co_return;  // one background load per screen
     co_await engine::next_frame();
     auto load = engine::scenes().load_async(Scene_Name);
     if (!load) co_return;

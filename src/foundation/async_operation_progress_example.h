@@ -35,5 +35,6 @@ class AsyncOperationProgressExample : public engine::Component {
     engine::Routine LoadScene();
 
   private:
-    bool loading_ = false;  // the kit and the load have been started
+    bool loading_ = false;      // the kit and the load have been started
+    bool loadStarted_ = false;  // the background load has begun (LoadButton too)
 };

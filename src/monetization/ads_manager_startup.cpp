@@ -88,8 +88,7 @@ engine::Routine AdsManager::Initialize_Routine() {
     if (ram > 2.0f || (ram >= 1.0f && AdsRemoteSettings::Instance().ShowMediationOn2GB)) {
         if (AdNetworkBase* max = applovin()) max->Initialize();
     }
-    OnMaxBannerLoaded = [this] { MaxBannerLoaded(); };
-    OnMaxBannerFailed = [this] { MaxBannerFailed(); };
+    InstallMaxBannerHooks();
     ReportDeviceInfo();
     kitStarted_ = true;
 }
@@ -102,6 +101,11 @@ engine::Routine AdsManager::Retry_Consent() {
             });
         });
     co_await engine::wait_while([] { return ConsentManager::IsFetching.load(); });
+}
+
+void AdsManager::InstallMaxBannerHooks() {
+    OnMaxBannerLoaded = [this] { MaxBannerLoaded(); };
+    OnMaxBannerFailed = [this] { MaxBannerFailed(); };
 }
 
 void AdsManager::MaxBannerLoaded() {

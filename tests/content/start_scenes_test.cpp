@@ -142,7 +142,7 @@ TEST_F(LaunchTest, KitSplashAsksOnceThenItsBarRunsSevenSecondsToTheTestPanel) {
     for (const char* button :
          {"ShowConsentForm", "ShowInterstitial", "ShowRewarded", "BannerShow", "BannerHide",
           "BannerDestroy", "MrecShow", "MrecHide", "MrecDestroy", "ShowAppOpen",
-          "ShowPrivacyPolicy", "VisitWebsite", "CallRewardedAd"})
+          "ShowPrivacyPolicy", "VisitWebsite", "CallRewardedAd", "GamePromotion"})
         EXPECT_NE(world().find(button), nullptr) << button;
 
     start_engine();  // a later launch

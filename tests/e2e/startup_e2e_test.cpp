@@ -128,6 +128,26 @@ TEST_F(StartupEndToEnd, ThreeFingersOnTheFirstLaunchTurnOnDebugModeAndQuit) {
     EXPECT_EQ(nlohmann::json::parse(later.out.back())["RemoveAds"], 1) << "now in debug mode";
 }
 
+TEST_F(StartupEndToEnd, ComingBackToTheGameShowsAnAppOpenAdOnceTheKitRuns) {
+    auto r = Run("--set-pref accept=int:1 --seconds 14 --log", "at 8 background 2\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto shown = r.err.find("[Sandbox AdMob] show App open");
+    ASSERT_NE(shown, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[Sandbox AdMob] show App open", shown + 1), std::string::npos)
+        << "its own close is a return too, within its timer";
+}
+
+TEST_F(StartupEndToEnd, TheKitSplashLeadsToTheTestPanelWhoseRewardedButtonPays) {
+    auto r = Run("--scene KitSplash --seconds 25 --dump-scene",
+                 "when-shown Accept\nafter 0.3 tap Accept\n"
+                 "when-shown ShowRewarded\nafter 3 tap ShowRewarded\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto scene = nlohmann::json::parse(r.out[0]);
+    const auto* counter = Node(scene, "RewardCounter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ((*counter)["text"], "Reward Count : 1");
+}
+
 TEST_F(StartupEndToEnd, BadKitSandboxSettingsAreOneLineAndExitCodeTwo) {
     for (const char* bad :
          {"consent.viewer=\"maybe\"", "remoteConfig.fetch=\"later\"", "firebase.dependencies=3"}) {

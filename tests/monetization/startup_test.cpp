@@ -106,6 +106,15 @@ TEST_F(StartupTest, AcceptingTwiceStartsOneKit) {
     EXPECT_EQ(svc().remote_config().Fetches(), 1);
 }
 
+TEST_F(StartupTest, AcceptedWhileAnotherGatheringRunsTheKitStartsWhenItEnds) {
+    AdsManager& ads = Facade();
+    ConsentManager::GatherConsent(false, false, nullptr);  // the privacy options, say
+    ads.Initialize_AdNetworks();
+    EXPECT_EQ(svc().consent().Requests().size(), 1u);
+    ASSERT_GT(Until([&] { return ads.KitStarted(); }), 0);
+    EXPECT_TRUE(Called("admob.Initialize"));
+}
+
 TEST_F(StartupTest, OfflineTheStartWaitsAndRetriesConsentWhenTheConnectionReturns) {
     eng().device.set_internet_reachable(false);
     AdsManager& ads = Facade();
