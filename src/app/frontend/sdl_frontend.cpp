@@ -115,7 +115,7 @@ class SdlFrontend final : public Frontend {
 //------------------------------------------------------------------------------------------
 bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     options_ = options;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)  // a desktop: X11 or Wayland
     // Without any display to talk to, say so before SDL tries (and prints its attempts).
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
