@@ -10,8 +10,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
+#include "frame_stats.h"
 
 // The replacements below pair malloc with free themselves; GCC cannot see that across inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -106,5 +108,62 @@ void BM_TweenAdvanceOnly(benchmark::State& state) {
     report(state, g_allocations.load() - before, e.tweens.active_tweens());
 }
 BENCHMARK(BM_TweenAdvanceOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// N running tweens of one kind, each on its own object, far from their ends: float value
+// tweens (owned by their object, the setter writes a float, as the game's edibles do) or
+// vec3 local moves. Counters: time per running tween per frame, the median and worst frame
+// of the tween step, and allocations per frame.
+enum class Kind { Float, Vec3 };
+
+void tween_step(benchmark::State& state, Kind kind) {
+    const int n = int(state.range(0));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tt_tween_step_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    {
+        engine::Engine e({dir, 1});
+        e.tweens.reserve(std::size_t(n), 16);
+        std::vector<float> values(std::size_t(n), 0.0f);
+        for (int i = 0; i < n; ++i) {
+            engine::GameObject& o = e.world.create("tweened");
+            if (kind == Kind::Float) {
+                float* v = &values[std::size_t(i)];
+                engine::tween::value(&o, 0.0f, 1.0f, 1.0e6f, [v](float x) { *v = x; });
+            } else {
+                engine::tween::local_move(o, engine::Vec3(float(i), 1.0f, 100.0f), 1.0e6f);
+            }
+        }
+        e.frame(kStep);  // every tween takes its start value
+        bench::FrameStats frames;
+        const long long before = g_allocations.load();
+        for (auto _ : state) {
+            e.time.advance(kStep);
+            const auto t = frames.begin();
+            e.tweens.advance(e.time);
+            frames.end(t);
+        }
+        report(state, g_allocations.load() - before, e.tweens.active_tweens());
+        state.counters["per_tween"] =
+            benchmark::Counter(double(state.iterations()) * double(n),
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        frames.report(state);
+        if (e.tweens.active_tweens() != std::size_t(n)) state.SkipWithError("tweens ended early");
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+void BM_FloatTweens(benchmark::State& state) {
+    tween_step(state, Kind::Float);
+}
+void BM_Vec3Tweens(benchmark::State& state) {
+    tween_step(state, Kind::Vec3);
+}
+BENCHMARK(BM_FloatTweens)->Arg(1000)->Arg(3195)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vec3Tweens)->Arg(1000)->Arg(3195)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

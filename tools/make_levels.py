@@ -99,12 +99,17 @@ class Section:
         self.z += 6.0
 
     def solid(self, opening=None):
+        """A solid wall with a line of food leading into its opening, through it and out.
+
+        Whoever follows the food is in the opening before the wall and stays there until the
+        body is past it: food 4 and 2 units ahead of the wall, one beside it in the opening and
+        one 2 units beyond it (eaten only once the body's back has cleared the wall)."""
         opening = opening or self.rng.choice(["left", "middle", "right"])
-        # food in the opening, before the wall, rewards going the right way
         x = {"left": -2.4, "middle": 0.0, "right": 2.4}[opening]
-        self.items.append(food(x, self.z))
-        self.items.extend(solid_with_opening(self.z + 2.5, opening))
-        self.z += 8.0
+        for dz in (0.0, 2.0, 4.0, 6.0):
+            self.items.append(food(x, self.z + dz))
+        self.items.extend(solid_with_opening(self.z + 4.0, opening))
+        self.z += 10.0
 
     def breakable(self, kind):
         self.items.append(wall(kind, 0.0, self.z))
@@ -130,17 +135,22 @@ def pipe_one(rng, length):
 
 
 def pipe_two(rng, length, walls):
-    """A tube with `walls` lane blockers; never two lanes blocked at the same z, food in the
-    lanes between them."""
+    """A tube with `walls` rows of lane blockers, never all three lanes at once. A line of
+    food runs through the free lanes: 2 units before each row and 2 beyond it, staying in its
+    lane while that lane is free and otherwise moving to the nearest free one."""
     items = []
     z = 5.0
     step = (length - 8.0) / max(walls, 1)
+    lane = rng.choice(LANES)
     for _ in range(walls):
         blocked = rng.sample(LANES, 2 if rng.random() < 0.4 else 1)
-        for lane in blocked:
-            items.append(wall("solid", lane, round(z, 1), width=1.6))
-        free = [lane for lane in LANES if lane not in blocked]
-        items.append(food(rng.choice(free), round(z + step * 0.5, 1)))
+        for b in blocked:
+            items.append(wall("solid", b, round(z, 1), width=1.6))
+        free = [f for f in LANES if f not in blocked]
+        if lane not in free:
+            lane = min(free, key=lambda f: (abs(f - lane), rng.random()))
+        items.append(food(lane, round(z - 2.0, 1)))
+        items.append(food(lane, round(z + 2.0, 1)))
         z += step
     return {"piece": "pipe", "mode": 2, "length": length, "items": items}
 
@@ -161,29 +171,37 @@ def side(rng, which, length):
 
 
 def lesson_levels():
-    """Levels 1-3 teach: food, one wall, a gate."""
+    """Levels 1-3 teach one thing each: food and gates, glass walls a heavy body breaks, then
+    solid walls to steer around (levels 4 and 5 bring the tube and the beam, in LAYOUT)."""
     one = Section(random.Random(101))
     one.food_line(0.0, 4)
     one.food_line(-2.0, 3)
-    one.food_line(2.0, 3)
+    one.gates(10.0, -10.0)
     one.food_zigzag(4)
+    one.food_line(2.0, 3)
+    one.gates(15.0, -10.0)
     one.food_choice(-2.0, 2.0)
     level1 = [one.piece(), {"piece": "finish", "line": "Finish"}]
 
     two = Section(random.Random(102))
-    two.food_line(0.0, 4)
-    two.solid("left")
+    two.food_line(0.0, 5)
     two.food_zigzag(4)
-    two.food_choice(2.0, -2.0)
+    two.breakable("glass")
+    two.food_line(-2.0, 4)
+    two.gates(10.0, -10.0)
+    two.breakable("glass")
+    two.food_line(2.0, 3)
     level2 = [two.piece(), {"piece": "finish", "line": "Finish"}]
 
     three = Section(random.Random(103))
     three.food_line(0.0, 3)
-    three.gates(10.0, -10.0)
+    three.solid("left")
+    three.food_line(0.0, 3)
+    three.solid("right")
     three.food_zigzag(4)
-    three.breakable("glass")
-    three.food_line(-2.0, 3)
+    three.solid("middle")
     three.gates(15.0, -10.0)
+    three.food_line(-2.0, 3)
     level3 = [three.piece(), {"piece": "finish", "line": "Finish"}]
     return [level1, level2, level3]
 
@@ -192,7 +210,7 @@ def lesson_levels():
 # growing difficulty), then "gap", "p1:<length>", "p2:<length>:<walls>", "left:<length>",
 # "right:<length>". The last word is the finish line.
 LAYOUT = {
-    4: "g2 gap g2 Finish_2",
+    4: "g2 p2:26:2 g2 Finish_2",
     5: "g2 p1:9 g2 Finish",
     6: "g3 p2:30:3 g2 Finish",
     7: "g3 left:20 g2 gap g2 Finish",
@@ -226,10 +244,14 @@ def ground_section(rng, difficulty):
     """A ground piece of difficulty n: more sections, and more walls among them."""
     s = Section(rng)
     patterns = ["line", "zigzag", "choice", "gates", "solid", "breakable", "boxes"]
-    # earlier levels lean on food; later ones on walls and choices
+    # earlier levels lean on food; later ones on walls and choices.
+    # Below difficulty 3 only food, gates and glass: the levels of that difficulty teach the
+    # tube and the beam.
     weights = [4, 3, 2 + difficulty // 3, 1 + difficulty // 3, difficulty, 1 + difficulty // 2,
                difficulty // 2]
-    count = 3 + difficulty // 2
+    if difficulty <= 2:
+        weights[4] = weights[6] = 0
+    count = 3 + difficulty // 3
     last = None
     for _ in range(count):
         kind = rng.choices(patterns, weights)[0]
@@ -248,7 +270,7 @@ def ground_section(rng, difficulty):
         elif kind == "solid":
             s.solid()
         elif kind == "breakable":
-            s.breakable(rng.choice(["stone", "glass", "glass"]))
+            s.breakable(rng.choice(["stone", "glass", "glass"]) if difficulty > 2 else "glass")
         elif kind == "boxes":
             s.boxes()
     return s.piece()

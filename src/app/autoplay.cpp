@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
+#include "economy/speed_meter.h"
 #include "foundation/saved_keys.h"
 #include "runner/edible.h"
 #include "runner/game_manager.h"
@@ -12,6 +14,7 @@
 #include "runner/pendulum.h"
 #include "runner/player.h"
 #include "twerk/meter.h"
+#include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
 
 namespace app {
@@ -73,6 +76,7 @@ void Autoplay::before_frame() {
         claim2X_.reset();
         mainScreen_.reset();
     }
+    if (PlayStartup()) return;  // the policy and the consent form come before any mode
     if (scene != kRunnerScene) {
         if (held_) Release();
         player_.reset();
@@ -103,6 +107,7 @@ void Autoplay::ScanLevel(Player& player) {
     claimFrames_ = 0;
     level_ = keys::Level.get() + 1;
     stage_ = keys::Stage.get() + 1;
+    levelStart_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();
     if (!level) level = &player.object();
     auto add = [&](Thing::Kind kind, engine::Collider* volume, float value, std::string line) {
@@ -324,6 +329,10 @@ void Autoplay::PlayBattle() {
     if (!battle) return;
     if (pending_ && (battle->isWin || battle->isDeath))
         current_.ending = battle->isWin ? "battle won" : "battle lost";
+    if (pending_ && current_.enemyPower == 0 && battle->enemy && battle->player) {
+        current_.enemyPower = battle->enemy->exactTotalPower;
+        current_.playerPower = battle->player->exactTotalPower;
+    }
     HandleResult();
     if (releaseTap_ || wait_ > 0 || !battle->isOurTurn) return;
     Meter& meter = Meter::Instance();
@@ -342,12 +351,28 @@ void Autoplay::PlayBattle() {
 void Autoplay::Finish(const std::string& ending, float weight) {
     ended_ = true;
     pending_ = true;
-    current_ = Finished{level_, stage_, ending, weight, 0};
+    current_ = Finished{};
+    current_.level = level_;
+    current_.stage = stage_;
+    current_.ending = ending;
+    current_.weight = weight;
+}
+
+// What the reward meter showed when the bot took its choice: the zone's "x" + multiplier.
+void Autoplay::NoteChoice(const char* choice) {
+    if (!pending_ || !current_.choice.empty()) return;
+    current_.choice = choice;
+    if (SpeedMeter::HasInstance()) {
+        const SpeedMeter& meter = SpeedMeter::Instance();
+        if (meter.multiplierText && meter.multiplierText->text.size() > 1)
+            current_.multiplier = std::atoi(meter.multiplierText->text.c_str() + 1);
+    }
 }
 
 void Autoplay::Emit(int cash) {
     pending_ = false;
     current_.cash = cash;
+    current_.seconds = engine_.time.time - levelStart_;
     finished_.push_back(current_);
     lines_.push_back(current_.line());
     if (callback_) callback_(current_);
@@ -365,6 +390,7 @@ void Autoplay::HandleResult() {
     }
     if (options_.claim && claimFrames_ == 0) {
         if (engine::GameObject* claim = FindUi(claim2X_, "Claim2X")) {
+            NoteChoice("claim");
             Tap(*claim);
             claimFrames_ = 1;
             return;
@@ -374,7 +400,10 @@ void Autoplay::HandleResult() {
         ++claimFrames_;
         return;
     }
-    if (engine::GameObject* no = FindUi(moThanks_, "MoThanks")) Tap(*no);
+    if (engine::GameObject* no = FindUi(moThanks_, "MoThanks")) {
+        NoteChoice("decline");
+        Tap(*no);
+    }
 }
 
 //------------------------------------------------------------------------------------------

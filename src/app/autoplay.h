@@ -9,6 +9,8 @@
 // ("Claim2X") and declines if no ad pays within two seconds.
 // In the twerk battle it taps when the swinging pointer will stand within 3.5° of upright
 // on the frame the tap is read (the best zone), and takes the reward screen the same way.
+// On the way in it accepts the privacy policy and answers the consent form with consent
+// (autoplay_startup.cpp).
 // Each finished level gives one line: number, ending, weight at the finish, cash.
 //     level 1 (stage 1): rocket, weight 37.5, cash 500
 // Endings: "rocket" (win panel), "battle won" / "battle lost" (the twerk battle, counted
@@ -36,8 +38,13 @@ class Autoplay {
         int level = 0;  // resource number, "Level" + 1 when it was built
         int stage = 0;  // "Stage" + 1 when it was built
         std::string ending;
-        float weight = 0.0f;  // at the finish line (or the fall)
-        int cash = 0;         // after the result was taken
+        float weight = 0.0f;    // at the finish line (or the fall)
+        int cash = 0;           // after the result was taken
+        double seconds = 0;     // game time from the level's start to the result taken
+        float enemyPower = 0;   // battle: the enemy's starting power (0 elsewhere)
+        float playerPower = 0;  // battle: the player's starting power
+        int multiplier = 0;     // the reward meter's zone when the choice was taken (0: none)
+        std::string choice;     // "claim" or "decline" on the reward meter, "" without one
         std::string line() const;
     };
 
@@ -72,6 +79,7 @@ class Autoplay {
         float x0, x1, dz, value;
     };
 
+    bool PlayStartup();  // a tap on the policy or the consent form; true when it tapped
     void ScanLevel(Player& player);
     void PlayBattle();
     void PlayLevel(Player& player);
@@ -89,6 +97,7 @@ class Autoplay {
     engine::GameObject* FindUi(engine::ObjectRef& cache, const char* name);
     void Finish(const std::string& ending, float weight);
     void Emit(int cash);
+    void NoteChoice(const char* choice);
 
     engine::Engine& engine_;
     Options options_;
@@ -107,8 +116,9 @@ class Autoplay {
     bool ended_ = false;    // its ending has been seen
     bool pending_ = false;  // an ending waits for its result to be taken
     Finished current_;
-    int balanceMode_ = 0;  // beam: +1 pushing the angle up, -1 down, 0 letting it drift
-    int claimFrames_ = 0;  // frames since the claim, while waiting for the ad
+    int balanceMode_ = 0;    // beam: +1 pushing the angle up, -1 down, 0 letting it drift
+    int claimFrames_ = 0;    // frames since the claim, while waiting for the ad
+    double levelStart_ = 0;  // game time when the level was built
 
     // Screen elements of the current scene, found once per scene
     engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_;

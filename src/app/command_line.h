@@ -27,10 +27,16 @@ struct Options {
     std::string scene;  // build index or name; "" = the first scene
     std::filesystem::path script;
     bool autoplay = false;
+    std::filesystem::path summary_json;  // the bot's per-level results as JSON lines
+    std::filesystem::path record;        // save the session as a recording folder
+    std::filesystem::path replay;        // play a recording folder back (headless)
+    bool save_dir_given = false;         // --save-dir was on the command line
     bool dump_prefs = false;
     bool dump_scene = false;
     bool log = false;
     std::filesystem::path screenshot;
+    std::filesystem::path sandbox_file;     // --sandbox: a whole settings document
+    std::vector<std::string> sandbox_sets;  // --sandbox-set PATH=JSON, in order
     bool gles = false;  // window: OpenGL ES 3.0 instead of desktop OpenGL 3.3 core
     int window_width = 540, window_height = 960;  // the window's first size
     bool help = false;
@@ -42,6 +48,8 @@ struct ParseResult {
 };
 
 ParseResult parse_command_line(const std::vector<std::string>& args);  // without argv[0]
+// KEY=int:V | KEY=float:V | KEY=string:V, as --set-pref and a recording's header take it.
+bool parse_pref(const std::string& text, PrefSetting& out, std::string& error);
 std::string usage();
 std::filesystem::path default_save_dir();
 

@@ -1,9 +1,14 @@
 #include "app/driver.h"
 
+#include <unistd.h>
+
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -12,12 +17,16 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
+#include "app/kit_services.h"
+#include "app/printable.h"
 #include "app/script.h"
+#include "app/session_recorder.h"
+#include "app/summary_json.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
-#include "services/app_metrica.h"
+#include "services/analytics_log.h"
 
 #ifndef TT_DATA_DIR
 #define TT_DATA_DIR "data"
@@ -31,11 +40,23 @@ namespace {
 struct Feeders {
     std::optional<ScriptPlayer> script;
     std::unique_ptr<Autoplay> bot;
+    SummaryWriter summary;
+    SessionRecorder* recorder = nullptr;
+    std::vector<float> replay_steps;  // a replay: every frame's real step, in order
+    bool replaying = false;
     int finished_levels = 0;
 
-    void before_frame(engine::Engine& eng) {
+    void before_frame(engine::Engine& eng, long frame) {
         if (script) script->before_frame(eng);
         if (bot) bot->before_frame();
+        if (recorder) recorder->before_frame(frame);
+    }
+    void after_frame(long frame) {
+        if (recorder) recorder->after_frame(frame);
+    }
+    // The real step of a frame: the recording's during a replay, else the given one.
+    float step(long frame, float step) const {
+        return replaying ? replay_steps[std::size_t(frame)] : step;
     }
     void print_finished_levels() {
         if (!bot) return;
@@ -44,7 +65,10 @@ struct Feeders {
             ++finished_levels;
         }
     }
-    bool quit() const { return script && script->quit_requested(); }
+    bool quit(long frame) const {
+        if (replaying && frame >= long(replay_steps.size())) return true;  // the recording ended
+        return script && script->quit_requested();
+    }
 };
 
 // When the run stops: --frames, --seconds of game time, a quit. A run whose game time
@@ -57,8 +81,10 @@ struct StopRule {
     StopRule(const Options& o, bool windowed) {
         if (o.frames) max_frames = *o.frames;
         if (o.seconds) max_seconds = *o.seconds;
-        if (!windowed && !o.frames && !o.seconds) max_seconds = 60.0;
-        if (std::isfinite(max_seconds)) safety_frames = long(max_seconds / o.dt) * 20 + 1000;
+        if (!windowed && !o.frames && !o.seconds && o.replay.empty()) max_seconds = 60.0;
+        // In doubles, so that a long run or a tiny step means more frames, never an overflow.
+        const double safety = max_seconds / double(o.dt) * 20.0 + 1000.0;
+        if (safety < double(std::numeric_limits<long>::max())) safety_frames = long(safety);
     }
     bool done(const engine::Engine& eng, long frame) const {
         if (max_frames >= 0 && frame >= max_frames) return true;
@@ -81,28 +107,35 @@ void apply_prefs(engine::Engine& eng, const Options& o) {
 int first_scene(engine::Engine& eng, const std::string& wanted) {
     if (wanted.empty()) return 0;
     int index = -1;
-    char* end = nullptr;
-    const long n = std::strtol(wanted.c_str(), &end, 10);
-    if (end && *end == '\0')
-        index = int(n);
-    else
+    const char* end = wanted.data() + wanted.size();
+    if (auto [p, ec] = std::from_chars(wanted.data(), end, index); ec != std::errc() || p != end)
         index = eng.scenes.index_of(wanted);
     if (!eng.scenes.contains(index)) return -1;
     return index;
 }
 
+// The quit path is the one place that waits for the store: briefly, so that a full disk or
+// a held file cannot keep the game from closing.
+void save_before_quitting(engine::Engine& eng) {
+    constexpr auto kLongestWait = std::chrono::seconds(2);
+    eng.prefs().save();
+    if (!eng.prefs().wait_durable(kLongestWait))
+        engine::report("quitting before every change to the preferences could be saved");
+}
+
 void print_dumps(engine::Engine& eng, const Options& o) {
-    if (o.dump_scene) std::cout << dump_scene(eng).dump() << '\n';
-    if (o.dump_prefs) std::cout << dump_prefs(eng.prefs()).dump() << '\n';
+    if (o.dump_scene) std::cout << dump_line(dump_scene(eng)) << '\n';
+    if (o.dump_prefs) std::cout << dump_line(dump_prefs(eng.prefs())) << '\n';
     std::cout << std::flush;
 }
 
 void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
-    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit() && !eng.device.quit_requested();
-         ++frame) {
-        feeders.before_frame(eng);
-        eng.frame(o.dt);
+    for (long frame = 0;
+         !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
+        feeders.before_frame(eng, frame);
+        eng.frame(feeders.step(frame, o.dt));
+        feeders.after_frame(frame);
         eng.audio.drain();  // nobody listens headless
         feeders.print_finished_levels();
     }
@@ -110,6 +143,21 @@ void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
 
 int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     FrontendOptions fo;
+    if (feeders.recorder) {
+        // Key R: a copy of the recording so far, in the save directory, named by the time.
+        fo.save_recording = [&o, rec = feeders.recorder]() -> std::string {
+            char name[64];
+            const std::time_t now = std::time(nullptr);
+            std::strftime(name, sizeof name, "recording-%Y%m%d-%H%M%S", std::localtime(&now));
+            rec->flush();
+            std::string error;
+            if (!SessionRecorder::copy(rec->dir(), o.save_dir / "recordings" / name, error)) {
+                engine::report(error);
+                return "";
+            }
+            return name;
+        };
+    }
     fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
     fo.gles = o.gles || gles_asked_by_environment();
@@ -124,14 +172,15 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit() && !eng.device.quit_requested();
-         ++frame) {
+    for (long frame = 0;
+         !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
         if (!window->pump(eng)) break;
-        feeders.before_frame(eng);
+        feeders.before_frame(eng, frame);
         const auto now = clock::now();
         const float real_step = std::chrono::duration<float>(now - last).count();
         last = now;
         eng.frame(o.frames ? o.dt : real_step);
+        feeders.after_frame(frame);
         window->draw(eng);
         feeders.print_finished_levels();
     }
@@ -142,6 +191,63 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders) {
     return kExitOk;
 }
 
+// --replay DIR: the recording's script, its header applied to the options, and a fresh save
+// directory holding the recording's copy of the one it started from.
+std::optional<Script> prepare_replay(Options& o, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto script = load_script(o.replay / "session.script", error, kMaxRecordingBytes);
+    if (!script) return std::nullopt;
+    o.headless = true;
+    o.sandbox_sets.clear();  // the services run as they did in the session
+    o.sandbox_file.clear();
+    if (fs::exists(o.replay / "sandbox.json", ec)) o.sandbox_file = o.replay / "sandbox.json";
+    if (script->header.seed) o.seed = *script->header.seed;
+    if (script->header.scene) o.scene = *script->header.scene;
+    o.set_prefs.clear();
+    for (const std::string& text : script->header.set_prefs) {
+        PrefSetting p;
+        if (!parse_pref(text, p, error)) return std::nullopt;
+        o.set_prefs.push_back(std::move(p));
+    }
+    if (!o.save_dir_given) {
+        std::string tmpl = (fs::temp_directory_path(ec) / "tummytrek-replay-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) {
+            error = "--replay: cannot make a fresh save directory: " + std::string(strerror(errno));
+            return std::nullopt;
+        }
+        o.save_dir = tmpl;
+        std::cerr << "tummytrek: replaying into " << o.save_dir.string() << '\n';
+    } else if (fs::exists(o.save_dir, ec) && !fs::is_empty(o.save_dir, ec)) {
+        error = "--replay needs a fresh --save-dir; " + o.save_dir.string() + " is not empty";
+        return std::nullopt;
+    }
+    if (!copy_folder(o.replay / "save", o.save_dir, error)) return std::nullopt;
+    return script;
+}
+
+// A crash names the recording to attach to its report (written with write(2): safe in a
+// signal handler), then ends the process as the signal would have.
+char g_crash_line[1024];
+std::size_t g_crash_line_size = 0;
+
+void on_crash(int sig) {
+    if (g_crash_line_size > 0) {
+        [[maybe_unused]] const auto n = ::write(STDERR_FILENO, g_crash_line, g_crash_line_size);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void name_recording_in_crash_reports(const std::filesystem::path& dir) {
+    const std::string line = "tummytrek: crashed; attach the session's recording " +
+                             std::filesystem::absolute(dir).string() + " to the report\n";
+    if (line.size() >= sizeof g_crash_line) return;
+    std::memcpy(g_crash_line, line.data(), line.size());
+    g_crash_line_size = line.size();
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, on_crash);
+}
+
 }  // namespace
 
 std::filesystem::path data_dir() {
@@ -149,10 +255,25 @@ std::filesystem::path data_dir() {
     return TT_DATA_DIR;
 }
 
-int run(const Options& o) {
-    if (o.help) {
+int run(const Options& given) {
+    if (given.help) {
         std::cout << usage();
         return kExitOk;
+    }
+    Options o = given;
+    std::optional<Script> recording;
+    if (!o.replay.empty()) {
+        std::string error;
+        recording = prepare_replay(o, error);
+        if (!recording) {
+            std::cerr << "tummytrek: " << error << '\n';
+            return kExitBadArguments;
+        }
+    }
+    services::SandboxSettings sandbox;
+    if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
+        std::cerr << "tummytrek: " << error << '\n';
+        return kExitBadArguments;
     }
     engine::set_log_enabled(o.log);
     AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
@@ -162,17 +283,48 @@ int run(const Options& o) {
         engine::report("cannot create the save directory " + o.save_dir.string() + ": " +
                        ec.message());
 
+    // A recording starts from the save directory as it is now, before the store opens it.
+    SessionRecorder recorder;
+    const std::filesystem::path record_dir =
+        !o.record.empty() ? o.record : (o.headless ? "" : running_recording_dir(o.save_dir));
+    bool recording_session = false;
+    if (!record_dir.empty()) {
+        std::string error;
+        recording_session = recorder.start(record_dir, o, sandbox.document(), error);
+        if (!recording_session && !o.record.empty()) {
+            std::cerr << "tummytrek: " << error << '\n';
+            return kExitBadArguments;
+        }
+        if (!recording_session) engine::report("the session is not recorded: " + error);
+    }
+
     engine::Engine eng({o.save_dir, o.seed});
+    // After the engine, so it goes first: its threads are joined while the engine exists.
+    KitServices kit(eng, std::move(sandbox), o.seed, !o.headless);
+    kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
     apply_prefs(eng, o);
     content::RegisterBuildList(eng, data_dir());
-    services::AppMetrica::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
+    services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {
-        std::cerr << "tummytrek: --scene \"" << o.scene << "\" is not in the build list\n";
+        std::cerr << "tummytrek: --scene \"" << printable(o.scene)
+                  << "\" is not in the build list\n";
         return kExitBadArguments;
     }
     Feeders feeders;
+    if (recording_session) {
+        recorder.attach(eng);
+        feeders.recorder = &recorder;
+        name_recording_in_crash_reports(record_dir);
+    }
+    if (recording) {
+        feeders.script.emplace(*recording);  // feeds the recorded input at its frames
+        feeders.replaying = true;
+        for (const ScriptStep& step : recording->steps)
+            if (step.action == ScriptStep::Action::Step)
+                feeders.replay_steps.push_back(float(step.real_step));
+    }
     if (!o.script.empty()) {
         std::string error;
         auto script = load_script(o.script, error);
@@ -183,6 +335,16 @@ int run(const Options& o) {
         feeders.script.emplace(std::move(*script));
     }
     if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);
+    if (!o.summary_json.empty()) {
+        std::string error;
+        if (!feeders.summary.open(o.summary_json, error)) {
+            std::cerr << "tummytrek: " << error << '\n';
+            return kExitBadArguments;
+        }
+        feeders.bot->on_finished([&feeders, seed = o.seed](const Autoplay::Finished& f) {
+            feeders.summary.write(f, seed);
+        });
+    }
 
     eng.scenes.load_now(eng.world, scene);
     int code = kExitOk;
@@ -195,7 +357,8 @@ int run(const Options& o) {
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
                   << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
-    eng.prefs().save();
+    recorder.finish();
+    save_before_quitting(eng);
     return code;
 }
 

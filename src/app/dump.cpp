@@ -1,6 +1,7 @@
 #include "app/dump.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -16,6 +17,40 @@ nlohmann::ordered_json float_number(float f) {
     if (ec != std::errc()) return double(f);
     *end = '\0';
     return std::strtod(buf, nullptr);
+}
+
+// A stored float as a number every JSON reader takes: ±Inf as ±1e39, beyond the float range,
+// which reads back as ±Inf into a float. NaN has no number and stays null.
+nlohmann::ordered_json stored_float(float f) {
+    if (std::isinf(f)) return f > 0 ? kInfinityInDumps : -kInfinityInDumps;
+    return float_number(f);
+}
+
+// The length of the valid UTF-8 sequence at the start of `s`, or 0 if it is not one
+// (overlong forms, surrogates and code points beyond U+10FFFF are not).
+std::size_t utf8_sequence(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80) return 1;
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xbf;  // the allowed range of the second byte
+    if (b0 >= 0xc2 && b0 <= 0xdf) {
+        n = 2;
+    } else if (b0 >= 0xe0 && b0 <= 0xef) {
+        n = 3;
+        if (b0 == 0xe0) lo = 0xa0;
+        if (b0 == 0xed) hi = 0x9f;
+    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
+        n = 4;
+        if (b0 == 0xf0) lo = 0x90;
+        if (b0 == 0xf4) hi = 0x8f;
+    } else {
+        return 0;
+    }
+    if (s.size() < n || byte(1) < lo || byte(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+    return n;
 }
 
 nlohmann::ordered_json vec(engine::Vec3 v) {
@@ -42,6 +77,31 @@ nlohmann::ordered_json node(const engine::GameObject& o) {
 
 }  // namespace
 
+std::string utf8_or_escaped(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        if (const std::size_t n = utf8_sequence(bytes)) {
+            out.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto b = static_cast<unsigned char>(bytes[0]);
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
+        bytes.remove_prefix(1);
+    }
+    return out;
+}
+
+std::string dump_line(const nlohmann::ordered_json& document) {
+    // The documents hold only valid UTF-8 (utf8_or_escaped()); anything else is replaced, not
+    // fatal.
+    return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 nlohmann::ordered_json dump_scene(engine::Engine& engine) {
     nlohmann::ordered_json scene_roots = nlohmann::ordered_json::array();
     nlohmann::ordered_json surviving = nlohmann::ordered_json::array();
@@ -59,13 +119,14 @@ nlohmann::ordered_json dump_scene(engine::Engine& engine) {
 
 nlohmann::ordered_json dump_prefs(const engine::PreferencesStore& prefs) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : prefs.snapshot()) {
+    for (const auto& [stored_key, value] : prefs.snapshot()) {
+        const std::string key = utf8_or_escaped(stored_key);
         if (auto* i = std::get_if<std::int32_t>(&value))
             out[key] = *i;
         else if (auto* f = std::get_if<float>(&value))
-            out[key] = float_number(*f);
+            out[key] = stored_float(*f);
         else
-            out[key] = std::get<std::string>(value);
+            out[key] = utf8_or_escaped(std::get<std::string>(value));
     }
     return out;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 #include "engine/prefs_store.h"
 
@@ -16,7 +18,18 @@ namespace app {
 // interactable and its world position.
 nlohmann::ordered_json dump_scene(engine::Engine& engine);
 
-// One flat object: ints as integers, floats as numbers, strings as strings.
+// One flat object: ints as integers, floats as numbers, strings as strings. Keys and strings
+// go through utf8_or_escaped(); ±Inf floats are written as ±kInfinityInDumps, NaN as null.
 nlohmann::ordered_json dump_prefs(const engine::PreferencesStore& prefs);
+
+// What a dump writes for ±Inf: a number every JSON reader takes (a double), beyond the float
+// range, so it reads back as ±Inf into a float.
+inline constexpr double kInfinityInDumps = 1e39;
+
+// Stored bytes as text: valid UTF-8 as it is, every other byte as the four characters \xHH.
+std::string utf8_or_escaped(std::string_view bytes);
+
+// A document as one line of JSON; never throws on what it holds.
+std::string dump_line(const nlohmann::ordered_json& document);
 
 }  // namespace app

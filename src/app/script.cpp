@@ -1,18 +1,23 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/printable.h"
 #include "engine/engine.h"
 
 namespace app {
 
 namespace {
 
-bool to_number(const std::string& s, double& out) {
+// A finite number: "nan" and "inf" are no moments and no points.
+template <class T>
+bool to_number(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -29,6 +34,30 @@ std::string rest_after(const std::vector<std::string>& w, std::size_t from) {
     return s;
 }
 
+// One end of a drag from the words at `i`: "X Y" (two words) or a NAME (one).
+bool drag_end(const std::vector<std::string>& w, std::size_t& i, ScriptStep::End& end) {
+    double x = 0, y = 0;
+    if (i + 1 < w.size() && to_number(w[i], x) && to_number(w[i + 1], y)) {
+        end.point = {float(x), float(y)};
+        i += 2;
+        return true;
+    }
+    if (i >= w.size() || to_number(w[i], x)) return false;
+    end.name = w[i++];
+    return true;
+}
+
+// Where NAME lies on the screen: a screen element's centre, or a 3D object's projection.
+std::optional<engine::Vec2> aim_at(engine::Engine& engine, const std::string& name) {
+    engine::GameObject* o = engine.world.find(name);
+    if (!o) return std::nullopt;
+    if (auto* rect = o->get_component<engine::RectTransform>())
+        return rect->screen_rect(engine.ui.screen_size).center();
+    const engine::Camera* cam = engine.world.main_camera();
+    if (!cam) return std::nullopt;
+    return engine::world_to_screen_point(*cam, o->position(), engine.ui.screen_size);
+}
+
 }  // namespace
 
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
@@ -43,9 +72,29 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
     };
     while (std::getline(in, raw)) {
         ++line_no;
+        if (raw.rfind("set-pref ", 0) == 0) {  // its JSON string may hold '#' and spaces
+            try {
+                script.header.set_prefs.push_back(
+                    nlohmann::json::parse(raw.substr(9)).get<std::string>());
+            } catch (const nlohmann::json::exception&) {
+                return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
+            }
+            continue;
+        }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
         auto w = words(raw);
         if (w.empty()) continue;
+        if (w[0] == "seed") {
+            std::uint64_t seed = 0;
+            if (w.size() != 2 || !to_number(w[1], seed)) return fail("expected \"seed N\"");
+            script.header.seed = seed;
+            continue;
+        }
+        if (w[0] == "scene") {
+            if (w.size() != 2) return fail("expected \"scene INDEX\" or \"scene NAME\"");
+            script.header.scene = w[1];
+            continue;
+        }
         ScriptStep step;
         step.line = line_no;
         std::size_t i = 0;
@@ -54,25 +103,34 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             if (w.size() < 2 || !to_number(w[1], step.seconds) || step.seconds < 0)
                 return fail("expected seconds after \"" + w[0] + "\"");
             i = 2;
+        } else if (w[0] == "frame") {
+            step.moment = ScriptStep::Moment::Frame;
+            double n = 0;
+            if (w.size() < 2 || !to_number(w[1], n) || n < 0 || n != double(long(n)))
+                return fail("expected a frame number after \"frame\"");
+            step.frame = long(n);
+            i = 2;
         } else if (w[0] == "when-shown") {
             if (w.size() < 2) return fail("expected an object name after \"when-shown\"");
             step.moment = ScriptStep::Moment::WhenShown;
             step.shown = w[1];
             i = 2;
         } else {
-            return fail("expected a moment (at, after, when-shown), got \"" + w[0] + "\"");
+            return fail("expected a moment (at, after, when-shown, frame), got \"" +
+                        printable(w[0]) + "\"");
         }
         if (i >= w.size()) {
             if (step.moment == ScriptStep::Moment::WhenShown) {  // a pure wait
                 script.steps.push_back(step);
                 continue;
             }
-            return fail("expected an action (down, move, up, tap, offline, online, quit)");
+            return fail("expected an action (down, move, up, tap, drag, offline, online, quit)");
         }
         const std::string& act = w[i];
         auto point = [&](ScriptStep::Action a) -> bool {
             double x = 0, y = 0;
-            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y))
+            if (w.size() != i + 3 || !to_number(w[i + 1], x) || !to_number(w[i + 2], y) ||
+                !std::isfinite(float(x)) || !std::isfinite(float(y)))
                 return false;
             step.action = a;
             step.point = {float(x), float(y)};
@@ -90,29 +148,63 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
                 step.action = ScriptStep::Action::TapName;
                 step.target = rest_after(w, i + 1);
             }
+        } else if (act == "step") {
+            if (w.size() != i + 3 || !to_number(w[i + 1], step.game_step) ||
+                !to_number(w[i + 2], step.real_step) || !(step.real_step > 0) ||
+                !(step.real_step <= 1) || !(step.game_step >= 0) || !(step.game_step <= 1))
+                return fail("expected \"step GAME REAL\" (seconds, real in (0, 1])");
+            step.action = ScriptStep::Action::Step;
+        } else if (act == "drag") {
+            std::size_t at = i + 1;
+            step.action = ScriptStep::Action::Drag;
+            if (!drag_end(w, at, step.from) || !drag_end(w, at, step.to) || at != w.size())
+                return fail("expected \"drag FROM TO\" (each \"X Y\" or a NAME)");
         } else if (act == "offline" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Offline;
         } else if (act == "online" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Online;
+        } else if (act == "fingers") {
+            double n = 0;
+            if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
+                n != double(int(n)))
+                return fail("expected \"fingers N\" with N a whole number from 0 to 10");
+            step.action = ScriptStep::Action::Fingers;
+            step.fingers = int(n);
         } else if (act == "quit" && w.size() == i + 1) {
             step.action = ScriptStep::Action::Quit;
         } else {
-            return fail("unknown action \"" + rest_after(w, i) + "\"");
+            return fail("unknown action \"" + printable(rest_after(w, i)) + "\"");
         }
         script.steps.push_back(step);
     }
     return script;
 }
 
-std::optional<Script> load_script(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the script";
+std::optional<Script> load_script(const std::filesystem::path& file, std::string& error,
+                                  std::size_t max_bytes) {
+    const std::string name = printable(file.string());
+    std::error_code ec;
+    if (file.empty() || std::filesystem::is_directory(file, ec)) {
+        error = name + ": not a script file";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_script(text.str(), file.string(), error);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = name + ": cannot open the script";
+        return std::nullopt;
+    }
+    // A pipe or a device may be read (--script <(…)), but never past the limit.
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, std::size_t(in.gcount()));
+        if (text.size() > max_bytes) {
+            error =
+                name + ": more than " + std::to_string(max_bytes) + " bytes, too long for a script";
+            return std::nullopt;
+        }
+    }
+    return parse_script(text, name, error);
 }
 
 bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
@@ -126,6 +218,8 @@ bool ScriptPlayer::due(const ScriptStep& step, engine::Engine& engine) const {
             engine::GameObject* o = engine.world.find(step.shown);
             return o && o->active_in_hierarchy();
         }
+        case ScriptStep::Moment::Frame:
+            return frames_ >= step.frame;
     }
     return false;
 }
@@ -147,15 +241,33 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             release_pending_ = true;
             break;
         case ScriptStep::Action::TapName: {
-            engine::GameObject* o = engine.world.find(step.target);
-            auto* rect = o ? o->get_component<engine::RectTransform>() : nullptr;
-            if (!rect) {
-                engine::report("script line " + std::to_string(step.line) +
-                               ": no screen element \"" + step.target + "\" is shown; tap skipped");
+            const auto at = aim_at(engine, step.target);
+            if (!at) {
+                engine::report("script line " + std::to_string(step.line) + ": no object \"" +
+                               step.target + "\" is shown; tap skipped");
                 break;
             }
-            in.feed_down(rect->screen_rect(engine.ui.screen_size).center());
+            in.feed_down(*at);
             release_pending_ = true;
+            break;
+        }
+        case ScriptStep::Action::Step:  // the driver steps frames; a played script ignores it
+            break;
+        case ScriptStep::Action::Drag: {
+            auto end = [&](const ScriptStep::End& e) -> std::optional<engine::Vec2> {
+                if (e.name.empty()) return e.point;
+                return aim_at(engine, e.name);
+            };
+            const auto from = end(step.from), to = end(step.to);
+            if (!from || !to) {
+                engine::report("script line " + std::to_string(step.line) +
+                               ": an end of the drag is not shown; drag skipped");
+                break;
+            }
+            drag_from_ = *from;
+            drag_to_ = *to;
+            in.feed_down(drag_from_);
+            drag_frame_ = 1;
             break;
         }
         case ScriptStep::Action::Offline:
@@ -163,6 +275,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::Online:
             engine.device.set_internet_reachable(true);
+            break;
+        case ScriptStep::Action::Fingers:
+            engine.input.feed_touch_count(step.fingers);
             break;
         case ScriptStep::Action::Quit:
             quit_ = true;
@@ -172,7 +287,25 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
     }
 }
 
+bool ScriptPlayer::drag_step(engine::Engine& engine) {
+    if (drag_frame_ == 0) return false;
+    if (drag_frame_ <= 3) {
+        const float t = float(drag_frame_) / 3.0f;
+        engine.input.feed_move(drag_from_ + (drag_to_ - drag_from_) * t);
+        ++drag_frame_;
+    } else {
+        engine.input.feed_up();
+        drag_frame_ = 0;
+    }
+    return true;
+}
+
 void ScriptPlayer::before_frame(engine::Engine& engine) {
+    const struct CountFrame {
+        long& n;
+        ~CountFrame() { ++n; }
+    } count{frames_};
+    if (drag_step(engine)) return;
     if (release_pending_) {  // the second frame of a tap
         engine.input.feed_up();
         release_pending_ = false;
@@ -182,7 +315,7 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
         const ScriptStep& step = script_.steps[next_];
         if (!due(step, engine)) break;
         // Moments are the nominal times of the steps, so that "after" does not drift by the
-        // frame granularity; a when-shown moment is the frame it was seen in.
+        // frame granularity; a when-shown or frame moment is the frame it was seen in.
         if (step.moment == ScriptStep::Moment::At)
             last_moment_ = step.seconds;
         else if (step.moment == ScriptStep::Moment::After)
@@ -191,7 +324,7 @@ void ScriptPlayer::before_frame(engine::Engine& engine) {
             last_moment_ = engine.time.time;
         ++next_;
         perform(step, engine);
-        if (release_pending_) break;
+        if (release_pending_ || drag_frame_ > 0) break;
     }
 }
 

@@ -3,11 +3,20 @@
 // One step per line, '#' starts a comment. A step is a moment and an action:
 //   moments: at T (game seconds since start), after T (seconds after the previous step's
 //            moment), when-shown NAME (the first frame in which NAME is active; waits in order)
-//   actions: down X Y, move X Y, up, tap X Y, tap NAME, offline, online, quit
+//            frame N (before the engine's frame N, counting from 0: recordings)
+//   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
+//            online, quit, step GAME REAL (recordings: frame N ran with this game and real step)
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
-// releases in the next.
+// releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
+// world position seen through the main camera. A drag (FROM and TO each "X Y" or a NAME)
+// presses at FROM, moves over three frames and releases at TO in the frame after.
+// Seconds and points are finite numbers ("nan" and "inf" are errors); a script file holds at
+// most kMaxScriptBytes (1 MiB), a recording kMaxRecordingBytes.
+// A header may name how the session began (a recording writes one; --replay applies it,
+// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,8 +31,9 @@ class Engine;
 namespace app {
 
 struct ScriptStep {
-    enum class Moment { At, After, WhenShown } moment = Moment::At;
+    enum class Moment { At, After, WhenShown, Frame } moment = Moment::At;
     double seconds = 0.0;
+    long frame = 0;     // Frame
     std::string shown;  // WhenShown: object name
     enum class Action {
         Down,
@@ -31,6 +41,9 @@ struct ScriptStep {
         Up,
         TapPoint,
         TapName,
+        Fingers,
+        Step,
+        Drag,
         Offline,
         Online,
         Quit,
@@ -38,31 +51,55 @@ struct ScriptStep {
     } action = Action::None;
     engine::Vec2 point{0.0f};
     std::string target;  // TapName: object name
+    int fingers = 0;     // Fingers: the touch count (0 = follow the primary pointer)
+    double game_step = 0.0, real_step = 0.0;  // Step
+    struct End {                              // Drag: where it starts and where it ends
+        engine::Vec2 point{0.0f};
+        std::string name;  // aims at this object when not empty
+    } from, to;
     int line = 0;
 };
 
+struct ScriptHeader {
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> scene;
+    std::vector<std::string> set_prefs;  // "KEY=TYPE:V", as --set-pref takes them
+};
+
 struct Script {
+    ScriptHeader header;
     std::vector<ScriptStep> steps;
 };
+
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+inline constexpr std::size_t kMaxRecordingBytes = std::size_t(1) << 30;  // hours of frames
 
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
                                    std::string& error);
-std::optional<Script> load_script(const std::filesystem::path& file, std::string& error);
+std::optional<Script> load_script(const std::filesystem::path& file, std::string& error,
+                                  std::size_t max_bytes = kMaxScriptBytes);
 
 class ScriptPlayer {
   public:
     explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
     void before_frame(engine::Engine& engine);  // feeds the input of steps that are due
-    bool finished() const { return next_ >= script_.steps.size() && !release_pending_; }
+    bool finished() const {
+        return next_ >= script_.steps.size() && !release_pending_ && drag_frame_ == 0;
+    }
     bool quit_requested() const { return quit_; }
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;
     void perform(const ScriptStep& step, engine::Engine& engine);
 
+    bool drag_step(engine::Engine& engine);  // a drag's later frames; true while one runs
+
     Script script_;
     std::size_t next_ = 0;
+    long frames_ = 0;     // frames begun, for frame moments
+    int drag_frame_ = 0;  // 0 = no drag; 1 … 3 moving, 4 releasing
+    engine::Vec2 drag_from_{0.0f}, drag_to_{0.0f};
     double last_moment_ = 0.0;
     bool release_pending_ = false;
     bool quit_ = false;

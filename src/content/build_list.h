@@ -1,9 +1,12 @@
 // build_list.h - the scenes of the build and the resources they load.
 //
-//   0 "Boot"      the first scene: title and loading bar, then the runner in the background
+//   0 "Boot"      the start screen: the privacy policy once, then the splash and its bar
 //   1 "GamePlay"  the runner
-//   2 "Demo"      a small showcase of the engine (shapes, a label, a button)
-//   3 "Twerk"     the twerk battle (a stand-in that returns to the runner for now)
+//   2 "Loading"   the loading screen the start screen leads to; it loads the runner
+//   3 "Twerk"     the twerk battle
+//   5 "Merge"     the merge fight
+//   6 "KitSplash" the kit's own splash (policy, timed bar), leading to 7
+//   7 "AdsTest"   the kit's ad test panel
 #pragma once
 
 #include <filesystem>
@@ -16,8 +19,11 @@ namespace content {
 
 inline constexpr int kBootScene = 0;
 inline constexpr int kRunnerScene = 1;
-inline constexpr int kDemoScene = 2;
+inline constexpr int kLoadingScene = 2;
 inline constexpr int kTwerkScene = 3;
+inline constexpr int kMergeScene = 5;
+inline constexpr int kKitSplashScene = 6;
+inline constexpr int kAdsTestScene = 7;
 
 // Registers the scenes and the loader of the level files in data_dir.
 void RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir);

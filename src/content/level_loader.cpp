@@ -3,7 +3,6 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "content/level_format.h"
 #include "content/track_pieces.h"
@@ -17,12 +16,17 @@ constexpr std::string_view kLevelFolder = "Levels/";
 
 // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..." →
 // "syntax error ..."
-std::string reader_message(const nlohmann::json::parse_error& e) {
+std::string reader_message(const nlohmann::json::exception& e) {
     std::string m = e.what();
     if (auto p = m.find("] "); p != std::string::npos) m.erase(0, p + 2);
     if (m.rfind("parse error", 0) == 0)
         if (auto p = m.find(": "); p != std::string::npos) m.erase(0, p + 2);
     return m;
+}
+
+std::string TooLarge(std::uintmax_t bytes) {
+    return std::to_string(bytes) + " bytes, more than a level may hold (" +
+           std::to_string(kMaxLevelBytes) + ")";
 }
 
 }  // namespace
@@ -57,18 +61,34 @@ std::filesystem::path LevelFile(const std::filesystem::path& data_dir, std::stri
 }
 
 engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = file.string() + ": not a regular file";
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot open the file";
         return nullptr;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return LevelFromText(buffer.str(), file.string(), error);
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxLevelBytes) {
+        error = file.string() + ": " + TooLarge(size);
+        return nullptr;
+    }
+    // Never more than one byte beyond the limit, whatever the file does meanwhile.
+    std::string text(kMaxLevelBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    return LevelFromText(text, file.string(), error);
 }
 
 engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_name,
                                 std::string& error) {
+    if (text.size() > kMaxLevelBytes) {
+        error = file_name + ": " + TooLarge(text.size());
+        return nullptr;
+    }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -76,6 +96,9 @@ engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_n
         const auto [line, column] = LineAndColumn(text, e.byte);
         error = file_name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                 reader_message(e);
+        return nullptr;
+    } catch (const nlohmann::json::exception& e) {  // a number beyond a double
+        error = file_name + ": " + reader_message(e);
         return nullptr;
     }
 

@@ -1,10 +1,14 @@
 // level_loader.h - the resource loader for the runner levels.
 //
 // "Levels/Level 5" is the file <data_dir>/Levels/Level 5.json (see level_format.h). A file
-// that is missing, is not valid JSON or breaks the level format yields no resource and one
-// reason, which the resource system reports once per path:
+// that is missing, is not a regular file, is larger than kMaxLevelBytes (1 MiB, some 200 times
+// the largest level of the game), is not valid JSON (a number beyond a double included) or
+// breaks the level format yields no resource and one reason, which the resource system
+// reports once per path; the level director then builds the first level instead:
 //     <file>:<line>:<column>: <what the JSON reader expected>
 //     <file>: /pieces/3/length: expected a number
+//     <file>: number overflow parsing '1e999'
+//     <file>: 2000000 bytes, more than a level may hold (1048576)
 #pragma once
 
 #include <filesystem>
@@ -19,6 +23,8 @@ namespace content {
 // Registration
 //------------------------------------------------------------------------------------------
 void RegisterLevelLoader(engine::Resources& resources, std::filesystem::path data_dir);
+
+inline constexpr std::size_t kMaxLevelBytes = 1 << 20;
 
 //------------------------------------------------------------------------------------------
 // The parts, for tests and tools

@@ -1,5 +1,8 @@
 // The runner character of every level: root with its volume and Player, the body, the rocket
 // on its back and its effects.
+#include <cmath>
+
+#include "content/runner_motion.h"
 #include "content/track_palette.h"
 #include "content/track_pieces.h"
 #include "foundation/game_event.h"
@@ -55,6 +58,29 @@ GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) 
     volume.center = {0, 1.0f, 0};
     volume.size = {0.9f, 2.0f, 0.9f};
 
+    // The daze's stars over the head, and the win's confetti (RunnerMotion plays both).
+    GameObject& stars = MakeEmpty(world, body, "dazedStars", {0, 2.35f, 0});
+    for (int k = 0; k < 3; ++k) {
+        const float a = 2.0944f * float(k);  // a third of a turn apart
+        MakeMesh(world, stars, "star", Mesh::Sphere, {0.55f * std::cos(a), 0, 0.55f * std::sin(a)},
+                 Vec3(0.24f), pal.star);
+    }
+    auto& motion = model.add_component<content::RunnerMotion>();
+    motion.animator = animator;
+    motion.stars = stars;
+    const engine::Vec4 confettiColours[] = {
+        {1.0f, 0.35f, 0.55f, 1}, {1.0f, 0.85f, 0.2f, 1}, {0.3f, 0.65f, 1.0f, 1}};
+    for (const engine::Vec4& colour : confettiColours) {
+        GameObject& c = world.create("confetti", &root);
+        c.set_local_position({0, 2.6f, 0});
+        c.set_local_scale(Vec3(1.8f));
+        auto& burst = c.add_component<engine::ParticleSystem>();
+        burst.play_on_awake = false;
+        burst.color = colour;
+        burst.lifetime = 2.2f;
+        motion.confetti.emplace_back(burst);
+    }
+
     auto& player = root.add_component<Player>();
     player.FinishLineEvent = GameEvents::Get("FinishLineEvent");
     player.hitObstaclePartcles = sparks;
@@ -67,6 +93,7 @@ GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) 
     player.full_Image_1 = "FatIconFull";
     player.myRocket = rocket;
     player.gasParticles = gas;
+    motion.player = player;
     return root;
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "content/runner_hints.h"
 #include "content/scene_parts.h"
 #include "content/shop_screen.h"
+#include "content/track_labels.h"
 #include "content/widgets.h"
 #include "economy/speed_meter.h"
 #include "engine/engine.h"
@@ -35,7 +37,7 @@ namespace palette = parts::palette;
 using namespace widgets;  // anchors and builders of screen widgets
 
 namespace start {  // start panel
-constexpr Vec2 stripAt{0, -200}, stripSize{440, 64};
+constexpr Vec2 stripAt{0, -212}, stripSize{440, 64};
 constexpr float cellSpacing = 72, cellSize = 56, cellFont = 22;
 constexpr Vec2 cellNumberAt{0, -42};  // under its cell
 constexpr Vec2 tapAreaAt{0, -40}, tapAreaSize{540, 520};
@@ -53,11 +55,20 @@ constexpr Vec2 fatBarAt{0, -200}, fatBarSize{360, 34};
 constexpr Vec2 fullImageAt{200, 0}, fullImageSize{64, 64};
 constexpr Vec2 balanceBarAt{0, 520}, balanceBarSize{240, 120};         // above the character
 constexpr Vec2 balancePointerAt{0, -60}, balancePointerSize{10, 104};  // from the dial's centre
+// Hints for a first-time player (anchored bottom): over the finger, above the gauge, over
+// the character's head.
+constexpr Vec2 dragHintAt{0, 250}, balanceHintAt{0, 640}, hintSize{460, 56};
+constexpr float hintFont = 40;
+constexpr Vec2 handAt{0, 150}, handSize{76, 76};  // from the screen's bottom
+constexpr float handReach = 90;
+constexpr Vec2 stunAt{0, 650}, stunTextSize{300, 50}, stunBarAt{0, -40}, stunBarSize{180, 18};
+constexpr float stunFont = 38;
+constexpr int gateLabels = 6, pops = 8;
 }  // namespace in_game
 
-namespace settings {  // settings panel under the settings button
-constexpr Vec2 panelAt{138, -150}, panelSize{220, 110};
-constexpr Vec2 soundAt{-52, 0}, vibrateAt{52, 0}, switchSize{84, 84};
+namespace settings {  // settings panel under the settings button, clear of the level strip
+constexpr Vec2 panelAt{105, -132}, panelSize{170, 76};
+constexpr Vec2 soundAt{-42, 0}, vibrateAt{42, 0}, switchSize{64, 64};
 constexpr float dropDistance = 40, dropTime = 0.2f;
 }  // namespace settings
 
@@ -186,9 +197,13 @@ void build_start_screen(World& world, GameObject& canvas, UIManager& ui,
                 "Icon_Settings", palette::kGrey, "", 0, call(sm, &SoundManager::SettingPanelOnOff));
 }
 
-void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui) {
+void build_hints(World& world, GameObject& panel, engine::Ref<GameManager> gm);
+
+void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui,
+                          engine::Ref<GameManager> gm) {
     GameObject& panel = make_panel(world, canvas, "inGameScreen");
     ui.inGameScreen = panel;
+    build_hints(world, panel, gm);
 
     GameObject& fatBar =
         make_rect(world, panel, "fatBarAnimation", kTop, in_game::fatBarAt, in_game::fatBarSize);
@@ -214,6 +229,60 @@ void build_in_game_screen(World& world, GameObject& canvas, UIManager& ui) {
     needle.object().get_component<engine::RectTransform>()->pivot = {0.5f, 0.0f};
     ui.balancePointer = needle.object();
     gauge.object().set_active(false);
+}
+
+// A hint: its text, and a hand swinging over the finger's place.
+GameObject& build_hint(World& world, GameObject& panel, const char* name, Vec2 at,
+                       const char* text) {
+    GameObject& hint = make_rect(world, panel, name, kBottom, {0, 0}, {0, 0});
+    make_text(world, hint, "text", kBottom, at, in_game::hintSize, text, in_game::hintFont,
+              palette::kWhite);
+    auto& hand = make_image(world, hint, "hand", kBottom, in_game::handAt, in_game::handSize,
+                            "Hand", palette::kWhite);
+    hand.object().add_component<HandSwing>().reach = in_game::handReach;
+    hint.set_active(false);
+    return hint;
+}
+
+// What the first session needs told: hold and drag, balance, the stun; the gates' effects and
+// the "+n" of everything eaten.
+void build_hints(World& world, GameObject& panel, engine::Ref<GameManager> gm) {
+    GameObject& labels = make_panel(world, panel, "trackLabels");
+    auto& track = labels.add_component<TrackLabels>();
+    track.gameManager = gm;
+    for (int i = 0; i < in_game::gateLabels; ++i) {
+        auto& t = make_text(world, labels, "gateLabel", kBottomLeft, {0, 0}, {120, 60}, "", 40);
+        t.object().set_active(false);
+        track.gateLabels.emplace_back(t);
+    }
+    for (int i = 0; i < in_game::pops; ++i) {
+        auto& t = make_text(world, labels, "pop", kBottomLeft, {0, 0}, {160, 60}, "", 44);
+        t.object().set_active(false);
+        track.pops.emplace_back(t);
+    }
+
+    GameObject& holder = make_panel(world, panel, "hints");
+    auto& drag = holder.add_component<DragHint>();
+    drag.gameManager = gm;
+    drag.hint = build_hint(world, panel, "dragHint", in_game::dragHintAt, "HOLD AND DRAG");
+    auto& balance = holder.add_component<BalanceHint>();
+    balance.gameManager = gm;
+    balance.hint =
+        build_hint(world, panel, "balanceHint", in_game::balanceHintAt, "DRAG TO BALANCE");
+
+    GameObject& stun = make_rect(world, panel, "stunHint", kBottom, in_game::stunAt, {0, 0});
+    make_text(world, stun, "text", kCentre, {0, 0}, in_game::stunTextSize, "STUNNED!",
+              in_game::stunFont, palette::kYellow);
+    make_image(world, stun, "stunBarBG", kCentre, in_game::stunBarAt, in_game::stunBarSize,
+               "FatBar_BG", palette::kShadow);
+    auto& bar = make_image(world, stun, "stunBar", kCentre, in_game::stunBarAt,
+                           in_game::stunBarSize, "FatBar_FG", palette::kYellow);
+    bar.filled = true;
+    stun.set_active(false);
+    auto& stunned = holder.add_component<StunHint>();
+    stunned.gameManager = gm;
+    stunned.hint = stun;
+    stunned.bar = bar;
 }
 
 void build_hud(World& world, GameObject& canvas, UIManager& ui) {
@@ -271,7 +340,7 @@ void BuildRunnerScene(World& world) {
 
     // Hierarchy order is draw order: panels, then the HUD, the reward meter and settings.
     build_start_screen(world, canvas, ui, gm, sound);
-    build_in_game_screen(world, canvas, ui);
+    build_in_game_screen(world, canvas, ui, gm);
     // Leaving a result panel without taking the reward also closes the reward meter (built
     // later, so that it lies on top of the panels).
     auto meter = std::make_shared<engine::Ref<SpeedMeter>>();

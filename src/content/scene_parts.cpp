@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/coin_flight.h"
 #include "content/widgets.h"
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
@@ -10,6 +11,8 @@
 #include "monetization/ad_network_admob.h"
 #include "monetization/ad_network_applovin.h"
 #include "monetization/ads_manager.h"
+#include "monetization/fetch_ads_remote_settings.h"
+#include "monetization/no_internet_popup.h"
 
 namespace content::parts {
 
@@ -21,13 +24,19 @@ using engine::Vec4;
 using engine::World;
 using namespace widgets;
 
-namespace hud {  // always on top of the panels: level label, cash
-constexpr Vec2 levelTextAt{0, -120}, levelTextSize{440, 80};
-constexpr float levelTextFont = 60;
-constexpr Vec2 cashAt{-100, -50}, cashSize{176, 56};
-constexpr Vec2 coinAt{-62, 0}, coinSize{40, 40};
-constexpr Vec2 cashTextAt{22, 0}, cashTextSize{120, 50};
+namespace kit {  // the facade's settings and its pop-up
+constexpr const char* kPrivacyPolicy = "https://tummytrek.example.com/privacy-policy";
+constexpr Vec2 popupSize{440, 320};
+}  // namespace kit
+
+namespace hud {  // always on top of the panels: the top row, level label between the corners
+constexpr Vec2 levelTextAt{-16, -50}, levelTextSize{232, 56};  // "LEVEL 30" fits
+constexpr float levelTextFont = 42;
+constexpr Vec2 cashAt{-88, -50}, cashSize{160, 56};
+constexpr Vec2 coinAt{-54, 0}, coinSize{40, 40};
+constexpr Vec2 cashTextAt{22, 0}, cashTextSize{104, 50};
 constexpr float cashFont = 34;
+constexpr int flyingCoins = 8;
 }  // namespace hud
 
 namespace result {  // win and lose panels (the reward meter lies over their middle)
@@ -60,13 +69,48 @@ constexpr std::array<Zone, 5> zones{
     {{-240, -190, 1}, {-190, -55, 3}, {-55, 70, 5}, {70, 200, 3}, {200, 240, 1}}};
 }  // namespace meter
 
+// A result panel's own button (NEXT, RETRY, SKIP) stays hidden while the reward meter offers
+// its choice, so the reward is never lost by a tap on the wrong button: the meter's choice
+// leads on by itself, and the button is there when no reward is offered beside it.
+class RewardFirst : public engine::Component {
+  public:
+    engine::ObjectRef button;
+    void update() override {
+        if (!meter_) meter_ = engine::world().find_component<SpeedMeter>();
+        const SpeedMeter* m = meter_.get();
+        const bool offered = m && m->mainScreen && m->mainScreen->active_in_hierarchy();
+        if (button && button->active_self() == offered) button->set_active(!offered);
+    }
+
+  private:
+    engine::Ref<SpeedMeter> meter_;
+};
+
 }  // namespace
 
 void BuildAds(World& world) {
     GameObject& o = world.create("AdsManager");
     o.add_component<AdNetworkAdmob>();
     o.add_component<AdNetworkAppLovin>();
-    o.add_component<AdsManager>();
+    o.add_component<FetchAdsRemoteSettings>();
+    auto& ads = o.add_component<AdsManager>();
+    ads.PrivacyPolicy = kit::kPrivacyPolicy;
+    // The no-internet pop-up rides on the facade's object, so it survives scene loads.
+    GameObject& canvas = world.create("kitCanvas", &o);
+    canvas.add_component<engine::Canvas>().sort_order = 50;
+    canvas.add_component<engine::RectTransform>().stretch();
+    GameObject& popup = make_panel(world, canvas, "noInternetPopup");
+    make_image(world, popup, "shade", kCentre, {0, 0}, {540, 960}, "", palette::kShadow, true);
+    make_image(world, popup, "frame", kCentre, {0, 0}, kit::popupSize, "RoundedPanel",
+               palette::kPanel);
+    make_text(world, popup, "title", kCentre, {0, 90}, {420, 70}, "NO INTERNET", 46);
+    make_text(world, popup, "body", kCentre, {0, 20}, {420, 60}, "Check your connection.", 28);
+    auto& check = o.add_component<NoInternetPopup>();
+    check.Popup = popup;
+    make_button(world, popup, "Retry", kCentre, {0, -90}, {240, 80}, "RoundedPanel",
+                palette::kGreen, "RETRY", 32,
+                call(engine::Ref<NoInternetPopup>(check), &NoInternetPopup::Retry));
+    popup.set_active(false);
 }
 
 SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
@@ -127,6 +171,29 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
     return sm;
 }
 
+engine::ObjectRef BuildRewardBar(World& world, GameObject& parent, Vec2 at) {
+    GameObject& bar = make_rect(world, parent, "meterBar", kCentre, at, meter::barSize);
+    for (const auto& zone : meter::zones) {
+        const float mid = (zone.from + zone.to) * 0.5f;
+        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
+                           : zone.multiplier == 3 ? palette::kYellow
+                                                  : palette::kOrange;
+        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
+                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
+        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
+                  "x" + std::to_string(zone.multiplier), 26);
+    }
+    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
+                                     meter::pointerSize, "MeterPointer", palette::kWhite)
+                              .object();
+    auto& swing = pointer.add_component<PendulumMerge>();
+    swing.leftAngle = meter::slideLeft;
+    swing.rightAngle = meter::slideRight;
+    swing.moveSpeed = meter::speed;
+    swing.moveSpeedDefault = meter::speed;  // also right for owners woken before it
+    return pointer;
+}
+
 engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::string name,
                                     std::string title, Vec4 title_color, std::string button,
                                     std::string button_label, std::function<void()> on_click) {
@@ -135,9 +202,10 @@ engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::strin
                palette::kShadow);
     make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
               result::titleFont, title_color);
-    make_button(world, panel, std::move(button), kCentre, result::buttonAt, result::buttonSize,
-                "Button", palette::kBlue, std::move(button_label), result::buttonFont,
-                std::move(on_click));
+    auto& b = make_button(world, panel, std::move(button), kCentre, result::buttonAt,
+                          result::buttonSize, "Button", palette::kBlue, std::move(button_label),
+                          result::buttonFont, std::move(on_click));
+    panel.add_component<RewardFirst>().button = b.object();
     return panel;
 }
 
@@ -146,11 +214,20 @@ Hud BuildHud(World& world, GameObject& canvas) {
                             "LEVEL 1", hud::levelTextFont);
     auto& cash = make_image(world, canvas, "cashPanel", kTopRight, hud::cashAt, hud::cashSize,
                             "RoundedPanel", palette::kShadow);
-    make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize, "Coin",
-               palette::kYellow);
+    auto& coin = make_image(world, cash.object(), "coin", kCentre, hud::coinAt, hud::coinSize,
+                            "Coin", palette::kYellow);
     auto& cashText = make_text(world, cash.object(), "mainCashText", kCentre, hud::cashTextAt,
                                hud::cashTextSize, "0", hud::cashFont);
     cashText.align = engine::Text::Align::Left;
+    // Coins fly into the counter over everything else on the screen.
+    GameObject& flight = make_panel(world, canvas, "coinFlight");
+    auto& fly = flight.add_component<CoinFlight>();
+    fly.counter = coin.object().get_component<engine::RectTransform>();
+    for (int i = 0; i < hud::flyingCoins; ++i) {
+        auto& c = make_image(world, flight, "flyingCoin", kBottomLeft, {0, 0}, hud::coinSize,
+                             "Coin", palette::kYellow);
+        fly.coins.emplace_back(c.object().get_component<engine::RectTransform>());
+    }
     return {level, cashText};
 }
 

@@ -41,6 +41,9 @@ engine::ObjectRef BuildResultScreen(engine::World& world, engine::GameObject& ca
                                     std::string name, std::string title, engine::Vec4 title_color,
                                     std::string button, std::string button_label,
                                     std::function<void()> on_click);
+// A multiplier bar with its zones (those of SpeedMeter::CheckMultiple) on `parent` at `at`;
+// returns its sliding "Pointer", which carries a PendulumMerge.
+engine::ObjectRef BuildRewardBar(engine::World& world, engine::GameObject& parent, engine::Vec2 at);
 // The HUD's texts: "levelText" at the top, and "mainCashText" in the coin panel top right.
 struct Hud {
     engine::Text& levelText;

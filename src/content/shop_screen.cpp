@@ -7,6 +7,7 @@
 #include "content/widgets.h"
 #include "economy/shop_manager.h"
 #include "engine/engine.h"
+#include "foundation/saved_keys.h"
 #include "runner/ui_manager.h"
 
 namespace content {
@@ -26,14 +27,14 @@ namespace palette = parts::palette;
 // by ShopCamera through the gap between the two bands), the grid, the two buttons.
 //------------------------------------------------------------------------------------------
 constexpr Vec2 topBandAt{0, -50}, topBandSize{540, 100};  // anchored top
-constexpr Vec2 titleAt{0, -50}, titleSize{240, 80};
+constexpr Vec2 titleAt{0, -50}, titleSize{170, 64};       // clear of the cash panel
 constexpr float titleFont = 50;
 constexpr Vec2 backAt{50, -50}, backSize{72, 72};               // top left
 constexpr float previewTop = 100, previewBottom = 400;          // rows of the preview, from the top
 constexpr Vec2 bottomBandAt{0, 280}, bottomBandSize{540, 560};  // anchored bottom
 constexpr Vec2 gridAt{0, 355}, gridSize{390, 390};              // anchored bottom
 constexpr float cellStep = 130;
-constexpr Vec2 cellSize{120, 120}, skinSize{72, 72};
+constexpr Vec2 cellSize{120, 120}, skinSize{70, 70}, ringSize{82, 82}, silhouetteSize{76, 84};
 constexpr Vec2 purchaseAt{-125, 90}, freeCashAt{125, 90}, buttonSize{230, 90};
 constexpr Vec2 coinAt{-72, 0}, coinSize{44, 44}, priceAt{22, 0}, priceSize{130, 60};
 constexpr float priceFont = 40;
@@ -46,6 +47,9 @@ constexpr float previewFat = 35;          // the body's blend shape 1
 constexpr Vec3 cameraAt{0, 1.5f, -4.6f};  // in front of the body's face
 constexpr float cameraPitch = 8, cameraFov = 38, cameraFar = 40;
 constexpr engine::Vec4 previewBackground{0.98f, 0.9f, 0.78f, 1};
+
+constexpr engine::Vec4 kRing{0.93f, 0.93f, 0.97f, 1};  // around every swatch, the black one too
+constexpr engine::Vec4 kDearText{1.0f, 0.5f, 0.5f, 1}, kDearButton{0.5f, 0.6f, 0.52f, 1};
 
 // Sprites of the cells (see app/frontend/sprite_looks.h).
 const char* const kYellowFrame = "CellRim_Yellow";
@@ -95,15 +99,53 @@ void build_cells(World& world, GameObject& panel, ShopManager& shop) {
                                  });
         const engine::Vec4 colour =
             std::size_t(i) < skins.size() ? skins[std::size_t(i)]->color : palette::kGrey;
-        make_image(world, cell.object(), "skin", kCentre, {0, 0}, skinSize, "Swatch_Circle",
+        // A light ring around every swatch, so that even the black one stands out.
+        auto& ring = make_image(world, cell.object(), "skin", kCentre, {0, 0}, ringSize,
+                                "Swatch_Circle", kRing);
+        make_image(world, ring.object(), "swatch", kCentre, {0, 0}, skinSize, "Swatch_Circle",
                    colour);
         // The lock cover takes the cell's taps while it is shown: a button of its own that
         // does nothing, found before the cell's (SelectedItem does not check ownership).
         auto& cover = make_image(world, cell.object(), "cover", kCentre, {0, 0}, cellSize,
                                  shop.GrayFrame, palette::kWhite, true);
         cover.object().add_component<engine::Button>();
+        // What the cell holds, as a dark shape with a hint of its colour.
+        const engine::Vec4 hint{0.12f + 0.25f * colour.x, 0.12f + 0.25f * colour.y,
+                                0.16f + 0.25f * colour.z, 0.9f};
+        make_image(world, cover.object(), "silhouette", kCentre, {-8, 4}, silhouetteSize,
+                   "Silhouette", hint);
     }
 }
+
+// How the shop's state reads: a price the cash does not reach shows in red on a dull button,
+// a shop with every skin owned says so on its button instead of a price, and a highlighted
+// (lottery) cover shows its "?" without the silhouette. The shop's own rules are untouched.
+class ShopLooks : public engine::Component {
+  public:
+    engine::Ref<ShopManager> shop;
+    engine::Ref<engine::Image> buyFace;
+    engine::ObjectRef price, coin, allOwned;
+
+    void update() override {
+        ShopManager* s = shop.get();
+        if (!s) return;
+        const bool all = s->BoardTotal >= s->maxPlates;
+        const bool dear = !all && keys::Cash.get() < s->purchaseValue * s->BoardTotal;
+        if (s->purchaseText) s->purchaseText->color = dear ? kDearText : palette::kWhite;
+        if (buyFace) buyFace->color = dear || all ? kDearButton : palette::kGreen;
+        for (engine::ObjectRef* o : {&price, &coin})
+            if (*o && (*o)->active_self() == all) (*o)->set_active(!all);
+        if (allOwned && allOwned->active_self() != all) allOwned->set_active(all);
+        if (!s->BoardPanels) return;
+        for (engine::GameObject* cell : s->BoardPanels->children()) {
+            engine::GameObject* cover = cell->find_child("cover");
+            engine::GameObject* shape = cover ? cover->find_child("silhouette") : nullptr;
+            auto* look = cover ? cover->get_component<engine::Image>() : nullptr;
+            const bool plain = look && look->sprite != s->QuestionFram;
+            if (shape && shape->active_self() != plain) shape->set_active(plain);
+        }
+    }
+};
 
 }  // namespace
 
@@ -141,6 +183,15 @@ ShopManager& BuildShopScreen(World& world, GameObject& canvas, UIManager& ui) {
     make_image(world, buy.object(), "coin", kCentre, coinAt, coinSize, "Coin", palette::kWhite);
     shop.purchaseText =
         make_text(world, buy.object(), "purchaseText", kCentre, priceAt, priceSize, "", priceFont);
+    auto& allOwned = make_text(world, buy.object(), "allOwned", kCentre, {0, 0}, buttonSize,
+                               "ALL OWNED", freeLabelFont + 4);
+    allOwned.object().set_active(false);
+    auto& looks = panel.add_component<ShopLooks>();
+    looks.shop = shop;
+    looks.buyFace = buy.object().get_component<engine::Image>();
+    looks.price = shop.purchaseText->object();
+    looks.coin = buy.object().find_child("coin");
+    looks.allOwned = allOwned.object();
     auto& freeCash =
         make_button(world, panel, "FreeCash", kBottom, freeCashAt, buttonSize, "Button",
                     palette::kBlue, "", 0, call(self, &ShopManager::FreeCash));

@@ -5,9 +5,12 @@
 //   ShopScreen              the panel (UIManager::ShopScreen), hidden until the shop opens
 //   BoardPanels             the 3 x 3 grid; child i is the cell of skin i, row by row
 //   SelectedItem 0 … 8      the cells: buttons calling SelectedItem(i); their Image is the
-//                           frame, child 0 "skin" the skin's colour, child 1 "cover" the lock
-//                           cover, which takes the cell's taps while it is shown
-//   PurchaseItem            the buy button, with "coin" and "purchaseText" (the price)
+//                           frame, child 0 "skin" a light ring holding "swatch" (the skin's
+//                           colour), child 1 "cover" the lock cover, which takes the cell's
+//                           taps while it is shown, with the "silhouette" of what it holds
+//   PurchaseItem            the buy button, with "coin" and "purchaseText" (the price), the
+//                           price red on a dull button while the cash is short, and
+//                           "allOwned" ("ALL OWNED") instead of both once every skin is owned
 //   FreeCash                the rewarded-ad button (500 cash)
 //   ShowStartScreenPanel    the back button
 //   ShopManager             the shop's object (a scene root, always active)

@@ -43,6 +43,7 @@ Palette make_palette() {
     p.roof = make_material("Roof", {0.75f, 0.25f, 0.2f, 1});
     p.rock = make_material("Rock", {0.55f, 0.55f, 0.58f, 1});
     p.sign = make_material("Sign", {1.0f, 0.95f, 0.4f, 1});
+    p.star = make_material("Star", {1.0f, 0.9f, 0.15f, 1});
     const Vec4 skins[] = {
         {1.0f, 0.8f, 0.62f, 1},  {0.95f, 0.35f, 0.45f, 1}, {0.35f, 0.6f, 1.0f, 1},
         {0.4f, 0.85f, 0.45f, 1}, {0.7f, 0.45f, 0.95f, 1},  {1.0f, 0.75f, 0.2f, 1},

@@ -19,7 +19,7 @@ struct Palette {
     engine::MaterialPtr solidSeeThrough, stoneSeeThrough, glassSeeThrough, woodSeeThrough;
     engine::MaterialPtr beam, tube, lane, pad, takeOff;
     engine::MaterialPtr finishLine, battleLine, mergeLine, rocket, rocketNose, landing, stage;
-    engine::MaterialPtr shadow, tree, trunk, house, roof, rock, sign;
+    engine::MaterialPtr shadow, tree, trunk, house, roof, rock, sign, star;
     std::vector<engine::MaterialPtr> skins;  // 9 skin colours, by skin index
     std::vector<std::string> avatars;        // the skins' avatar pictures, same order
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/battle_feedback.h"
 #include "content/fighter_motion.h"
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
@@ -54,12 +55,19 @@ namespace meter {
 constexpr Vec2 dialAt{0, 190}, dialSize{380, 190};
 constexpr Vec2 needleSize{16, 176};
 constexpr float swingLimit = 0.42f;  // reading sin(θ/2): about ±50°, into the x1 zones
-constexpr Vec2 valueAt{0, 225}, valueSize{260, 70};
+constexpr Vec2 valueAt{0, 268}, valueSize{260, 64};  // over the dial's "x7"
 constexpr float valueFont = 56;
 constexpr Vec2 tapAt{0, 60}, tapSize{400, 56};
 constexpr float tapFont = 40;
 constexpr Vec2 handAt{185, 40}, handSize{64, 64};
 }  // namespace meter
+
+namespace face_off {  // both powers over the stage at the start, and the blows' numbers
+constexpr Vec2 at{0, 118}, size{480, 88};  // from the screen's middle, over the heads
+constexpr float powerX = 150, powerFont = 56, vsFont = 64;
+constexpr Vec2 powerSize{170, 80}, vsSize{120, 90};
+constexpr Vec2 numberSize{220, 80};
+}  // namespace face_off
 
 const std::vector<float> kPowers = {150,  170,  190,  210,  230,  250,  275,  300,  325,  350,
                                     380,  410,  440,  470,  500,  540,  580,  620,  660,  700,
@@ -121,6 +129,7 @@ TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name
     model.add_component<FighterMotion>().animator = animator;
 
     auto& fighter = root.add_component<TwerkCharacter>();
+    model.add_component<PowerSize>().fighter = fighter;
     fighter.isPlayer = isPlayer;
     fighter.animator = animator;
     fighter.body = skin;
@@ -173,6 +182,39 @@ void build_meter(World& world, GameObject& panel) {
     meter.tapMsg = tap;
 }
 
+// The face-off: "120 VS 150" over the stage for the first moments; and the "−N" of every blow.
+void build_face_off(World& world, GameObject& canvas, TwerkCharacter& player, TwerkCharacter& enemy,
+                    engine::Camera& camera) {
+    for (auto [fighter, other] : {std::pair{&player, &enemy}, {&enemy, &player}})
+        fighter->object().find_child("Body")->get_component<PowerSize>()->opponent = *other;
+
+    GameObject& panel = make_rect(world, canvas, "faceOff", kCentre, face_off::at, face_off::size);
+    auto& show = panel.add_component<FaceOff>();
+    show.player = player;
+    show.enemy = enemy;
+    auto& shade = make_image(world, panel, "faceOffBG", kCentre, {0, 0}, face_off::size,
+                             "RoundedPanel", palette::kShadow);
+    shade.raycast_target = false;
+    show.playerPower = make_text(world, panel, "playerPower", kCentre, {-face_off::powerX, 0},
+                                 face_off::powerSize, "", face_off::powerFont, palette::kGreen);
+    show.enemyPower = make_text(world, panel, "enemyPower", kCentre, {face_off::powerX, 0},
+                                face_off::powerSize, "", face_off::powerFont, palette::kOrange);
+    auto& vs = make_text(world, panel, "vs", kCentre, {0, 0}, face_off::vsSize, "VS",
+                         face_off::vsFont, palette::kYellow);
+    show.fading = {shade, *show.playerPower, *show.enemyPower, vs};
+
+    GameObject& layer = make_panel(world, canvas, "blowNumbers");
+    auto& blows = layer.add_component<BlowFeedback>();
+    blows.fighters = {player, enemy};
+    blows.camera = camera;
+    for (int i = 0; i < 2; ++i) {
+        auto& n = make_text(world, layer, "blowNumber", kBottomLeft, {0, 0}, face_off::numberSize,
+                            "", 64, palette::kYellow);
+        n.object().set_active(false);
+        blows.numbers.emplace_back(n);
+    }
+}
+
 void build_hud(World& world, GameObject& canvas, TwerkController& battle) {
     const parts::Hud hud = parts::BuildHud(world, canvas);
     battle.levelText = hud.levelText;
@@ -223,6 +265,7 @@ void BuildTwerkScene(World& world) {
     build_meter(world, inGame);
     TwerkCharacter& player = build_fighter(world, canvas, "player", true);
     TwerkCharacter& enemy = build_fighter(world, canvas, "enemy", false);
+    build_face_off(world, canvas, player, enemy, *cam.get_component<engine::Camera>());
 
     auto& battle = world.create("TwerkController").add_component<TwerkController>();
     engine::Ref<TwerkController> self = battle;

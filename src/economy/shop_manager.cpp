@@ -20,6 +20,7 @@ engine::Routine ShopManager::StartUp() {
         ChangeSprite();
     else
         CreateShopKeys();
+    started_ = true;
 }
 
 void ShopManager::update() {
@@ -91,6 +92,12 @@ void ShopManager::_FreeCash() {
 // Purchase and its lottery
 //------------------------------------------------------------------------------------------
 void ShopManager::PurchaseItem() {
+    // Until the start-up has counted the owned skins, the price would read 0 and the prize
+    // be charged at the real price: no sale on credit.
+    if (!started_) {
+        engine::log_info("Shop Not Ready");
+        return;
+    }
     if (isBoard && BoardTotal == maxPlates) {
         engine::log_info("Total Board Unlocked");
         return;

@@ -14,7 +14,8 @@
 // Lottery timeline (defaults): a hop every 0.2 s from 0.2 s on, the prize a little over
 // 3.2 s after the tap (about 0.6 s when a single skin is left), buttons locked for 3.5 s.
 // Cash is compared with the price when the purchase starts and charged when the prize is
-// chosen.
+// chosen. Purchases are refused ("Shop Not Ready") until the 1 s start-up has counted the
+// owned skins: before it the price would read 0.
 //
 // A damaged save never hangs or breaks the shop: a "Board_" value other than 1 counts as
 // locked (and can be won), and a "CurrentBoard" beyond the cells or skins is skipped.
@@ -92,4 +93,6 @@ class ShopManager : public AbstractSingleton<ShopManager> {
     void SetCover(int index, const std::string& sprite);
     void ShowCover(int index, bool on);
     void SetButtons(bool interactable);
+
+    bool started_ = false;  // StartUp() has counted the owned skins: purchases are open
 };

@@ -8,6 +8,9 @@
 //   late_update every frame, after routines and tweens
 //   on_disable each time it stops being active and enabled (also before destruction)
 //   on_destroy once, when its object is destroyed
+// on_application_focus / on_application_pause tell every live component that the app left
+// for the background or came back (see Engine::set_background): leaving, focus(false) then
+// pause(true); coming back, pause(false) then focus(true).
 // on_trigger_enter reports a new contact of a trigger volume (see physics.h).
 #pragma once
 
@@ -50,6 +53,8 @@ class Component {
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider& /*other*/) {}
+    virtual void on_application_focus(bool /*focused*/) {}
+    virtual void on_application_pause(bool /*paused*/) {}
 
     // Routines owned by this component: stopped when its object is destroyed or deactivated.
     RoutineHandle start_routine(Routine routine);  // runs it up to its first wait now
@@ -65,9 +70,15 @@ class Component {
   private:
     friend class World;
     friend class GameObject;
+    friend class RoutineScheduler;
     GameObject* object_ = nullptr;
-    std::uint64_t order_ = 0;  // creation order, for update order
-    std::size_t slot_ = 0;     // index in the world's component list
+    std::uint32_t routines_ = ~std::uint32_t(0);  // first slot of its routines, none = ~0
+    std::uint64_t order_ = 0;                     // creation order, for update order
+    std::size_t slot_ = 0;                        // index in the world's component list
+    std::size_t update_slot_ = 0, late_update_slot_ = 0, start_slot_ = 0;  // in its lists
+    bool has_update_ = true;       // overrides update (known for add_component's type)
+    bool has_late_update_ = true;  // overrides late_update
+    bool wake_queued_ = false;     // in the world's list of components waiting for a build
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -27,4 +27,11 @@ void Device::open_url(std::string address) {
     keep(opened_urls_, std::move(address));
 }
 
+bool Device::open_wifi_settings() {
+    if (!wifi_picker_available) return false;
+    log_info("open: Wi-Fi network picker");
+    ++wifi_settings_opened_;
+    return true;
+}
+
 }  // namespace engine

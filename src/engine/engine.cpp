@@ -1,16 +1,30 @@
 #include "engine/engine.h"
 
-#include <cassert>
+#include <utility>
+
+#include "engine/check.h"
 
 namespace engine {
 
 namespace {
+
 Engine* g_current = nullptr;
+
+// Step 3 starts what was enabled since the last frame, and what those starts enabled in turn
+// (a level built by a director's start), so nothing hears a trigger contact before its own
+// start. A chain of starts that keeps enabling new components goes on next frame.
+void run_all_starts(World& world) {
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds && (round == 0 || world.starts_pending()); ++round)
+        world.run_starts();
 }
 
+}  // namespace
+
 Engine::Engine(const Options& options) : random(options.seed) {
-    assert(!g_current && "only one Engine at a time");
-    g_current = this;
+    // A second engine works on its own, but the shortcuts keep reaching the first one.
+    ENGINE_CHECK(!g_current, "only one Engine at a time");
+    if (!g_current) g_current = this;
     world.clock = &time;
     device.set_clock(&time.real_time);
     prefs_ = std::make_unique<PreferencesStore>(options.save_dir);
@@ -20,12 +34,15 @@ Engine::~Engine() {
     // Objects go first, while the engine is still current, so their hooks may use it.
     world.destroy_all();
     tweens.clear();
+    for (auto& callback : std::exchange(at_shutdown_, {}))
+        if (callback) callback();
+    hooks_.clear();
     prefs_.reset();
-    g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 Engine& Engine::current() {
-    assert(g_current && "no Engine exists");
+    ENGINE_REQUIRE(g_current, "no Engine exists");
     return *g_current;
 }
 
@@ -34,10 +51,17 @@ bool Engine::exists() {
 }
 
 void Engine::frame(float step) {
-    time.advance(step);
+    const float real_step = time.clamp_step(step);
+    run_frame_hooks(time.real_time + real_step);  // 0. the outside world catches up
+    time.advance(real_step, !background_);
+    if (background_) {  // the game stands still; only system overlays take the pointer
+        input.begin_frame();
+        ui.handle_pointer(world, input, true);
+        return;
+    }
     input.begin_frame();          // 1. input
     scenes.apply_pending(world);  // 2. scene replacement
-    world.run_starts();           // 3. start
+    run_all_starts(world);        // 3. start
     physics.step(world, time);    // 4. physics and trigger contacts
     gestures.dispatch(input);     // 5. gestures and button clicks
     ui.handle_pointer(world, input);
@@ -46,6 +70,55 @@ void Engine::frame(float step) {
     tweens.advance(time);         // 8. tweens
     world.run_late_updates();     // 9. late update
     world.run_destroys(time);     // 10. deferred destruction
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::uint64_t Engine::add_frame_hook(FrameHook hook) {
+    const std::uint64_t id = next_hook_++;
+    hooks_.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::remove_frame_hook(std::uint64_t id) {
+    for (Hook& h : hooks_)
+        if (h.id == id) h.hook = nullptr;  // dropped after the current run
+}
+
+void Engine::run_frame_hooks(double real_time) {
+    if (hooks_.empty()) return;
+    // Index loop: a hook may add another (it runs from the next frame on).
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (hooks_[i].hook) {
+            FrameHook hook = hooks_[i].hook;  // a copy: the hook may remove itself
+            hook(real_time);
+        }
+    std::erase_if(hooks_, [](const Hook& h) { return !h.hook; });
+}
+
+void Engine::set_background(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    // Leaving: focus goes, then the pause; coming back: the pause ends, then focus returns.
+    world.for_each_live_component([&](Component& c) {
+        if (background)
+            c.on_application_focus(false);
+        else
+            c.on_application_pause(false);
+    });
+    world.for_each_live_component([&](Component& c) {
+        if (background)
+            c.on_application_pause(true);
+        else
+            c.on_application_focus(true);
+    });
+}
+
+void Engine::at_shutdown(std::function<void()> callback) {
+    at_shutdown_.push_back(std::move(callback));
 }
 
 }  // namespace engine

@@ -5,21 +5,25 @@
 namespace engine {
 
 void Input::feed_down(Vec2 position) {
+    if (observer_) observer_({InputFeed::Kind::Down, position, 0});
     pending_down_ = true;
     fed_held_ = true;
     fed_position_ = position;
 }
 
 void Input::feed_move(Vec2 position) {
+    if (observer_) observer_({InputFeed::Kind::Move, position, 0});
     fed_position_ = position;
 }
 
 void Input::feed_up() {
+    if (observer_) observer_({InputFeed::Kind::Up, {}, 0});
     if (fed_held_ || pending_down_) pending_up_ = true;
     fed_held_ = false;
 }
 
 void Input::feed_touch_count(int count) {
+    if (observer_) observer_({InputFeed::Kind::TouchCount, {}, count});
     fed_touch_count_ = std::max(count, 0);
 }
 

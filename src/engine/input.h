@@ -16,6 +16,12 @@ namespace engine {
 //------------------------------------------------------------------------------------------
 // Pointer state
 //------------------------------------------------------------------------------------------
+struct InputFeed {  // one fed event, as an observer sees it (recording sessions)
+    enum class Kind { Down, Move, Up, TouchCount } kind = Kind::Down;
+    Vec2 position{0.0f};  // Down, Move
+    int count = 0;        // TouchCount
+};
+
 class Input {
   public:
     // Feeding (between frames)
@@ -23,6 +29,10 @@ class Input {
     void feed_move(Vec2 position);
     void feed_up();                    // finger lifted / button released
     void feed_touch_count(int count);  // extra fingers (0 = follow the primary pointer)
+    // Sees every fed event, whoever feeds it (front end, script, bot); one observer at most.
+    void observe_feeds(std::function<void(const InputFeed&)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // Frame step 1
     void begin_frame();
@@ -39,6 +49,7 @@ class Input {
     bool pending_down_ = false, pending_up_ = false, fed_held_ = false;
     Vec2 fed_position_{0.0f};
     int fed_touch_count_ = 0;
+    std::function<void(const InputFeed&)> observer_;
     bool pressed_ = false, released_ = false, held_ = false;
     Vec2 position_{0.0f}, delta_{0.0f}, last_position_{0.0f};
 };

@@ -16,6 +16,7 @@ struct LogState {
     std::deque<std::string> reports;
     std::atomic<bool> enabled{false};
     std::atomic<bool> echo{true};
+    std::atomic<bool> report_echo{true};
 };
 
 LogState& state() {
@@ -53,6 +54,9 @@ bool log_enabled() {
 void set_log_echo(bool on) {
     state().echo = on;
 }
+void set_report_echo(bool on) {
+    state().report_echo = on;
+}
 
 void log(LogLevel level, std::string_view message) {
     auto& s = state();
@@ -66,7 +70,8 @@ void log(LogLevel level, std::string_view message) {
 void report(std::string_view message) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    std::fprintf(stderr, "tummytrek: %.*s\n", int(message.size()), message.data());
+    if (s.report_echo)
+        std::fprintf(stderr, "tummytrek: %.*s\n", int(message.size()), message.data());
     keep(s.reports, std::string(message));
 }
 

@@ -42,7 +42,8 @@ void report(std::string_view message);  // one line on stderr, and kept
 //------------------------------------------------------------------------------------------
 std::vector<std::string> log_lines();  // lines written while on, oldest first
 std::vector<std::string> reported_lines();
-void clear_log_lines();      // both lists
-void set_log_echo(bool on);  // also print log lines to stderr (default on)
+void clear_log_lines();         // both lists
+void set_log_echo(bool on);     // also print log lines to stderr (default on)
+void set_report_echo(bool on);  // print reports to stderr (default on; off for fuzzing)
 
 }  // namespace engine

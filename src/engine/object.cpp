@@ -1,31 +1,69 @@
 #include "engine/object.h"
 
 #include <algorithm>
-#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/check.h"
 #include "engine/world.h"
 
 namespace engine {
 
 //------------------------------------------------------------------------------------------
-// ObjectRef
+// The handle table
 //------------------------------------------------------------------------------------------
-ObjectRef::ObjectRef(GameObject* object) {
-    if (object && !object->destroyed()) ptr_ = object->weak_from_this();
+namespace {
+
+// Never destroyed: handles in static objects may still be read while the program exits.
+struct ObjectTable {
+    std::vector<detail::ObjectSlot> slots{1};  // slot 0: the empty handle's
+    std::vector<std::uint32_t> free;
+
+    ObjectTable() { detail::g_object_slots = slots.data(); }
+
+    std::uint32_t take(GameObject* object) {
+        std::uint32_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+        } else {
+            index = std::uint32_t(slots.size());
+            slots.emplace_back();
+            detail::g_object_slots = slots.data();
+        }
+        slots[index].object = object;
+        return index;
+    }
+    void give_back(std::uint32_t index) {
+        detail::ObjectSlot& slot = slots[index];
+        slot.object = nullptr;
+        slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+        free.push_back(index);
+    }
+};
+
+ObjectTable& table() {
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 
-GameObject* ObjectRef::get() const {
-    // The world keeps a destroyed object's memory until the end of the frame, so the raw
-    // pointer stays valid for the caller's frame; the flag makes it read as empty at once.
-    auto sp = ptr_.lock();
-    if (!sp || sp->destroyed()) return nullptr;
-    return sp.get();
+}  // namespace
+
+namespace detail {
+// Until the first object exists, every handle is the empty one and reads this slot.
+constinit ObjectSlot g_no_objects{};
+constinit ObjectSlot* g_object_slots = &g_no_objects;
+}  // namespace detail
+
+ObjectRef::ObjectRef(GameObject* object) {
+    if (object && !object->destroyed() && object->slot_ != 0) {
+        index_ = object->slot_;
+        generation_ = detail::g_object_slots[index_].generation;
+    }
 }
 
 GameObject* ObjectRef::operator->() const {
     GameObject* o = get();
-    assert(o && "ObjectRef: the object was destroyed");
+    ENGINE_REQUIRE(o, "ObjectRef: the object was destroyed (or never set)");
     return o;
 }
 
@@ -33,9 +71,20 @@ GameObject* ObjectRef::operator->() const {
 // GameObject
 //------------------------------------------------------------------------------------------
 GameObject::GameObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), scene_(world.current_scene) {}
+    : world_(world),
+      slot_(table().take(this)),
+      name_(std::move(name)),
+      scene_(world.current_scene) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    release_slot();
+}
+
+void GameObject::release_slot() {
+    if (slot_ == 0) return;
+    table().give_back(slot_);
+    slot_ = 0;
+}
 
 bool GameObject::active_in_hierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -60,12 +109,14 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    pose_changed();
     if (keep_world_pose) {
         set_position(pos);
         set_rotation(rot);
         const Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3(1.0f);
         local_scale_ = Vec3(ps.x != 0 ? scl.x / ps.x : scl.x, ps.y != 0 ? scl.y / ps.y : scl.y,
                             ps.z != 0 ? scl.z / ps.z : scl.z);
+        pose_changed();
     }
     if (was_active != active_in_hierarchy()) world_.refresh_subtree(*this);
 }
@@ -100,43 +151,79 @@ bool GameObject::is_descendant_of(const GameObject& other) const {
     return false;
 }
 
-Mat4 GameObject::local_to_world() const {
-    Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-             glm::scale(Mat4(1.0f), local_scale_);
-    return parent_ ? parent_->local_to_world() * m : m;
+//------------------------------------------------------------------------------------------
+// World pose
+//------------------------------------------------------------------------------------------
+void GameObject::mark_pose_stale() {
+    fresh_ = 0;
+    for (GameObject* c : children_) c->pose_changed();
+}
+
+// Each part is the same arithmetic, in the same order, as composing the chain from the root
+// on every read: cached and uncached poses agree to the bit.
+void GameObject::refresh_matrix() const {
+    const Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                   glm::scale(Mat4(1.0f), local_scale_);
+    pose_.matrix = parent_ ? parent_->world_matrix() * m : m;
+    ++pose_.version;
+    fresh_ |= kMatrixFresh;
 }
 
 Vec3 GameObject::position() const {
-    return parent_ ? parent_->transform_point(local_position_) : local_position_;
-}
-
-void GameObject::set_position(Vec3 p) {
-    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+    if (!(fresh_ & kPositionFresh)) {
+        pose_.position = parent_ ? parent_->transform_point(local_position_) : local_position_;
+        fresh_ |= kPositionFresh;
+    }
+    return pose_.position;
 }
 
 Quat GameObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+    if (!(fresh_ & kRotationFresh)) {
+        pose_.rotation =
+            parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+        fresh_ |= kRotationFresh;
+    }
+    return pose_.rotation;
+}
+
+Vec3 GameObject::lossy_scale() const {
+    if (!(fresh_ & kScaleFresh)) {
+        pose_.scale = parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+        fresh_ |= kScaleFresh;
+    }
+    return pose_.scale;
+}
+
+const Mat4& GameObject::world_inverse() const {
+    const Mat4& m = world_matrix();
+    if (inverse_version_ != pose_.version) {
+        inverse_ = glm::inverse(m);
+        inverse_version_ = pose_.version;
+    }
+    return inverse_;
+}
+
+void GameObject::set_position(Vec3 p) {
+    set_local_position(parent_ ? parent_->inverse_transform_point(p) : p);
 }
 
 void GameObject::set_rotation(Quat q) {
     q = glm::normalize(q);
     local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
-}
-
-Vec3 GameObject::lossy_scale() const {
-    return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+    pose_changed();
 }
 
 Vec3 GameObject::transform_point(Vec3 local) const {
-    return Vec3(local_to_world() * Vec4(local, 1.0f));
+    return Vec3(world_matrix() * Vec4(local, 1.0f));
 }
 
 Vec3 GameObject::inverse_transform_point(Vec3 world) const {
-    return Vec3(glm::inverse(local_to_world()) * Vec4(world, 1.0f));
+    return Vec3(world_inverse() * Vec4(world, 1.0f));
 }
 
 void GameObject::rotate_local(Vec3 euler_deg) {
     local_rotation_ = glm::normalize(local_rotation_ * euler(euler_deg));
+    pose_changed();
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> component) {

@@ -5,6 +5,14 @@
 // object; everybody else refers to objects through ObjectRef (and to components through
 // Ref<T>), which read as empty once the object is destroyed. Raw pointers handed out by
 // the API are valid until the end of the current frame at least.
+//
+// Handles are an index and a generation into the table of live objects (one table for the
+// process, used from the main thread only): checking one is two loads, no reference count.
+// Destroying an object bumps its slot's generation, so every handle to it reads as empty at
+// once, and the slot is free for the next object.
+//
+// World poses are cached: changing a local pose (or the parent) marks the object and its
+// subtree stale, and reading a world pose recomputes only the stale objects on the way up.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +32,35 @@ class World;
 //------------------------------------------------------------------------------------------
 // Weak handles
 //------------------------------------------------------------------------------------------
+namespace detail {
+struct ObjectSlot {
+    GameObject* object = nullptr;
+    std::uint32_t generation = 1;  // 0 never names a live object
+};
+extern ObjectSlot* g_object_slots;  // the table's storage (it moves as the table grows)
+}  // namespace detail
+
 class ObjectRef {
   public:
     ObjectRef() = default;
     ObjectRef(GameObject* object);  // NOLINT: implicit from a live object
     ObjectRef(GameObject& object) : ObjectRef(&object) {}
-    GameObject* get() const;  // nullptr once destroyed
+    GameObject* get() const {  // nullptr once destroyed
+        const detail::ObjectSlot& slot = detail::g_object_slots[index_];
+        return slot.generation == generation_ ? slot.object : nullptr;
+    }
     explicit operator bool() const { return get() != nullptr; }
-    GameObject* operator->() const;  // asserts that the object is alive
+    GameObject* operator->() const;  // checks that the object is alive (check.h)
     GameObject& operator*() const { return *operator->(); }
     bool operator==(const ObjectRef& other) const { return get() == other.get(); }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        index_ = 0;
+        generation_ = 0;
+    }
 
   private:
-    std::weak_ptr<GameObject> ptr_;
+    std::uint32_t index_ = 0;  // slot 0 is never used: its generation never matches 0
+    std::uint32_t generation_ = 0;
 };
 
 template <class T>
@@ -48,7 +71,7 @@ class Ref {
     Ref(T& component) : Ref(&component) {}
     T* get() const;  // nullptr once its object is destroyed
     explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const;  // asserts that the component is alive
+    T* operator->() const;  // checks that the component is alive (check.h)
     T& operator*() const { return *operator->(); }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     void reset() {
@@ -73,7 +96,7 @@ std::function<void()> bind_weak(Ref<T> target, void (T::*operation)()) {
 //------------------------------------------------------------------------------------------
 // GameObject
 //------------------------------------------------------------------------------------------
-class GameObject : public std::enable_shared_from_this<GameObject> {
+class GameObject {
   public:
     GameObject(World& world, std::string name);
     GameObject(const GameObject&) = delete;
@@ -110,19 +133,38 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
     // Local pose
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
+    void set_local_position(Vec3 p) {
+        if (p == local_position_) return;
+        local_position_ = p;
+        pose_changed();
+    }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = glm::normalize(q);
+        pose_changed();
+    }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_scale(Vec3 s) {
+        if (s == local_scale_) return;
+        local_scale_ = s;
+        pose_changed();
+    }
 
-    // World pose
+    // World pose (cached, see the top of this file)
     Vec3 position() const;
     void set_position(Vec3 world_position);
     Quat rotation() const;
     void set_rotation(Quat world_rotation);
     Vec3 lossy_scale() const;  // product of the scales
-    Mat4 local_to_world() const;
+    Mat4 local_to_world() const { return world_matrix(); }
+    const Mat4& world_matrix() const {  // the same, by reference
+        if (!(fresh_ & kMatrixFresh)) refresh_matrix();
+        return pose_.matrix;
+    }
+    std::uint64_t pose_version() const {  // changes whenever the world pose may have
+        (void)world_matrix();
+        return pose_.version;
+    }
     Vec3 transform_point(Vec3 local) const;          // local point -> world
     Vec3 inverse_transform_point(Vec3 world) const;  // world point -> local
     Vec3 forward() const { return rotation() * kForward; }
@@ -148,10 +190,36 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class World;
+    friend class ObjectRef;
+    void release_slot();  // handles read as empty from here on
     Component& attach(std::unique_ptr<Component> component);
     void collect_subtree(std::vector<GameObject*>& out, bool include_inactive);
 
+    // The cached world pose, each part computed when first read. An object whose parts are
+    // all stale has a wholly stale subtree (a fresh part needs the same part, or the
+    // matrix, of every parent), so marking stops there.
+    enum : std::uint8_t {
+        kMatrixFresh = 1,
+        kPositionFresh = 2,
+        kRotationFresh = 4,
+        kScaleFresh = 8
+    };
+    struct WorldPose {
+        Mat4 matrix{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 position{0.0f};
+        Vec3 scale{1.0f};
+        std::uint64_t version = 0;
+    };
+    void pose_changed() {
+        if (fresh_) mark_pose_stale();
+    }
+    void mark_pose_stale();
+    void refresh_matrix() const;
+    const Mat4& world_inverse() const;
+
     World& world_;
+    std::uint32_t slot_ = 0;  // in the handle table, 0 once released
     std::string name_;
     std::string tag_;
     int layer_ = 0;
@@ -164,6 +232,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1.0f};
+    mutable WorldPose pose_;
+    mutable Mat4 inverse_{1.0f};
+    mutable std::uint64_t inverse_version_ = ~std::uint64_t(0);
+    mutable std::uint8_t fresh_ = 0;  // k…Fresh bits
 };
 
 // Shows or hides an object that may be gone (then it does nothing).

@@ -1,8 +1,9 @@
 // object_impl.h - template members of GameObject and Ref<T>. Included by object.h.
 #pragma once
 
-#include <cassert>
+#include <type_traits>
 
+#include "engine/check.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -20,13 +21,35 @@ T* Ref<T>::get() const {
 template <class T>
 T* Ref<T>::operator->() const {
     T* c = get();
-    assert(c && "Ref: the component's object was destroyed");
+    ENGINE_REQUIRE(c, "Ref: the component's object was destroyed (or never set)");
     return c;
 }
 
+namespace detail {
+// Whether T (or a base between it and Component) declares the hook. A type whose hook name
+// cannot be told apart (an overload set) counts as declaring it.
+template <class T>
+constexpr bool declares_update() {
+    if constexpr (requires { &T::update; })
+        return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool declares_late_update() {
+    if constexpr (requires { &T::late_update; })
+        return !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+    else
+        return true;
+}
+}  // namespace detail
+
 template <class T, class... Args>
 T& GameObject::add_component(Args&&... args) {
-    return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->has_update_ = detail::declares_update<T>();
+    component->has_late_update_ = detail::declares_late_update<T>();
+    return static_cast<T&>(attach(std::move(component)));
 }
 
 template <class T>

@@ -60,8 +60,20 @@ void Physics::remove(Component& c) {
     std::erase(bodies_, &c);
 }
 
+Collider::Bounds Collider::cached_box_bounds(Vec3 half) const {
+    const GameObject& o = object();
+    const std::uint64_t version = o.pose_version();
+    if (version != bounds_version_ || center != bounds_center_ || half != bounds_half_) {
+        bounds_ = shapes::box_bounds(o.world_matrix(), center, half);
+        bounds_version_ = version;
+        bounds_center_ = center;
+        bounds_half_ = half;
+    }
+    return bounds_;
+}
+
 Collider::Bounds BoxCollider::world_bounds() const {
-    return shapes::box_bounds(object().local_to_world(), center, size * 0.5f);
+    return cached_box_bounds(size * 0.5f);
 }
 
 Vec3 SphereCollider::world_center() const {
@@ -82,7 +94,7 @@ constexpr float kPlaneHalf = 5.0f;  // the plane is 10 x 10 in its local x-z
 }
 
 Collider::Bounds PlaneCollider::world_bounds() const {
-    return shapes::box_bounds(object().local_to_world(), center, Vec3(kPlaneHalf, 0, kPlaneHalf));
+    return cached_box_bounds(Vec3(kPlaneHalf, 0, kPlaneHalf));
 }
 
 //------------------------------------------------------------------------------------------
@@ -110,6 +122,15 @@ Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
     const Quat turn = eye.rotation();
     // Like a camera's pick ray, it starts on the near plane.
     return {eye.position() + turn * (on_view * camera.near_plane), glm::normalize(turn * on_view)};
+}
+
+std::optional<Vec2> world_to_screen_point(const Camera& camera, Vec3 point, Vec2 screen_size) {
+    if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return std::nullopt;
+    const Vec4 clip = camera.projection_matrix(screen_size.x / screen_size.y) *
+                      camera.view_matrix() * Vec4(point, 1.0f);
+    if (clip.w <= 0.0f) return std::nullopt;
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return Vec2((ndc.x + 1.0f) * 0.5f * screen_size.x, (1.0f - ndc.y) * 0.5f * screen_size.y);
 }
 
 namespace {

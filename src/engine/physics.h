@@ -9,6 +9,7 @@
 // are upright); spheres exactly.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <utility>
@@ -35,6 +36,16 @@ class Collider : public Component {
     virtual Bounds world_bounds() const = 0;
     void on_enable() override;   // joins the physics step
     void on_disable() override;  // leaves it and forgets its contacts
+
+  protected:
+    // Bounds of a box shape (center ± half along the object's axes), kept until the
+    // object's pose or the shape changes.
+    Bounds cached_box_bounds(Vec3 half) const;
+
+  private:
+    mutable Bounds bounds_{};
+    mutable Vec3 bounds_center_{0.0f}, bounds_half_{0.0f};
+    mutable std::uint64_t bounds_version_ = ~std::uint64_t(0);
 };
 
 class BoxCollider : public Collider {
@@ -94,6 +105,8 @@ struct RaycastHit {
 };
 
 Ray screen_point_to_ray(const Camera& camera, Vec2 screen_point, Vec2 screen_size);
+// Where a world point shows on the screen (pixels, y down); nullopt behind the camera.
+std::optional<Vec2> world_to_screen_point(const Camera& camera, Vec3 world_point, Vec2 screen_size);
 
 //------------------------------------------------------------------------------------------
 // The system (owned by the Engine)

@@ -2,14 +2,23 @@
 //
 // Typed values (int32, float, string) under string keys, kept in the file "prefs.sqlite3".
 // Every value lives in memory: reads never touch the disk. A write updates memory at once and
-// is committed by a writer thread (see prefs_writer.h), so no frame waits on the disk; save()
-// waits until every earlier write is committed.
+// is handed to a writer thread (see prefs_writer.h) without waiting on it, so no frame ever
+// waits on the disk. save() marks a durability point and returns at once; wait_durable()
+// tells whether everything written up to that point is in the file (only tests and the quit
+// path wait on it, the quit path briefly).
 // A process crash or kill loses at most the writes not yet committed and never damages what
-// was stored. A damaged file is moved aside and replaced by a fresh one; when the file cannot
-// be opened or written at all the store reports it once and keeps working from memory.
+// was stored. When a commit fails (disk full, the file held by another program) the writer
+// keeps the changes, tries again and catches up once it can; it reports once when saving
+// stops working and once when it works again.
+// At start, a file that cannot be written is read without writing (the session plays from
+// what it holds and saves once writing works); a file that is not a store (damaged contents,
+// a folder, a FIFO, a dangling link in its place) is set aside under a name of its own and
+// replaced by a fresh store. A file that cannot even be read is left alone and the session
+// keeps its changes in memory only.
 // Call it from one thread only (the main thread); the writer thread is its own business.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,7 +40,7 @@ class PreferencesStore {
     // Lifetime
     //--------------------------------------------------------------------------------------
     explicit PreferencesStore(const std::filesystem::path& directory);  // opens or creates its file
-    ~PreferencesStore();  // finishes every pending write
+    ~PreferencesStore();  // one last attempt at every pending write, then closes
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
@@ -51,7 +60,14 @@ class PreferencesStore {
     void set_float(std::string_view key, float value);              // replaces any type
     void set_string(std::string_view key, std::string_view value);  // replaces any type
     void remove(std::string_view key);                              // forget the key
-    bool save();  // block until every earlier write is committed; false if one was not (reported)
+
+    //--------------------------------------------------------------------------------------
+    // Durability (the writer thread commits every write soon after it is made)
+    //--------------------------------------------------------------------------------------
+    void save();  // marks a durability point: every write so far; returns at once
+    // True once everything written up to the last save() is in the file; waits up to
+    // `timeout` for it. For tests and the quit path only: it may wait on the disk.
+    bool wait_durable(std::chrono::milliseconds timeout);
 
     //--------------------------------------------------------------------------------------
     // Where
@@ -63,6 +79,8 @@ class PreferencesStore {
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
+    std::uint64_t written_ = 0;     // set and remove calls so far (the writer's write numbers)
+    std::uint64_t save_point_ = 0;  // written_ at the last save()
     std::unique_ptr<PrefsWriter> writer_;  // null when working from memory only
 };
 

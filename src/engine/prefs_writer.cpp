@@ -2,8 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 #include "engine/log.h"
@@ -18,6 +19,9 @@ constexpr auto kIdleBeforeCheckpoint = std::chrono::milliseconds(500);
 // Under a steady stream of writes the WAL is checkpointed once it holds this many pages
 // (SQLite's own automatic threshold, about 4 MB).
 constexpr int kCheckpointFrames = 1000;
+// After a failed commit: the first retry, and the longest pause between two.
+constexpr auto kFirstRetry = std::chrono::milliseconds(50);
+constexpr auto kLongestRetry = std::chrono::milliseconds(1000);
 
 bool run_once(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
@@ -48,24 +52,232 @@ void bind_value(sqlite3_stmt* stmt, const PrefValue& value) {
 
 }  // namespace
 
-void SqliteCloser::operator()(sqlite3* db) const {
-    sqlite3_close_v2(db);
-}
-void SqliteFinalizer::operator()(sqlite3_stmt* stmt) const {
-    sqlite3_finalize(stmt);
-}
+struct PrefsWriter::Op {
+    Op* next = nullptr;
+    std::uint64_t seq = 0;
+    std::string key;
+    std::optional<PrefValue> value;
+};
 
-SqliteStatement prepare(sqlite3* db, std::string_view sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return nullptr;
+//------------------------------------------------------------------------------------------
+// Wake
+//------------------------------------------------------------------------------------------
+PrefsWriter::Wake::Wake() {
+    sem_init(&sem_, 0, 0);
+}
+PrefsWriter::Wake::~Wake() {
+    sem_destroy(&sem_);
+}
+void PrefsWriter::Wake::post() {
+    sem_post(&sem_);
+}
+void PrefsWriter::Wake::wait_until(std::optional<Clock::time_point> deadline) {
+    if (!deadline) {
+        while (sem_wait(&sem_) != 0 && errno == EINTR) {
+        }
+        return;
     }
-    return SqliteStatement(stmt);
+    const auto left = *deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+        sem_trywait(&sem_);
+        return;
+    }
+    // The semaphore's clock is CLOCK_MONOTONIC, as steady_clock's is on Linux.
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    until.tv_sec += time_t(ns / 1000000000);
+    until.tv_nsec += long(ns % 1000000000);
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_nsec -= 1000000000;
+        ++until.tv_sec;
+    }
+    while (sem_clockwait(&sem_, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+    }
 }
 
-PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file)
-    : db_(std::move(db)), file_(std::move(file)) {
+//------------------------------------------------------------------------------------------
+// Caller's side
+//------------------------------------------------------------------------------------------
+PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing)
+    : file_(std::move(file)), failing_(failing) {
+    if (db) {
+        db_ = std::move(db);
+        std::string problem;
+        if (!connect(problem)) {
+            report("could not save preferences to " + file_.string() + " (" + problem +
+                   "); keeping the changes and trying again");
+            failing_ = true;
+        }
+    }
+    thread_ = std::thread([this] { run(); });
+}
+
+PrefsWriter::~PrefsWriter() {
+    stopping_.store(true, std::memory_order_release);
+    wake_.post();
+    thread_.join();
+    for (Op* list : {spares_, recycled_.load(std::memory_order_acquire)}) {
+        while (list) delete std::exchange(list, list->next);
+    }
+}
+
+void PrefsWriter::put(std::uint64_t seq, std::string_view key, std::optional<PrefValue> value) {
+    Op* op = spare();
+    op->seq = seq;
+    op->key.assign(key);
+    op->value = std::move(value);
+    Op* head = handed_over_.load(std::memory_order_relaxed);
+    do {
+        op->next = head;
+    } while (!handed_over_.compare_exchange_weak(head, op, std::memory_order_release,
+                                                 std::memory_order_relaxed));
+    // The thread takes the whole list at once, so only the first write after that wakes it.
+    if (!head) wake_.post();
+}
+
+PrefsWriter::Op* PrefsWriter::spare() {
+    if (!spares_) spares_ = recycled_.exchange(nullptr, std::memory_order_acquire);
+    if (!spares_) return new Op{};
+    Op* op = spares_;
+    spares_ = op->next;
+    recycled_count_.fetch_sub(1, std::memory_order_relaxed);
+    return op;
+}
+
+bool PrefsWriter::wait_durable(std::uint64_t seq, std::chrono::milliseconds timeout) {
+    if (durable() >= seq) return true;
+    retry_now_.store(true, std::memory_order_release);
+    wake_.post();
+    std::unique_lock lock(durable_mutex_);
+    return durable_changed_.wait_for(lock, timeout, [&] { return durable() >= seq; });
+}
+
+std::uint64_t PrefsWriter::durable() const {
+    return durable_seq_.load(std::memory_order_acquire);
+}
+
+//------------------------------------------------------------------------------------------
+// Writer thread
+//------------------------------------------------------------------------------------------
+void PrefsWriter::run() {
+    auto next_attempt = Clock::now();
+    auto pause = kFirstRetry;
+    auto last_commit = Clock::now();
+    for (;;) {
+        // Everything handed over before stopping_ was set is in the list once it reads true.
+        const bool stopping = stopping_.load(std::memory_order_acquire);
+        take_handed_over();
+        const auto now = Clock::now();
+        if (retry_now_.exchange(false, std::memory_order_acq_rel)) next_attempt = now;
+
+        if (!pending_.empty() && (now >= next_attempt || stopping)) {
+            if (attempt()) {
+                pause = kFirstRetry;
+                next_attempt = now;
+                last_commit = Clock::now();
+                if (wal_frames_ >= kCheckpointFrames) checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+            } else {
+                next_attempt = Clock::now() + pause;
+                pause = std::min(pause * 2, kLongestRetry);
+            }
+            if (stopping) break;  // that was the last attempt
+            continue;
+        }
+        if (stopping) break;  // nothing left to write
+
+        std::optional<Clock::time_point> deadline;
+        const bool checkpoint_due = pending_.empty() && db_ && wal_frames_ > 0;
+        if (!pending_.empty()) {
+            deadline = next_attempt;
+        } else if (checkpoint_due) {
+            deadline = last_commit + kIdleBeforeCheckpoint;
+        }
+        wake_.wait_until(deadline);
+        if (checkpoint_due && Clock::now() >= *deadline &&
+            !handed_over_.load(std::memory_order_acquire)) {
+            checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+        }
+    }
+    // Closing the last connection checkpoints the WAL and deletes it.
+    for (auto* stmt : {&begin_, &commit_, &rollback_, &upsert_, &erase_}) stmt->reset();
+    db_.reset();
+}
+
+void PrefsWriter::take_handed_over() {
+    Op* op = handed_over_.exchange(nullptr, std::memory_order_acquire);
+    Op* oldest_first = nullptr;
+    while (op) {
+        Op* next = op->next;
+        op->next = oldest_first;
+        oldest_first = op;
+        op = next;
+    }
+    while (oldest_first) {
+        Op* next = oldest_first->next;
+        if (auto it = pending_.find(oldest_first->key); it != pending_.end()) {
+            it->second = std::move(oldest_first->value);
+        } else {
+            pending_.emplace(oldest_first->key, std::move(oldest_first->value));
+        }
+        pending_seq_ = oldest_first->seq;
+        recycle(oldest_first);
+        oldest_first = next;
+    }
+}
+
+// Handed-over nodes go back to the caller for its next writes, so a write costs the caller no
+// allocation (and no freeing on another thread). Nodes with long keys, and any beyond what a
+// busy frame needs, are freed instead.
+void PrefsWriter::recycle(Op* op) {
+    constexpr std::size_t kLongestKeptKey = 64;
+    constexpr int kMostKept = 1024;
+    if (op->key.capacity() > kLongestKeptKey ||
+        recycled_count_.load(std::memory_order_relaxed) >= kMostKept) {
+        delete op;
+        return;
+    }
+    op->value.reset();
+    recycled_count_.fetch_add(1, std::memory_order_relaxed);
+    Op* head = recycled_.load(std::memory_order_relaxed);
+    do {
+        op->next = head;
+    } while (!recycled_.compare_exchange_weak(head, op, std::memory_order_release,
+                                              std::memory_order_relaxed));
+}
+
+bool PrefsWriter::attempt() {
+    std::string problem;
+    if (!db_) {
+        db_ = open_for_writing(file_, problem);
+        if (db_ && !connect(problem)) disconnect();
+    }
+    if (db_ && commit(problem)) {
+        // Reported before anyone waiting hears of it, so the report comes first.
+        if (failing_) {
+            failing_ = false;
+            report("saving preferences to " + file_.string() +
+                   " works again; the changes kept meanwhile are saved");
+        }
+        {
+            std::lock_guard lock(durable_mutex_);
+            durable_seq_.store(pending_seq_, std::memory_order_release);
+        }
+        durable_changed_.notify_all();
+        pending_.clear();
+        return true;
+    }
+    // A fresh connection next time: SQLite may hold on to an error state after a failed write.
+    disconnect();
+    if (!failing_) {
+        failing_ = true;
+        report("could not save preferences to " + file_.string() + " (" + problem +
+               "); keeping the changes and trying again");
+    }
+    return false;
+}
+
+bool PrefsWriter::connect(std::string& problem) {
     sqlite3* raw = db_.get();
     begin_ = prepare(raw, "BEGIN IMMEDIATE");
     commit_ = prepare(raw, "COMMIT");
@@ -73,94 +285,27 @@ PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file)
     upsert_ = prepare(raw, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
     erase_ = prepare(raw, "DELETE FROM prefs WHERE key = ?1");
     if (!begin_ || !commit_ || !rollback_ || !upsert_ || !erase_) {
-        report("could not save preferences to " + file_.string() + " (" +
-               sqlite3_errmsg(db_.get()) + "); changes are kept in memory only");
-        failed_ = true;
+        problem = sqlite3_errmsg(raw);
+        return false;
     }
     // Checkpoints are run by this thread at chosen moments, never by a commit on its own.
     // Setting a WAL hook replaces SQLite's automatic checkpoint.
-    sqlite3_wal_autocheckpoint(db_.get(), 0);
-    sqlite3_wal_hook(db_.get(), &PrefsWriter::on_wal_commit, this);
-    thread_ = std::thread([this] { run(); });
+    sqlite3_wal_autocheckpoint(raw, 0);
+    sqlite3_wal_hook(raw, &PrefsWriter::on_wal_commit, this);
+    wal_frames_ = 0;
+    return true;
 }
 
-PrefsWriter::~PrefsWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_one();
-    thread_.join();
-}
-
-void PrefsWriter::put(std::string_view key, std::optional<PrefValue> value) {
-    bool was_empty = false;
-    {
-        std::lock_guard lock(mutex_);
-        ++queued_seq_;
-        if (failed_) return;
-        was_empty = pending_.empty();
-        if (auto it = pending_.find(key); it != pending_.end()) {
-            it->second = std::move(value);
-        } else {
-            pending_.emplace(std::string(key), std::move(value));
-        }
-    }
-    // The writer only sleeps while nothing is pending, so only the first write wakes it.
-    if (was_empty) work_.notify_one();
-}
-
-bool PrefsWriter::flush() {
-    std::unique_lock lock(mutex_);
-    const auto target = queued_seq_;
-    committed_.wait(lock, [&] { return committed_seq_ >= target || failed_; });
-    return committed_seq_ >= target;
-}
-
-void PrefsWriter::run() {
-    std::unique_lock lock(mutex_);
-    const auto has_work = [this] { return !pending_.empty() || stopping_; };
-    for (;;) {
-        if (!has_work()) {
-            if (wal_frames_ == 0) {
-                work_.wait(lock, has_work);
-            } else if (!work_.wait_for(lock, kIdleBeforeCheckpoint, has_work)) {
-                lock.unlock();
-                checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
-                lock.lock();
-                continue;
-            }
-        }
-        if (pending_.empty()) break;  // stopping, and everything is written
-
-        const Batch batch = std::exchange(pending_, {});
-        const auto seq = queued_seq_;
-        lock.unlock();
-        const bool ok = commit(batch);
-        lock.lock();
-        if (ok) {
-            committed_seq_ = seq;
-        } else {
-            failed_ = true;
-            pending_.clear();
-        }
-        committed_.notify_all();
-        if (ok && wal_frames_ >= kCheckpointFrames) {
-            lock.unlock();
-            checkpoint(SQLITE_CHECKPOINT_PASSIVE);
-            lock.lock();
-        }
-    }
-    lock.unlock();
-    // Closing the last connection checkpoints the WAL and deletes it.
+void PrefsWriter::disconnect() {
     for (auto* stmt : {&begin_, &commit_, &rollback_, &upsert_, &erase_}) stmt->reset();
-    db_.reset();
+    close_without_checkpoint(db_);
+    wal_frames_ = 0;
 }
 
-bool PrefsWriter::commit(const Batch& batch) {
+bool PrefsWriter::commit(std::string& problem) {
     sqlite3* db = db_.get();
     bool ok = run_once(begin_.get());
-    for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         const auto& [key, value] = *it;
         sqlite3_stmt* stmt = value ? upsert_.get() : erase_.get();
         sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -170,10 +315,8 @@ bool PrefsWriter::commit(const Batch& batch) {
     if (ok) ok = run_once(commit_.get());
     if (ok) return true;
 
-    const std::string why = sqlite3_errmsg(db);
+    problem = sqlite3_errmsg(db);
     if (!sqlite3_get_autocommit(db)) run_once(rollback_.get());
-    report("could not save preferences to " + file_.string() + " (" + why +
-           "); changes are kept in memory only");
     return false;
 }
 

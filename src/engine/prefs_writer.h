@@ -1,89 +1,108 @@
 // prefs_writer.h - the preferences store's writer thread.
 //
-// Takes the open SQLite connection of a checked store file and owns it from then on. Writes
-// handed to put() are queued; the thread commits everything queued in one transaction, so a
-// burst of changes costs one commit. WAL checkpoints run here too, when the thread has been
-// idle for a moment or the WAL has grown large, so the caller's thread never waits on the disk
-// except in flush().
-// If a commit fails (disk full, file locked by another program) the writer reports one line
-// and drops every later write: the store keeps working from memory for the rest of the run.
+// Owns the store file's writing connection. put() hands a write over without ever waiting on
+// this thread: it pushes onto a lock-free list, and wakes the thread when the list was empty.
+// The thread folds everything handed over into one batch per key and commits the batch in one
+// transaction, so a burst of changes costs one commit. WAL checkpoints run here too, when the
+// thread has been idle for a moment or the WAL has grown large: the caller never waits on
+// the disk, except in wait_durable(), which only tests and the quit path call.
+//
+// A failed commit (disk full, the file held by another program) keeps the batch: the thread
+// reconnects and tries again after 50 ms, then after twice as long each time up to 1 s, and
+// catches up as soon as the disk works. It reports one line when saving starts failing and
+// one when it works again. A write it holds is never dropped while the store is open; the
+// destructor makes one last attempt and then gives up, so a full disk cannot hang the exit.
+//
+// Writes are numbered by the caller (1, 2, 3, ...); durable() is the highest number whose
+// write, and every one before it, is committed to the file.
 #pragma once
 
+#include <semaphore.h>
+
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <variant>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/prefs_file.h"
 
 namespace engine {
 
-using PrefValue = std::variant<std::int32_t, float, std::string>;
-
-// Type codes kept in the file's "type" column. They are stored on disk: never renumber.
-enum class PrefType : int { Int = 0, Float = 1, String = 2 };
-
-//------------------------------------------------------------------------------------------
-// SQLite handles
-//------------------------------------------------------------------------------------------
-struct SqliteCloser {
-    void operator()(sqlite3* db) const;  // sqlite3_close_v2
-};
-struct SqliteFinalizer {
-    void operator()(sqlite3_stmt* stmt) const;  // sqlite3_finalize
-};
-using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
-using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
-
-SqliteStatement prepare(sqlite3* db, std::string_view sql);  // null on failure
-
-//------------------------------------------------------------------------------------------
-// Writer thread
-//------------------------------------------------------------------------------------------
 class PrefsWriter {
   public:
-    PrefsWriter(SqliteDb db, std::filesystem::path file);  // starts the thread
-    ~PrefsWriter();                                        // commits what is queued, then closes
+    // `db`: the open writing connection, or null when the file cannot be written yet (the
+    // thread then connects on its own once it has something to write). `failing`: saving is
+    // known not to work and that has been reported already.
+    PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing);
+    ~PrefsWriter();  // one last attempt at what it holds, then closes
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
-    void put(std::string_view key, std::optional<PrefValue> value);  // queue a set (or a remove)
-    bool flush();  // wait for everything put so far; false if some of it failed
+    //--------------------------------------------------------------------------------------
+    // Caller's side (one thread)
+    //--------------------------------------------------------------------------------------
+    // Hand over write number `seq` (a set, or a remove when `value` is empty). Never waits.
+    void put(std::uint64_t seq, std::string_view key, std::optional<PrefValue> value);
+    // Wait until write `seq` and every one before it is committed, or `timeout` has passed;
+    // a failing writer tries again at once. True if committed.
+    bool wait_durable(std::uint64_t seq, std::chrono::milliseconds timeout);
+    std::uint64_t durable() const;
 
   private:
+    struct Op;  // one handed-over write, in the lock-free list
     using Batch = std::map<std::string, std::optional<PrefValue>, std::less<>>;
+    using Clock = std::chrono::steady_clock;
 
-    void run();                       // the thread's loop
-    bool commit(const Batch& batch);  // one transaction; rolls back on failure
-    void checkpoint(int mode);        // copy the WAL back into the file (SQLITE_CHECKPOINT_*)
+    // A wake-up call that never blocks the caller (a POSIX semaphore).
+    class Wake {
+      public:
+        Wake();
+        ~Wake();
+        void post();
+        void wait_until(std::optional<Clock::time_point> deadline);  // or until posted
+      private:
+        sem_t sem_;
+    };
+
+    void run();                         // the thread's loop
+    Op* spare();                        // caller: a node to hand a write over in
+    void recycle(Op* op);               // writer: a node back to the caller
+    void take_handed_over();            // the lock-free list into pending_
+    bool attempt();                     // connect if needed, commit pending_; reports changes
+    bool commit(std::string& problem);  // one transaction; rolls back on failure
+    bool connect(std::string& problem);
+    void disconnect();
+    void checkpoint(int mode);  // copy the WAL back into the file (SQLITE_CHECKPOINT_*)
     static int on_wal_commit(void* self, sqlite3* db, const char* name, int frames);
-
-    // Owned by the writer thread once it runs.
-    SqliteDb db_;
-    SqliteStatement begin_, commit_, rollback_;
-    SqliteStatement upsert_, erase_;
-    int wal_frames_ = 0;  // frames in the WAL, from the commit hook
 
     const std::filesystem::path file_;
 
-    // Shared with the caller's thread.
-    std::mutex mutex_;
-    std::condition_variable work_;       // pending_ became non-empty, or stopping_
-    std::condition_variable committed_;  // committed_seq_ or failed_ changed
+    // Writer thread only.
+    SqliteDb db_;
+    SqliteStatement begin_, commit_, rollback_, upsert_, erase_;
+    int wal_frames_ = 0;  // frames in the WAL, from the commit hook
     Batch pending_;
-    std::uint64_t queued_seq_ = 0;     // count of put() calls so far
-    std::uint64_t committed_seq_ = 0;  // put() calls whose writes are committed
-    bool failed_ = false;              // a commit failed: later writes are dropped
-    bool stopping_ = false;
+    std::uint64_t pending_seq_ = 0;  // highest write folded into pending_
+    bool failing_;
+
+    // Shared with the caller's thread.
+    std::atomic<Op*> handed_over_{nullptr};  // newest first
+    std::atomic<Op*> recycled_{nullptr};     // nodes the writer is done with
+    std::atomic<int> recycled_count_{0};
+    Op* spares_ = nullptr;  // caller only: recycled nodes taken back, not used yet
+    std::atomic<bool> retry_now_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> durable_seq_{0};
+    std::mutex durable_mutex_;  // only for waiting in wait_durable()
+    std::condition_variable durable_changed_;
+    Wake wake_;
 
     std::thread thread_;  // last: starts after everything above exists
 };

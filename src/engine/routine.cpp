@@ -6,32 +6,44 @@
 
 #include "engine/engine.h"
 
-// The scheduler keeps its routines in a vector sorted by id (ids only grow and entries are
-// only appended), so a handle is found by binary search. While any routine runs (a start, a
-// resume pass) stopped entries are only marked; their frames are destroyed by the sweep once
-// nothing runs any more, so a routine may stop itself, its parent or its owner safely.
+// The scheduler keeps each routine in a slot of a table; a routine's id carries its start
+// serial in the high bits (ids grow with every start) and its slot in the low bits, so a
+// handle is found in constant time. The start order, which is the resume order, is a list
+// of ids. Each component links the slots of its routines, so stopping an owner's routines
+// touches only those. While any routine runs (a start, a resume pass) stopped routines are
+// only marked; their frames are destroyed by the sweep once nothing runs any more, so a
+// routine may stop itself, its parent or its owner safely.
 
 namespace engine {
 
 struct RoutineScheduler::Impl {
+    static constexpr int kSlotBits = 24;
+    static constexpr std::uint64_t kSlotMask = (std::uint64_t(1) << kSlotBits) - 1;
+    static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+
     struct Entry {
-        std::uint64_t id = 0;
+        std::uint64_t id = 0;  // 0 = a free slot
         Routine::Handle handle;
-        const Component* owner = nullptr;    // identity, for stop_owned_by
-        const GameObject* object = nullptr;  // identity, for stop_owned_by
-        ObjectRef object_ref;                // liveness
-        std::uint64_t parent = 0;            // routine waiting for this one, 0 = none
-        bool dead = false;                   // stopped or finished: destroyed by the sweep
+        Component* owner = nullptr;  // its routines are linked through next / prev
+        ObjectRef object_ref;        // the owner's object, for liveness
+        std::uint64_t parent = 0;    // routine waiting for this one, 0 = none
+        std::uint32_t next = kNone, prev = kNone;
+        bool dead = false;  // stopped or finished: destroyed by the sweep
     };
 
-    std::vector<Entry> entries;
-    std::uint64_t next_id = 1;
+    std::vector<Entry> entries;         // by slot
+    std::vector<std::uint32_t> free;    // free slots
+    std::vector<std::uint64_t> order;   // ids in start order; stale ones skipped
+    std::vector<std::uint64_t> doomed;  // dead, frames not destroyed yet
+    std::uint64_t next_serial = 1;
+    std::size_t live = 0;
     int busy = 0;  // routines running on the stack right now
 
     Entry* find(std::uint64_t id) {
-        auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                                   [](const Entry& e, std::uint64_t v) { return e.id < v; });
-        return it != entries.end() && it->id == id ? &*it : nullptr;
+        const std::uint64_t slot = id & kSlotMask;
+        if (id == 0 || slot >= entries.size()) return nullptr;
+        Entry& e = entries[slot];
+        return e.id == id ? &e : nullptr;
     }
 
     static bool owner_alive(const Entry& e) {
@@ -39,11 +51,17 @@ struct RoutineScheduler::Impl {
         return o && o->active_in_hierarchy();
     }
 
+    void mark_dead(Entry& e) {
+        e.dead = true;
+        --live;
+        doomed.push_back(e.id);
+    }
+
     // Marks a routine stopped, with the child it waits for (a child is part of its work).
     void kill(std::uint64_t id) {
         while (Entry* e = find(id)) {
             if (e->dead) return;
-            e->dead = true;
+            mark_dead(*e);
             const Wait& w = e->handle.promise().wait;
             if (e->handle.done() || w.kind != Wait::Kind::Routine) return;
             id = w.child;
@@ -55,23 +73,64 @@ struct RoutineScheduler::Impl {
     void kill_waiting_parents(std::uint64_t parent) {
         while (Entry* e = find(parent)) {
             if (e->dead) return;
-            e->dead = true;
+            mark_dead(*e);
             parent = e->parent;
         }
     }
 
-    // Destroys the frames of stopped and finished routines. Destroying a frame runs the
-    // destructors of its locals, which may stop more routines: loop until none is left.
-    void sweep() {
+    void kill_owned_by(const Component& owner) {
+        for (std::uint32_t slot = owner.routines_; slot != kNone; slot = entries[slot].next)
+            if (!entries[slot].dead) mark_dead(entries[slot]);
+    }
+
+    std::uint32_t take_slot(Component& owner) {
+        std::uint32_t slot;
+        if (!free.empty()) {
+            slot = free.back();
+            free.pop_back();
+        } else {
+            slot = std::uint32_t(entries.size());
+            entries.emplace_back();
+        }
+        Entry& e = entries[slot];
+        e.owner = &owner;
+        e.prev = kNone;
+        e.next = owner.routines_;
+        if (e.next != kNone) entries[e.next].prev = slot;
+        owner.routines_ = slot;
+        return slot;
+    }
+
+    void give_back(std::uint32_t slot, bool unlink) {
+        Entry& e = entries[slot];
+        if (unlink) {
+            if (e.prev != kNone)
+                entries[e.prev].next = e.next;
+            else
+                e.owner->routines_ = e.next;
+            if (e.next != kNone) entries[e.next].prev = e.prev;
+        }
+        e = Entry{};
+        free.push_back(slot);
+    }
+
+    // Destroys the frames of stopped and finished routines, in start order. Destroying a
+    // frame runs the destructors of its locals, which may stop more routines: loop until
+    // none is left. `unlink` is false only when the scheduler itself goes (owners may be
+    // gone by then).
+    void sweep(bool unlink = true) {
         if (busy > 0) return;
         ++busy;
-        std::vector<Routine::Handle> doomed;
-        while (std::any_of(entries.begin(), entries.end(), [](auto& e) { return e.dead; })) {
-            for (auto& e : entries)
-                if (e.dead) doomed.push_back(e.handle);
-            std::erase_if(entries, [](auto& e) { return e.dead; });
-            for (auto h : doomed) h.destroy();
-            doomed.clear();
+        std::vector<Routine::Handle> frames;
+        while (!doomed.empty()) {
+            std::vector<std::uint64_t> batch = std::exchange(doomed, {});
+            std::sort(batch.begin(), batch.end());
+            for (std::uint64_t id : batch) {
+                frames.push_back(entries[id & kSlotMask].handle);
+                give_back(std::uint32_t(id & kSlotMask), unlink);
+            }
+            for (auto h : frames) h.destroy();
+            frames.clear();
         }
         --busy;
     }
@@ -83,10 +142,10 @@ struct RoutineScheduler::Impl {
             Entry* e = find(id);
             if (!e || e->dead) return;
             Routine::Handle h = e->handle;
-            h.resume();  // may append entries: look the entry up again
+            h.resume();  // may start routines (the table may move): look the entry up again
             e = find(id);
             if (!e || e->dead || !h.done()) return;
-            e->dead = true;
+            mark_dead(*e);
             const std::uint64_t parent = e->parent;
             if (h.promise().failed) {
                 kill_waiting_parents(parent);
@@ -104,19 +163,25 @@ struct RoutineScheduler::Impl {
 
     // Runs a new routine up to its first wait. Returns its id; `finished` tells whether it
     // ended without waiting.
-    std::uint64_t launch(const Component& owner, Routine::Handle h, std::uint64_t parent,
+    std::uint64_t launch(Component& owner, Routine::Handle h, std::uint64_t parent,
                          bool& finished) {
         finished = false;
-        const std::uint64_t id = next_id++;
+        const std::uint32_t slot = take_slot(owner);
+        const std::uint64_t id = (next_serial++ << kSlotBits) | slot;
         h.promise().id = id;
-        GameObject& object = owner.object();
-        entries.push_back({id, h, &owner, &object, ObjectRef(object), parent, false});
+        Entry& e = entries[slot];
+        e.id = id;
+        e.handle = h;
+        e.object_ref = ObjectRef(owner.object());
+        e.parent = parent;
+        order.push_back(id);
+        ++live;
         ++busy;
         h.resume();
         --busy;
-        Entry* e = find(id);
-        if (e && !e->dead && h.done()) {
-            e->dead = true;
+        Entry* again = find(id);
+        if (again && !again->dead && h.done()) {
+            mark_dead(*again);
             finished = true;
             if (h.promise().failed) kill_waiting_parents(parent);
         }
@@ -196,10 +261,14 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     // Every coroutine that can await these is a Routine (the scheduler only runs those).
     auto& promise = Routine::Handle::from_address(h.address()).promise();
     const Time& now = time();
-    wait.frame = now.frame;
-    if (wait.kind == Wait::Kind::GameTime) wait.until += now.time;
-    if (wait.kind == Wait::Kind::RealTime) wait.until += now.real_time;
-    promise.wait = std::move(wait);
+    Wait& w = promise.wait;
+    w.kind = wait.kind;
+    w.frame = now.frame;
+    w.until = wait.until;
+    if (wait.kind == Wait::Kind::GameTime) w.until += now.time;
+    if (wait.kind == Wait::Kind::RealTime) w.until += now.real_time;
+    w.child = wait.child;
+    if (wait.condition || w.condition) w.condition = std::move(wait.condition);
 }
 
 WaitAwaiter next_frame() {
@@ -242,7 +311,7 @@ bool Routine::await_suspend(std::coroutine_handle<> awaiting) {
     }
     parent.wait = wait_of(Wait::Kind::Routine);
     bool finished = false;
-    const Component& owner = *entry->owner;
+    Component& owner = *entry->owner;
     const std::uint64_t id = impl.launch(owner, child, parent.id, finished);
     parent.wait.child = id;
     if (!finished) return true;
@@ -258,9 +327,10 @@ bool Routine::await_suspend(std::coroutine_handle<> awaiting) {
 RoutineScheduler::RoutineScheduler() : impl_(std::make_unique<Impl>()) {}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& e : impl_->entries) e.dead = true;
+    for (auto& e : impl_->entries)
+        if (e.id != 0 && !e.dead) impl_->mark_dead(e);
     impl_->busy = 0;
-    impl_->sweep();
+    impl_->sweep(false);
 }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
@@ -284,14 +354,12 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::stop_owned_by(const Component& owner) {
-    for (auto& e : impl_->entries)
-        if (e.owner == &owner) e.dead = true;
+    impl_->kill_owned_by(owner);
     impl_->sweep();
 }
 
 void RoutineScheduler::stop_owned_by(const GameObject& object) {
-    for (auto& e : impl_->entries)
-        if (e.object == &object) e.dead = true;
+    for (const auto& c : object.components()) impl_->kill_owned_by(*c);
     impl_->sweep();
 }
 
@@ -301,23 +369,23 @@ bool RoutineScheduler::running(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-    return std::size_t(std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                                     [](auto& e) { return !e.dead; }));
+    return impl_->live;
 }
 
 void RoutineScheduler::resume_ready(const Time& time) {
     Impl& impl = *impl_;
     ++impl.busy;
     // Routines started during this pass wait for the next one.
-    const std::size_t n = impl.entries.size();
+    const std::size_t n = impl.order.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Impl::Entry& e = impl.entries[i];
-        if (e.dead) continue;
+        const std::uint64_t id = impl.order[i];
+        Impl::Entry* found = impl.find(id);
+        if (!found || found->dead) continue;
+        Impl::Entry& e = *found;
         if (!Impl::owner_alive(e)) {
-            impl.kill(e.id);
+            impl.kill(id);
             continue;
         }
-        const std::uint64_t id = e.id;
         bool go = false;
         try {
             go = impl.ready(e, time);
@@ -334,6 +402,8 @@ void RoutineScheduler::resume_ready(const Time& time) {
     }
     --impl.busy;
     impl.sweep();
+    if (impl.busy == 0 && impl.order.size() > impl.live)
+        std::erase_if(impl.order, [&impl](std::uint64_t id) { return !impl.find(id); });
 }
 
 }  // namespace engine

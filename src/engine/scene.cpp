@@ -102,7 +102,16 @@ void SceneManager::load_now(World& world, int index) {
     }
     log_info("scene loaded: " + active_.name);
     auto listeners = listeners_;
-    for (auto& l : listeners) l(from, active_);
+    for (auto& l : listeners) l.second(from, active_);
+}
+
+std::uint64_t SceneManager::on_active_scene_changed(Listener listener) {
+    listeners_.emplace_back(next_listener_, std::move(listener));
+    return next_listener_++;
+}
+
+void SceneManager::remove_active_scene_listener(std::uint64_t token) {
+    std::erase_if(listeners_, [token](const auto& l) { return l.first == token; });
 }
 
 }  // namespace engine

@@ -58,7 +58,8 @@ class SceneManager {
     int frames_per_load = 6;  // frames a background load takes
 
     // Notification
-    void on_active_scene_changed(Listener listener) { listeners_.push_back(std::move(listener)); }
+    std::uint64_t on_active_scene_changed(Listener listener);  // a token for removal
+    void remove_active_scene_listener(std::uint64_t token);
 
     // Frame step 2
     void apply_pending(World& world);
@@ -71,7 +72,8 @@ class SceneManager {
     };
     const Entry* find(int index) const;
     std::vector<Entry> entries_;
-    std::vector<Listener> listeners_;
+    std::vector<std::pair<std::uint64_t, Listener>> listeners_;
+    std::uint64_t next_listener_ = 1;
     SceneInfo active_;
     int pending_ = -1;
     std::vector<std::shared_ptr<AsyncLoad>> loads_;

@@ -2,7 +2,9 @@
 //
 // Game time advances by the frame step times the time scale, and stops at scale 0; one
 // frame's step is capped by max_delta so that a long stall does not teleport anything.
-// Real time always advances by the (capped) frame step.
+// Real time always advances by the (capped) frame step. While the app is in the background
+// (see Engine::set_background) only real time advances: no game frame runs, game time stands
+// still and `frame` does not count.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,8 @@ struct Time {
     int target_frame_rate = 60;        // the front end paces its frames to this
     bool screen_never_sleeps = false;  // the front end keeps the screen awake while set
 
-    void advance(float step);  // start a frame of `step` seconds
+    float clamp_step(float step) const;               // the step a frame of `step` really takes
+    void advance(float step, bool game_runs = true);  // start a frame of `step` seconds
 };
 
 }  // namespace engine

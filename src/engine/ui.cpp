@@ -84,18 +84,19 @@ void collect_widgets(const GameObject& o, std::vector<RectTransform*>& out) {
     for (const GameObject* child : o.children()) collect_widgets(*child, out);
 }
 
-Button* button_under(const Ui& ui, World& world, Vec2 point) {
-    const auto hits = ui.hit_test(world, point);
+Button* button_under(const Ui& ui, World& world, Vec2 point, bool overlays_only) {
+    const auto hits = ui.hit_test(world, point, overlays_only);
     return hits.empty() ? nullptr : hits.front()->object().get_component_in_parent<Button>();
 }
 
 }  // namespace
 
-std::vector<RectTransform*> Ui::draw_order(World& world) const {
+std::vector<RectTransform*> Ui::draw_order(World& world, bool overlays_only) const {
     // Canvases inside another canvas are drawn with it, in its hierarchy order.
     std::vector<Canvas*> canvases;
     world.for_each_live_component([&](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && !nested(*canvas))
+        if (auto* canvas = dynamic_cast<Canvas*>(&c);
+            canvas && !nested(*canvas) && (!overlays_only || canvas->system_overlay))
             canvases.push_back(canvas);
     });
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
@@ -106,9 +107,9 @@ std::vector<RectTransform*> Ui::draw_order(World& world) const {
     return out;
 }
 
-std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point) const {
+std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point, bool overlays_only) const {
     std::vector<Graphic*> hits;
-    const auto order = draw_order(world);
+    const auto order = draw_order(world, overlays_only);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const auto graphics = (*it)->object().get_components<Graphic>();
         if (graphics.empty() || !(*it)->screen_rect(screen_size).contains(point)) continue;
@@ -122,12 +123,13 @@ bool Ui::is_pointer_over_ui(World& world, Vec2 point) const {
     return !hit_test(world, point).empty();
 }
 
-void Ui::handle_pointer(World& world, const Input& input) {
-    if (input.pointer_pressed()) pressed_ = button_under(*this, world, input.pointer_position());
+void Ui::handle_pointer(World& world, const Input& input, bool overlays_only) {
+    if (input.pointer_pressed())
+        pressed_ = button_under(*this, world, input.pointer_position(), overlays_only);
     if (!input.pointer_released()) return;
     Button* pressed = pressed_.get();
     pressed_.reset();  // before the listeners run: one of them may press again or load a scene
-    if (pressed && pressed == button_under(*this, world, input.pointer_position()) &&
+    if (pressed && pressed == button_under(*this, world, input.pointer_position(), overlays_only) &&
         pressed->active_and_enabled() && pressed->interactable)
         pressed->click();
 }

@@ -12,7 +12,8 @@
 // Draw order is the hierarchy's depth-first order; later widgets lie on top.
 // Pointer handling (frame step 5): a button is clicked when the pointer is pressed and
 // then released over it while it is interactable; the press and release are hit-tested
-// against every active widget that takes pointer hits, topmost first.
+// against every active widget that takes pointer hits, topmost first. While the app is in the
+// background only system overlays (the sandbox ad screens, the consent form) take the pointer.
 #pragma once
 
 #include <functional>
@@ -44,7 +45,8 @@ struct ScreenRect {  // screen pixels, y downwards
 //------------------------------------------------------------------------------------------
 class Canvas : public Component {
   public:
-    int sort_order = 0;  // higher canvases lie on top
+    int sort_order = 0;           // higher canvases lie on top
+    bool system_overlay = false;  // shown over the app by the system: works in the background
 };
 
 class RectTransform : public Component {
@@ -109,10 +111,11 @@ class Ui {
   public:
     Vec2 screen_size = kReferenceScreen;  // set by the front end
 
-    std::vector<Graphic*> hit_test(World& world, Vec2 point) const;  // topmost first
-    bool is_pointer_over_ui(World& world, Vec2 point) const;         // any hit at all
-    void handle_pointer(World& world, const Input& input);           // frame step 5
-    std::vector<RectTransform*> draw_order(World& world) const;      // bottom first
+    std::vector<Graphic*> hit_test(World& world, Vec2 point, bool overlays_only = false) const;
+    bool is_pointer_over_ui(World& world, Vec2 point) const;  // any hit at all
+    // Frame step 5; in the background only system overlays' buttons are handled.
+    void handle_pointer(World& world, const Input& input, bool overlays_only = false);
+    std::vector<RectTransform*> draw_order(World& world, bool overlays_only = false) const;
 
   private:
     Ref<Button> pressed_;

@@ -14,10 +14,10 @@ World::~World() = default;
 // Objects
 //------------------------------------------------------------------------------------------
 GameObject& World::create(std::string name, GameObject* parent) {
-    auto object = std::make_shared<GameObject>(*this, std::move(name));
-    objects_.push_back(object);
-    if (parent) object->set_parent(parent, false);
-    return *object;
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent) object.set_parent(parent, false);
+    return object;
 }
 
 GameObject& World::instantiate(const Prefab& prefab, GameObject* parent) {
@@ -64,7 +64,10 @@ void World::destroy_now(GameObject& object) {
     object.collect_subtree(subtree, true);
     // Mark first so that hooks running below cannot destroy the same objects twice, and so
     // that every handle reads as empty from here on.
-    for (GameObject* o : subtree) o->destroyed_ = true;
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        o->release_slot();
+    }
     for (GameObject* o : subtree) {
         routines().stop_owned_by(*o);
         for (auto& c : o->components_)
@@ -75,12 +78,18 @@ void World::destroy_now(GameObject& object) {
             if (c->awoken_) c->on_destroy();
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.pose_changed();
+    // Out of every list at once: each component knows its place in each. (A component in
+    // a build's wake list stays there; the build skips destroyed objects.)
+    const auto drop = [](std::vector<Component*>& list, std::size_t at, Component* c) {
+        if (at < list.size() && list[at] == c) list[at] = nullptr;
+    };
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
-            if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
-                components_[c->slot_] = nullptr;
-            if (c->start_queued_) std::erase(start_queue_, c.get());
-            std::erase(pending_wake_, c.get());
+            drop(components_, c->slot_, c.get());
+            drop(updaters_, c->update_slot_, c.get());
+            drop(late_updaters_, c->late_update_slot_, c.get());
+            if (c->start_queued_) drop(start_queue_, c->start_slot_, c.get());
         }
     }
     // The objects stay in objects_ (reading as destroyed) until the end of the frame, when
@@ -91,6 +100,8 @@ void World::destroy_now(GameObject& object) {
 
 void World::free_destroyed() {
     if (!objects_dirty_) return;
+    // A build still open keeps its wake list; it must not point at freed components.
+    std::erase_if(pending_wake_, [](Component* c) { return c->object_->destroyed_; });
     std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
     objects_dirty_ = false;
 }
@@ -163,6 +174,7 @@ void World::begin_build() {
 void World::end_build() {
     if (--build_depth_ > 0) return;
     auto pending = std::exchange(pending_wake_, {});
+    for (Component* c : pending) c->wake_queued_ = false;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
         // A hook of an earlier component may have destroyed this one's object.
@@ -175,18 +187,30 @@ void World::register_component(Component& c) {
     c.order_ = next_order_++;
     c.slot_ = components_.size();
     components_.push_back(&c);
-    if (build_depth_ > 0)
+    if (c.has_update_) {
+        c.update_slot_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (c.has_late_update_) {
+        c.late_update_slot_ = late_updaters_.size();
+        late_updaters_.push_back(&c);
+    }
+    if (build_depth_ > 0) {
+        c.wake_queued_ = true;
         pending_wake_.push_back(&c);
-    else
+    } else {
         wake(c);
+    }
 }
 
 void World::wake(Component& c) {
     GameObject& o = *c.object_;
     if (o.destroyed_ || !o.active_in_hierarchy()) return;  // wakes when activated
     if (build_depth_ > 0 && !c.awoken_) {
-        if (std::find(pending_wake_.begin(), pending_wake_.end(), &c) == pending_wake_.end())
+        if (!c.wake_queued_) {
+            c.wake_queued_ = true;
             pending_wake_.push_back(&c);
+        }
         return;
     }
     if (!c.awoken_) {
@@ -203,6 +227,7 @@ void World::set_live(Component& c, bool live) {
     if (live) {
         if (!c.started_ && !c.start_queued_) {
             c.start_queued_ = true;
+            c.start_slot_ = start_queue_.size();
             start_queue_.push_back(&c);
         }
         c.on_enable();
@@ -233,28 +258,28 @@ void World::run_starts() {
     auto queue = std::exchange(start_queue_, {});
     for (std::size_t i = 0; i < queue.size(); ++i) {
         Component* c = queue[i];
-        if (!c) continue;
+        // A start may destroy components later in this queue (their memory stays until the
+        // end of the frame): those are skipped.
+        if (!c || c->object_->destroyed_) continue;
         c->start_queued_ = false;
         if (c->started_ || !c->live_) continue;  // re-queued when it goes live again
         c->started_ = true;
         c->start();
-        // A start may destroy components later in this queue: they null themselves out of
-        // start_queue_, not out of our copy, so look them up again.
-        for (std::size_t j = i + 1; j < queue.size(); ++j)
-            if (queue[j] && queue[j]->object_->destroyed_) queue[j] = nullptr;
     }
 }
 
+// Both passes see the components with the hook that exist when the pass begins, in
+// creation order; one destroyed or switched off on the way is skipped.
 void World::run_updates() {
-    const std::size_t n = components_.size();
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->live_ && c->started_) c->update();
+        if (Component* c = updaters_[i]; c && c->live_ && c->started_) c->update();
 }
 
 void World::run_late_updates() {
-    const std::size_t n = components_.size();
+    const std::size_t n = late_updaters_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->live_ && c->started_) c->late_update();
+        if (Component* c = late_updaters_[i]; c && c->live_ && c->started_) c->late_update();
 }
 
 void World::run_destroys(const Time& time) {
@@ -275,6 +300,11 @@ void World::run_destroys(const Time& time) {
     if (components_dirty_) {
         std::erase(components_, nullptr);
         for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        std::erase(updaters_, nullptr);
+        for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->update_slot_ = i;
+        std::erase(late_updaters_, nullptr);
+        for (std::size_t i = 0; i < late_updaters_.size(); ++i)
+            late_updaters_[i]->late_update_slot_ = i;
         components_dirty_ = false;
     }
     free_destroyed();

@@ -82,6 +82,9 @@ class World {
     template <class F>
     void for_each_live_component(F&& f) const;  // active, enabled, creation order
 
+    // Components enabled since the last start step and not started yet.
+    bool starts_pending() const { return !start_queue_.empty(); }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -93,11 +96,13 @@ class World {
 
     void free_destroyed();  // drops destroyed objects, end of frame
 
-    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order; destroyed ones
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; destroyed ones
                                                         // stay until the end of the frame
     std::vector<Component*> components_;                // creation order; null = gone
+    std::vector<Component*> updaters_;                  // those with update, the same way
+    std::vector<Component*> late_updaters_;             // those with late_update
     std::vector<Component*> pending_wake_;
-    std::vector<Component*> start_queue_;
+    std::vector<Component*> start_queue_;  // null = destroyed meanwhile
     struct DelayedDestroy {
         ObjectRef object;
         double at;

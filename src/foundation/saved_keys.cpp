@@ -1,5 +1,8 @@
 #include "foundation/saved_keys.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/engine.h"
 
 namespace keys {
@@ -9,7 +12,7 @@ namespace keys {
 //------------------------------------------------------------------------------------------
 template <class Name>
 std::int32_t BasicIntKey<Name>::get() const {
-    return engine::prefs().get_int(name, fallback);
+    return std::max(engine::prefs().get_int(name, fallback), least);
 }
 template <class Name>
 void BasicIntKey<Name>::set(std::int32_t value) const {
@@ -17,8 +20,8 @@ void BasicIntKey<Name>::set(std::int32_t value) const {
 }
 template <class Name>
 std::int32_t BasicIntKey<Name>::add(std::int32_t delta) const {
-    // Wraps like the store's 32-bit values rather than overflowing into undefined behaviour.
-    const auto value = std::int32_t(std::uint32_t(get()) + std::uint32_t(delta));
+    const std::int64_t sum = std::int64_t(get()) + delta;
+    const auto value = std::int32_t(std::clamp<std::int64_t>(sum, least, INT32_MAX));
     set(value);
     return value;
 }
@@ -60,6 +63,16 @@ template struct BasicStringKey<std::string_view>;
 
 void flush() {
     engine::prefs().save();
+}
+
+std::int64_t ShownLevel() {
+    return std::int64_t(Stage.get()) + 1;
+}
+
+float FatFraction() {
+    const float fat = FatValue.get();
+    if (std::isnan(fat)) return FatValue.fallback;
+    return std::clamp(fat, 0.0f, 1.0f);
 }
 
 //------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // No key is ever deleted. Only the kit's writes flush the store explicitly (keys::flush()).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,11 +24,14 @@ template <class Name>
 struct BasicIntKey {
     Name name;
     std::int32_t fallback = 0;
+    std::int32_t least = INT32_MIN;  // a stored value below it reads as `least` (cash: 0)
 
-    std::int32_t get() const;                    // the stored value, or fallback when absent
-    void set(std::int32_t value) const;          // memory at once, disk soon after
-    std::int32_t add(std::int32_t delta) const;  // get() + delta, stored and returned
-    bool has() const;                            // stored at all ("presence only" keys)
+    std::int32_t get() const;            // the stored value, or fallback when absent
+    void set(std::int32_t value) const;  // memory at once, disk soon after
+    // get() + delta, stored and returned; it stops at the 32-bit limit (and at `least`)
+    // instead of wrapping round.
+    std::int32_t add(std::int32_t delta) const;
+    bool has() const;  // stored at all ("presence only" keys)
 };
 
 template <class Name>
@@ -55,7 +59,7 @@ using FloatKey = BasicFloatKey<std::string_view>;
 using StringKey = BasicStringKey<std::string_view>;
 using BuiltIntKey = BasicIntKey<std::string>;
 
-void flush();  // waits until every earlier write is on disk (the kit's explicit saves)
+void flush();  // marks every earlier write for saving, without waiting (the kit's explicit saves)
 
 //------------------------------------------------------------------------------------------
 // Runner progress
@@ -64,10 +68,16 @@ inline constexpr IntKey Level{"Level", 0};             // zero-based runner leve
 inline constexpr IntKey Stage{"Stage", 0};             // levels completed; shown as Stage + 1
 inline constexpr FloatKey FatValue{"FatValue", 1.0f};  // weight / 100 carried into the battle
 
+// The level number every mode shows and reports: "Stage" + 1, counted wide enough that the
+// largest saved "Stage" reads 2147483648 rather than a negative number.
+std::int64_t ShownLevel();
+// "FatValue" as a weight fraction: 0 … 1, its default 1 when the saved value is not a number.
+float FatFraction();
+
 //------------------------------------------------------------------------------------------
 // Economy and skins
 //------------------------------------------------------------------------------------------
-inline constexpr IntKey Cash{"Cash", 0};                  // coins shared by every mode
+inline constexpr IntKey Cash{"Cash", 0, 0};               // coins shared by every mode, never < 0
 inline constexpr IntKey CurrentBoard{"CurrentBoard", 0};  // selected skin index
 inline constexpr IntKey FirstShop{"FirstShop", 0};        // 1 = skin keys initialised
 
@@ -91,6 +101,7 @@ inline constexpr IntKey Tut1{"Tut1", 0};              // tutorial: first unit bo
 inline constexpr IntKey Tut2{"Tut2", 0};              // tutorial: first merge
 inline constexpr IntKey Tut3{"Tut3", 0};              // tutorial: first fight
 inline constexpr IntKey FTBTLab{"FTBTLab", 0};        // first return to the lab happened
+inline constexpr IntKey MergeWins{"MergeWins", 0};    // won merge fights: lab 2's supply
 inline constexpr std::int32_t kEmptyArmyCell = 100;   // army cell value meaning "no unit"
 
 //------------------------------------------------------------------------------------------

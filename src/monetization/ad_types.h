@@ -115,6 +115,9 @@ constexpr std::string_view Name(BannerWidth w) {
 //------------------------------------------------------------------------------------------
 // Impression record: which id of which list served an ad (kept per format by AdMob)
 //------------------------------------------------------------------------------------------
+// The app's state as the AdMob SDK's app-state notifier reports it.
+enum class AppState { Background = 0, Foreground = 1 };
+
 struct AdImpressionData {
     int Index = 0;       // position of the ad unit id in its id list
     std::string AdUnit;  // the ad unit id

@@ -41,11 +41,6 @@ void AdsManager::awake() {
     engine::set_log_enabled(AdConstants::IsDebugBuild() || ForceEngineLog);
 }
 
-void AdsManager::start() {
-    if (duplicate_) return;
-    ThreadDispatcher::Initialize();
-}
-
 void AdsManager::on_destroy() {
     if (s_instance == this) s_instance = nullptr;
 }

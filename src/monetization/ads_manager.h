@@ -18,10 +18,21 @@
 //
 // Creation: Instance is set, the object survives scene loads, and the engine log is
 // switched on exactly in debug mode (AdConstants::IsDebugBuild), unless ForceEngineLog
-// keeps it on. In its first frame the facade creates the main-thread dispatcher.
+// keeps it on.
+//
+// Start-up (ads_manager_startup.cpp). First frame: the screen never sleeps, the main-thread
+// dispatcher, the stored remote ad settings, GameAnalytics. Once the policy is accepted,
+// Initialize_AdNetworks() (once per run) gathers consent, then Initialize_Routine waits for
+// the internet (every 5 s of real time), retries consent once while its status is Unknown,
+// logs "Personalized Ads : True|False" and, one second of game time apart, fetches the
+// remote settings, starts AdMob, Firebase, and MAX on devices with enough memory; last it
+// installs the MAX banner hooks and reports the device. The game never waits for it.
+// Lifecycle: returning to the foreground shows an app-open ad (OnAppStateChanged), at most
+// once per NextAppOpenDelay after any full-screen ad or privacy-policy visit.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +53,8 @@ struct AdNetworkInitEvent {
             if (h) h();
     }
 };
+
+class FetchAdsRemoteSettings;
 
 class AdsManager : public engine::Component {
   public:
@@ -74,10 +87,11 @@ class AdsManager : public engine::Component {
     std::vector<std::string> BannerIDs, MrecIDs, InterstitialIDs, RewardedIDs, AppOpenIDs;
     std::string MaxSDKKey, MaxBanner, MaxInterstitial, MaxRewarded;
     BannerWidth BannerSize = BannerWidth::Full;
-    AdPosition BannerPos = AdPosition::Bottom;       // standard banner
-    AdPosition MrecPos = AdPosition::BottomLeft;     // MREC
-    AdPosition AdmobBannerPos = AdPosition::Bottom;  // collapsible banner
-    std::string PrivacyPolicy;                       // privacy-policy page address
+    AdPosition BannerPos = AdPosition::Bottom;           // standard banner
+    AdPosition MrecPos = AdPosition::BottomLeft;         // MREC
+    AdPosition AdmobBannerPos = AdPosition::Bottom;      // collapsible banner
+    std::string PrivacyPolicy;                           // privacy-policy page address
+    engine::Ref<FetchAdsRemoteSettings> RemoteSettings;  // fetcher of the remote settings
     int NextAppOpenDelay = 5;  // seconds after a full-screen ad before an app-open ad
     bool ReadyForAppOpen = false;
 
@@ -148,10 +162,41 @@ class AdsManager : public engine::Component {
     static int InterstitialDelay();  // seconds: remote settings, or 10 until they exist
 
     //--------------------------------------------------------------------------------------
+    // Start-up (ads_manager_startup.cpp)
+    //--------------------------------------------------------------------------------------
+    void Initialize_AdNetworks();  // after the policy is accepted; acts once per run
+    engine::Routine Initialize_Routine();
+    engine::Routine Retry_Consent();
+    void ReportDeviceInfo();  // "Extras" {"Ram":"<g>GB"}, GameAnalytics dimensions 01 and 02
+    float Ram();              // device memory in GB, one decimal, rounded up; cached
+    bool KitStarted() const { return kitStarted_; }  // the staged start has finished
+
+    //--------------------------------------------------------------------------------------
+    // App lifecycle and small services
+    //--------------------------------------------------------------------------------------
+    void OnApplicationPause(bool paused);    // the engine's pause notification
+    void OnAppStateChanged(AppState state);  // any thread: foreground enqueues ShowAppOpen
+    void ShowAppOpen();
+    void SetAppOpenAutoShow(bool value);
+    static std::optional<std::string> GetAndroidAdvertiserId();  // none when invalid
+    static std::optional<std::string> GetAdvertisingID();
+    void VisitPrivacyPolicy();
+    std::string RateUsLink() const;
+    std::string PackageName = "com.example.tummytrek";  // the app's store package id
+
+    //--------------------------------------------------------------------------------------
+    // The developer gesture
+    //--------------------------------------------------------------------------------------
+    bool isFirstTime();  // creates "FirstTimeHack" on the first read of the app's life
+    engine::Routine DeveloperGesture();  // three fingers for 3 s within 10 s of game time
+
+    //--------------------------------------------------------------------------------------
     // Component hooks
     //--------------------------------------------------------------------------------------
-    void awake() override;       // becomes Instance, or destroys its object as a copy
-    void start() override;       // first frame: the main-thread dispatcher
+    void awake() override;      // becomes Instance, or destroys its object as a copy
+    void start() override;      // first frame: screen awake, dispatcher, settings, GameAnalytics
+    void on_enable() override;  // the developer gesture's window, when it applies
+    void on_application_pause(bool paused) override;  // OnApplicationPause
     void on_destroy() override;  // Instance is cleared (engine shutdown, tests)
 
   private:
@@ -160,7 +205,11 @@ class AdsManager : public engine::Component {
     static double Clock();
     void ExtendFullScreenTimers();  // AppOpenTimer and InterstitialTimer after a show
 
+    void MaxBannerLoaded();  // hook A: the MAX banner takes over from AdMob's
+    void MaxBannerFailed();  // hook B: AdMob's banner takes over from MAX's
     bool duplicate_ = false;
+    bool kitStarting_ = false;  // Initialize_AdNetworks has run
+    bool kitStarted_ = false;
     static inline AdsManager* s_instance = nullptr;
     static inline std::function<int()> s_interstitialDelay;
 };

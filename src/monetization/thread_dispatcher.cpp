@@ -7,6 +7,7 @@
 #include "monetization/ad_constants.h"
 #include "monetization/monetization_logger.h"
 #include "services/game_analytics.h"
+#include "services/services.h"
 
 std::deque<ThreadDispatcher::Action>& ThreadDispatcher::adEventsQueue() {
     static std::deque<Action> queue;
@@ -25,6 +26,20 @@ void ThreadDispatcher::Initialize() {
     engine::GameObject& object = world.create("Thread Dispatcher");
     object.add_component<ThreadDispatcher>();
     world.dont_destroy_on_load(object);
+    // What is queued refers to this engine's objects and to the services of this run.
+    engine::engine().at_shutdown(&ThreadDispatcher::Clear);
+    if (services::Services* owner = services::Services::current())
+        owner->at_shutdown("ThreadDispatcher", &ThreadDispatcher::Clear);
+}
+
+void ThreadDispatcher::Clear() {
+    std::deque<Action> dropped;
+    {
+        std::lock_guard lock(adEventsLock());
+        dropped.swap(adEventsQueue());
+        adEventsQueueEmpty.store(true, std::memory_order_release);
+    }
+    // The actions (and what they captured) go here, outside the lock.
 }
 
 void ThreadDispatcher::Enqueue(Action action) {

@@ -11,6 +11,8 @@
 //   - The drain holds the queue's lock while it runs the actions. The lock is re-entrant, so
 //     an action may Enqueue more; those run in the same drain, after the ones waiting.
 //   - An empty queue costs one acquire load per frame and no lock.
+//   - Queued actions never outlive the engine or the services owner: both drop what is
+//     still queued when they go (registered by Initialize).
 //   - An action that throws is contained; the next ones still run in the same frame. In
 //     debug mode (AdConstants::IsDebugBuild) the exception goes to the engine log as an
 //     exception line; otherwise to GameAnalytics' error log as "Dispatcher : " + message.
@@ -35,6 +37,7 @@ class ThreadDispatcher : public engine::Component {
     static void Initialize();
     static void Enqueue(Action action);  // any thread; never runs the action itself
     static bool IsInitialized();         // a dispatcher object exists (main thread)
+    static void Clear();                 // drops every queued action without running it
 
     //--------------------------------------------------------------------------------------
     // The drain

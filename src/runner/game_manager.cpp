@@ -77,7 +77,7 @@ engine::GameObject& GameManager::BuildLevelObject() {
         if (label) label->text = levelDummy->name + " Test";
         return w.instantiate(*levelDummy);
     }
-    if (label) label->text = "LEVEL " + std::to_string(keys::Stage.get() + 1);
+    if (label) label->text = "LEVEL " + std::to_string(keys::ShownLevel());
     const std::string path = kLevelPath + std::to_string(keys::Level.get() + 1);
     // A missing or broken level file is reported once by the resource system;
     // play the first level instead, and if even that is missing an empty level,

@@ -6,14 +6,14 @@ void Indicator::on_enable() {
     if (flat) flat->object().set_active(false);
     if (ass) ass->object().set_active(false);
 
-    const int stage = keys::Stage.get();
+    const std::int64_t stage = keys::Stage.get();  // wide: the last block reaches 2147483652
     cur = myIndex + (stage / 6) * 6;
     if (text) text->text = std::to_string(cur);
 
     const engine::Ref<engine::Image>& look = isFlat ? flat : ass;
     if (!look) return;
     look->object().set_active(true);
-    const int current = stage + 1;
+    const std::int64_t current = stage + 1;
     if (cur < current)
         look->sprite = isFlat ? flat_Pre : ass_Pre;
     else if (cur == current)

@@ -4,6 +4,7 @@
 // block of six ("Stage" / 6 × 6 + myIndex) and shows it as earlier, current or later.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -16,7 +17,7 @@ class Indicator : public engine::Component {
     std::string flat_Next, flat_Cur, flat_Pre;  // sprites of a flat cell: later, current, earlier
     std::string ass_Next, ass_Cur, ass_Pre;     // the same for an ass cell
     bool isFlat = true;                         // which look this cell uses
-    int cur = 0;                                // the level number shown
+    std::int64_t cur = 0;                       // the level number shown
 
     void on_enable() override;  // refresh from "Stage"
 };

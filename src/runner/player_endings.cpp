@@ -243,5 +243,5 @@ void Player::OnDeath() {
 //------------------------------------------------------------------------------------------
 void Player::ReportResult(const char* result) const {
     AnalyticsManager::ReportCustomEvent(AnalyticsType::GameData,
-                                        {"LVL_" + std::to_string(keys::Stage.get() + 1), result});
+                                        {"LVL_" + std::to_string(keys::ShownLevel()), result});
 }

@@ -1,5 +1,6 @@
 #include "twerk/twerk_character.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -12,6 +13,13 @@ void TwerkCharacter::SetInitials(float power, std::string avatarImg, engine::Mat
         body->material = std::move(bodyMat);
         body->set_blend_shape_weight(1, 100.0f);
     }
+}
+
+long long TwerkCharacter::ShownPower(float power) {
+    // Truncated towards zero; a power beyond what the text can count shows the largest.
+    if (std::isnan(power)) return 0;
+    constexpr double kMost = 9.2e18;
+    return static_cast<long long>(std::trunc(std::clamp<double>(power, -kMost, kMost)));
 }
 
 float TwerkCharacter::Ratio() const {
@@ -31,6 +39,6 @@ void TwerkCharacter::update() {
     if (totalPower < 0.0f) totalPower = 0.0f;
     const float r = Ratio();
     if (body) body->set_blend_shape_weight(1, r * 100.0f);
-    if (powerText) powerText->text = std::to_string(static_cast<long long>(std::trunc(totalPower)));
+    if (powerText) powerText->text = std::to_string(ShownPower(totalPower));
     if (powerBar) powerBar->set_fill_amount(r);
 }

@@ -38,4 +38,5 @@ class TwerkCharacter : public engine::Component {
 
   private:
     float Ratio() const;  // totalPower / exactTotalPower, 0 without a starting power
+    static long long ShownPower(float power);  // what powerText shows: whole, never overflowing
 };

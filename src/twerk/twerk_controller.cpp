@@ -19,7 +19,7 @@ constexpr std::int64_t kVibrationMs = 50;
 
 // "LVL_" + the shown stage number, the battle's analytics label.
 std::string StageLabel() {
-    return "LVL_" + std::to_string(keys::Stage.get() + 1);
+    return "LVL_" + std::to_string(keys::ShownLevel());
 }
 
 void AdvanceLevel() {
@@ -41,15 +41,17 @@ void TwerkController::awake() {
     if (keys::TLevel.get() < 0) keys::TLevel.set(0);
 
     const float E = TablePower();
-    const float P = E * 0.8f * keys::FatValue.get();
+    // A damaged weight (not a number, infinite, beyond 0 … 1) is read as a weight fraction.
+    const float P = E * 0.8f * keys::FatFraction();
     checkValue_E = P / 3.0f;
 
     const int skins = int(std::min(allAvatars.size(), allMats.size()));
     auto skin_or_first = [skins](int index) { return index >= 0 && index < skins ? index : 0; };
     const int mine = skin_or_first(keys::CurrentBoard.get());
-    // The enemy never wears the player's skin: the next one, wrapping round.
+    // The enemy never wears the player's skin (the one worn, also when a saved skin beyond
+    // the avatars put the player in skin 0): the next one, wrapping round.
     int theirs = engine::random().range(0, int(allAvatars.size()));
-    if (theirs == keys::CurrentBoard.get())
+    if (theirs == mine)
         theirs = theirs + 1 < int(allAvatars.size()) ? theirs + 1 : 0;
     theirs = skin_or_first(theirs);
     // Without skins the fighters still get their powers, in no particular look.
@@ -60,7 +62,7 @@ void TwerkController::awake() {
 }
 
 void TwerkController::start() {
-    if (levelText) levelText->text = "LEVEL " + std::to_string(keys::Stage.get() + 1);
+    if (levelText) levelText->text = "LEVEL " + std::to_string(keys::ShownLevel());
     engine::set_active(inGameScreen, true);
     engine::set_active(loseScreen, false);
     engine::set_active(winScreen, false);

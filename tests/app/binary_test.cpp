@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/prefs_store.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -17,10 +20,11 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run_binary(const std::string& args, const std::filesystem::path& dir) {
+// `env` goes before the program: "TUMMYTREK_DATA_DIR='/tmp/x' ".
+RunResult run_binary(const std::string& args, const std::filesystem::path& dir,
+                     const std::string& env = "") {
     const auto err_file = dir / "stderr.txt";
-    const std::string cmd =
-        std::string("'") + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
+    const std::string cmd = env + "'" + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -78,12 +82,36 @@ TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
          "bad.txt:2: expected a moment"},
         {"--headless --script '" + (dir / "missing.txt").string() + "' " + save(),
          "cannot open the script"},
+        {"--headless --scene 4294967297 " + save(), "--scene expects a build index"},
+        {"--headless --script '" + dir.string() + "' " + save(), "not a script file"},
+        {"--headless --script '' " + save(), "--script needs a file"},
+        {"--headless --script /dev/zero " + save(), "too long for a script"},
+        {"--headless --set-pref \"$(printf 'Ca\\nsh=int:x')\" " + save(), "control characters"},
+        {"--headless --scene \"$(printf 'Game\\rPlay')\" " + save(), "not in the build list"},
     };
     for (const auto& [args, message] : cases) {
         auto r = run_binary(args, dir);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.err.find(message), std::string::npos) << args << " -> " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    }
+}
+
+// The stop rule counts in doubles: a run of 1e300 s or 1e17 s, or with a tiny step, goes on
+// until its --frames, instead of stopping at once or after the safety margin.
+TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--seconds 1e300 --frames 1200", "in 20 s of game time"},
+        {"--seconds 1e17 --frames 30", "in 0.5 s of game time"},
+        {"--seconds 1 --dt 1e-12 --frames 10", "in 1e-11 s of game time"},
+    };
+    for (const auto& [args, summary] : cases) {
+        auto r = run_binary("--headless --autoplay " + args + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        ASSERT_FALSE(r.out_lines.empty()) << args;
+        EXPECT_NE(r.out_lines.back().find(summary), std::string::npos)
+            << args << " -> " << r.out_lines.back();
     }
 }
 
@@ -103,6 +131,54 @@ TEST_F(BinaryTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(nlohmann::json::parse(again.out_lines.back())["Cash"], 7)
         << "the fresh store persists";
     EXPECT_EQ(again.err, "");
+}
+
+TEST_F(BinaryTest, SavedLevelWithANumberBeyondADoublePlaysTheFirstLevel) {
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data / "Levels");
+    std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "Levels" / "Level 1.json",
+                               data / "Levels" / "Level 1.json");
+    std::ofstream(data / "Levels" / "Level 2.json")
+        << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
+    for (int run = 0; run < 2; ++run) {  // and again on the next start
+        auto r = run_binary(
+            "--headless --scene 1 --frames 5 --dump-scene --set-pref Level=int:1 " + save(), dir,
+            "TUMMYTREK_DATA_DIR='" + data.string() + "' ");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("Level 2.json: number overflow parsing '1e999'"), std::string::npos)
+            << r.err;
+        ASSERT_FALSE(r.out_lines.empty());
+        EXPECT_NE(
+            r.out_lines.back().find(
+                R"("name":"GenerateLevels","active":true,"position":[0.0,0.0,0.0],"children":[{"name":"Level 1")"),
+            std::string::npos);
+    }
+}
+
+TEST_F(BinaryTest, DumpOfAnyStoredBytesIsJsonAReaderTakes) {
+    {
+        engine::PreferencesStore store(dir / "save");
+        store.set_string(
+            "bad\xff"
+            "key",
+            std::string("caf\xc3\xa9 \xc3\x28 \xed\xa0\x80", 12));
+        store.set_string("text", "\xe2\x9c\x93 fine");
+        store.set_float("up", std::numeric_limits<float>::infinity());
+        store.set_float("down", -std::numeric_limits<float>::infinity());
+        store.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+        store.set_float("big", std::numeric_limits<float>::max());
+    }
+    auto r = run_binary("--headless --frames 1 --dump-prefs " + save(), dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.out_lines.empty());
+    const auto prefs = nlohmann::json::parse(r.out_lines.back());
+    EXPECT_EQ(prefs["bad\\xffkey"], "caf\xc3\xa9 \\xc3( \\xed\\xa0\\x80");
+    EXPECT_EQ(prefs["text"], "\xe2\x9c\x93 fine");
+    EXPECT_TRUE(std::isinf(float(prefs["up"].get<double>())) && prefs["up"].get<double>() > 0);
+    EXPECT_TRUE(std::isinf(float(prefs["down"].get<double>())) && prefs["down"].get<double>() < 0);
+    EXPECT_FALSE(std::isinf(prefs["up"].get<double>())) << "a number, not an overflow";
+    EXPECT_TRUE(prefs["nan"].is_null());
+    EXPECT_EQ(float(prefs["big"].get<double>()), std::numeric_limits<float>::max());
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
         {{"--set-pref", "Level=bool:1"}, "unknown type \"bool\""},
         {{"--seed", "-1"}, "--seed expects"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
+        {{"--summary-json", "r.jsonl"}, "it needs --autoplay"},
+        {{"--autoplay", "--summary-json", ""}, "--summary-json needs a file"},
+        {{"--scene", "4294967297"}, "--scene expects a build index or a name, got \"4294967297\""},
+        {{"--scene", "-99999999999"}, "--scene expects"},
+        {{"--script", ""}, "--script needs a file"},
+        {{"--set-pref", "a\nb=int:1"}, "the key \"a\\nb\" holds control characters"},
+        {{"--set-pref", "a\rb=int:x"}, "the key \"a\\rb\" holds control characters"},
+        {{"--set-pref", "Level=int:1\n2"}, "\"1\\n2\" is not a 32-bit integer"},
+        {{"--bo\r\ngus\x1b[2J"}, "unknown option \"--bo\\r\\ngus\\x1b[2J\""},
+        {{"--dt", "x\ny"}, "--dt expects seconds in (0, 1], got \"x\\ny\""},
         {{"--headless", "--gles"}, "--gles needs the window"},
         {{"--window", "1080"}, "--window expects"},
         {{"--window", "100x2400"}, "--window expects"},
@@ -74,8 +84,11 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
         const auto r = parse_command_line(args);
         EXPECT_NE(r.error.find(message), std::string::npos)
             << "args: " << args[0] << " -> " << r.error;
-        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+        EXPECT_EQ(r.error.find_first_of("\n\r"), std::string::npos) << r.error;
     }
+    // Scene names and plain indices pass; the driver looks them up.
+    for (const char* scene : {"3", "0", "GamePlay", "Level 2"})
+        EXPECT_EQ(parse_command_line({"--scene", scene}).error, "") << scene;
 }
 
 }  // namespace

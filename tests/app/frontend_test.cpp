@@ -17,6 +17,7 @@
 
 #include "app/frontend/mesh_shapes.h"
 #include "app/frontend/scene_renderer.h"
+#include "app/frontend/screen_painter.h"
 #include "app/frontend/sound_output.h"
 #include "app/frontend/sound_synth.h"
 #include "app/frontend/sprite_looks.h"
@@ -293,12 +294,12 @@ TEST_F(FrontendTest, ScreenshotNeedsADrawnFrameAndAWritablePlace) {
 TEST_F(FrontendTest, OfflineBadgeWhileUnreachable) {
     camera({0, 1, -4});
     auto red = [](Rgb c) { return c.r > 200 && c.g < 80 && c.b < 80; };
-    const engine::ScreenRect top{170, 0, 200, 50};
+    const engine::ScreenRect top = app::offline_badge_rect({540, 960});
     show(1);
     EXPECT_EQ(shot("online").count(top, red), 0);
     eng().device.set_internet_reachable(false);
     show(1);
-    EXPECT_GT(shot("offline").count(top, red), 800);
+    EXPECT_GT(shot("offline").count(top, red), 1200);
 }
 
 TEST_F(FrontendTest, TurnedNeedleTurnsAboutItsPivot) {
@@ -741,6 +742,7 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
                                                           {"Avatar_Rose", L::Avatar},
                                                           {"MultiplierDial", L::MultiplierDial},
                                                           {"MeterNeedle", L::Needle},
+                                                          {"Silhouette", L::Silhouette},
                                                           {"PowerBar_FG", L::Rounded},
                                                           {"somethingNew", L::Rounded}};
     for (const auto& [name, look] : names)

@@ -1,6 +1,8 @@
 // Scripts: parsing, errors that name their line, and playing them into the input.
 #include "app/script.h"
 
+#include <fstream>
+
 #include "support/test_engine.h"
 
 namespace {
@@ -40,12 +42,59 @@ TEST(ScriptParseTest, ErrorsNameTheirLine) {
         {"at 1 down 3\n", "s.txt:1: expected \"down X Y\""},
         {"\n\nat 1 jump\n", "s.txt:3: unknown action \"jump\""},
         {"at 1 tap\n", "s.txt:1: expected \"tap X Y\" or \"tap NAME\""},
+        {"seed -3\n", "s.txt:1: expected \"seed N\""},
+        {"set-pref Cash=int:3\n", "s.txt:1: expected set-pref"},
+        {"frame 1.5 up\n", "s.txt:1: expected a frame number"},
+        {"frame 2 step 0.1 0\n", "s.txt:1: expected \"step GAME REAL\""},
+        {"at nan up\n", "s.txt:1: expected seconds"},
+        {"at 1 up\nafter inf up\n", "s.txt:2: expected seconds"},
+        {"at -infinity up\n", "s.txt:1: expected seconds"},
+        {"at 1 down nan 4\n", "s.txt:1: expected \"down X Y\""},
+        {"at 1 move 1e39 4\n", "s.txt:1: expected \"move X Y\""},
+        {"at 1 \x1b[2Jboom\n", "s.txt:1: unknown action \"\\x1b[2Jboom\""},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
         EXPECT_FALSE(app::parse_script(text, "s.txt", error));
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
+}
+
+// A recording's script: the header, and frames with their input and steps.
+TEST(ScriptParseTest, ReadsARecordingsHeaderAndFrames) {
+    std::string error;
+    auto s = app::parse_script(
+        "seed 42\nscene 1\nset-pref \"Name=string:a # b\"\n"
+        "frame 0 step 0.0166666675 0.0166666675\n"
+        "frame 1 down 270.5 800\nframe 1 fingers 3\n",
+        "r.script", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->header.seed, 42u);
+    EXPECT_EQ(s->header.scene, "1");
+    ASSERT_EQ(s->header.set_prefs.size(), 1u);
+    EXPECT_EQ(s->header.set_prefs[0], "Name=string:a # b");
+    ASSERT_EQ(s->steps.size(), 3u);
+    EXPECT_EQ(s->steps[0].action, app::ScriptStep::Action::Step);
+    EXPECT_FLOAT_EQ(float(s->steps[0].real_step), 1.0f / 60.0f);
+    EXPECT_EQ(s->steps[1].moment, app::ScriptStep::Moment::Frame);
+    EXPECT_EQ(s->steps[1].frame, 1);
+    EXPECT_EQ(s->steps[2].fingers, 3);
+}
+
+TEST(ScriptLoadTest, RefusesFoldersEmptyNamesAndEndlessFiles) {
+    const auto dir = testing_support::unique_temp_dir("script");
+    std::string error;
+    EXPECT_FALSE(app::load_script(dir, error));
+    EXPECT_EQ(error, dir.string() + ": not a script file");
+    EXPECT_FALSE(app::load_script("", error));
+    EXPECT_EQ(error, ": not a script file");
+    EXPECT_FALSE(app::load_script("/dev/zero", error));  // read up to the limit, not forever
+    EXPECT_EQ(error, "/dev/zero: more than 1048576 bytes, too long for a script");
+    std::ofstream(dir / "long.txt") << std::string(app::kMaxScriptBytes - 5, '#') << "\nat 1 up\n";
+    EXPECT_FALSE(app::load_script(dir / "long.txt", error));
+    std::ofstream(dir / "ok.txt") << std::string(app::kMaxScriptBytes - 9, '#') << "\nat 1 up";
+    EXPECT_TRUE(app::load_script(dir / "ok.txt", error)) << error;
+    std::filesystem::remove_all(dir);
 }
 
 class ScriptPlayTest : public EngineTest {};

@@ -122,18 +122,56 @@ TEST(LevelSet, LessonsFirstThenEveryPieceInSeveralLevelsAndRisingDifficulty) {
                           "thinning food", "solid", "stone", "glass", "wood"})
         EXPECT_GE(seen[f].size(), 3u) << f;
 
-    // Level 1: food only. Level 2: one wall. Level 3: gates.
+    // One lesson a level: food and gates, glass walls, solid walls, the tube, the beam.
+    auto first = [&](const char* f) { return seen[f].empty() ? 0 : *seen[f].begin(); };
+    EXPECT_TRUE(seen["gate"].count(1));
     EXPECT_EQ(obstacles[1], 0);
-    EXPECT_FALSE(seen["gate"].count(1));
-    EXPECT_EQ(obstacles[2], 1);
-    EXPECT_FALSE(seen["gate"].count(2));
-    EXPECT_TRUE(seen["gate"].count(3));
+    EXPECT_EQ(first("glass"), 2);
+    EXPECT_EQ(seen["glass"].count(2) ? obstacles[2] : 0, 2) << "level 2: two glass walls only";
+    EXPECT_EQ(first("solid"), 3);
+    EXPECT_EQ(first("pipe 2"), 4);
+    EXPECT_EQ(first("pipe 1"), 5);
+    for (const char* later : {"gap", "left side", "right side", "stone", "wood"})
+        EXPECT_GT(first(later), 5) << later;
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(read_desc(n).pieces.size(), 2u) << "ground, finish";
 
     int early = 0, late = 0;
     for (int n = 4; n <= 9; ++n) early += obstacles[n];
     for (int n = 25; n <= 30; ++n) late += obstacles[n];
     EXPECT_GT(late, 2 * early);
+}
+
+// Wherever solid walls stand across the track, a body (0.9 wide, with room to spare) fits
+// past them somewhere it can steer to: on the ground within -3 … 3, on a half-track piece
+// within its half, in the tube in one of its three lanes.
+TEST(LevelSet, EverySolidWallLeavesAWayAround) {
+    constexpr float kHalfBody = 0.45f + 0.1f;
+    for (int n = 1; n <= 30; ++n) {
+        for (const auto& p : read_desc(n).pieces) {
+            std::map<int, std::vector<const content::level::Item*>> rows;  // by z, in tenths
+            for (const auto& item : p.items)
+                if (item.kind == ItemKind::Wall && item.wall == WallKind::Solid)
+                    rows[int(std::lround(item.z * 10.0f))].push_back(&item);
+            std::vector<float> places;  // where the body's centre can be
+            if (p.kind == PieceKind::Pipe2) {
+                places = {-2.0f, 0.0f, 2.0f};
+            } else {
+                const float lo = p.kind == PieceKind::Side && p.side > 0 ? 1.0f : -3.0f;
+                const float hi = p.kind == PieceKind::Side && p.side < 0 ? -1.0f : 3.0f;
+                for (float x = lo; x <= hi + 1e-3f; x += 0.05f) places.push_back(x);
+            }
+            for (const auto& [z, walls] : rows) {
+                const bool open = std::any_of(places.begin(), places.end(), [&](float x) {
+                    return std::none_of(walls.begin(), walls.end(), [&](auto* w) {
+                        return x + kHalfBody > w->x - w->width * 0.5f &&
+                               x - kHalfBody < w->x + w->width * 0.5f;
+                    });
+                });
+                EXPECT_TRUE(open) << "level " << n << ", walls at z " << float(z) / 10.0f
+                                  << " of a piece starting at " << p.start;
+            }
+        }
+    }
 }
 
 TEST_F(LevelsTest, PiecesAreBuiltAsTheComponentsExpectThem) {
@@ -214,21 +252,28 @@ TEST_F(LevelsTest, BrokenAndMissingFilesAreReportedOnceWithPathAndLine) {
     std::ofstream(dir / "Levels" / "Level 3.json") << R"({"name": "Level 3"})";
     std::ofstream(dir / "Levels" / "Level 4.json")
         << R"({"pieces": [{"piece": "gapp"}, {"piece": "finish", "line": "Finish"}]})";
+    // A number no double holds, a folder where the file should be, a file beyond the limit.
+    std::ofstream(dir / "Levels" / "Level 5.json")
+        << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
+    std::filesystem::create_directories(dir / "Levels" / "Level 6.json");
+    std::ofstream(dir / "Levels" / "Level 7.json")
+        << R"({"pieces": [{"piece": "finish", "line": "Finish"}]})"
+        << std::string(content::kMaxLevelBytes, ' ');
     content::RegisterLevelLoader(eng().resources, dir);
 
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(eng().resources.load("Levels/Level 1"), nullptr);
-        EXPECT_EQ(eng().resources.load("Levels/Level 2"), nullptr);
-        EXPECT_EQ(eng().resources.load("Levels/Level 3"), nullptr);
-        EXPECT_EQ(eng().resources.load("Levels/Level 4"), nullptr);
-    }
+    for (int i = 0; i < 2; ++i)
+        for (int n = 1; n <= 7; ++n)
+            EXPECT_EQ(eng().resources.load("Levels/Level " + std::to_string(n)), nullptr) << n;
     const std::string file1 = (dir / "Levels" / "Level 1.json").string();
     EXPECT_EQ(reports_with(file1 + ":4:31: syntax error"), 1) << engine::reported_lines().front();
     EXPECT_EQ(reports_with((dir / "Levels" / "Level 2.json").string() + ": cannot open"), 1);
     EXPECT_EQ(reports_with((dir / "Levels" / "Level 3.json").string() + ": /: missing \"pieces\""),
               1);
     EXPECT_EQ(reports_with("Level 4.json: /pieces/0/piece: expected one of"), 1);
-    EXPECT_EQ(engine::reported_lines().size(), 4u);
+    EXPECT_EQ(reports_with("Level 5.json: number overflow parsing '1e999'"), 1);
+    EXPECT_EQ(reports_with("Level 6.json: not a regular file"), 1);
+    EXPECT_EQ(reports_with("Level 7.json: 1048627 bytes, more than a level may hold (1048576)"), 1);
+    EXPECT_EQ(engine::reported_lines().size(), 7u);
 
     // Our line and column agree with the JSON reader's own.
     try {

@@ -228,6 +228,88 @@ TEST_F(ShopTest, RefusedPurchasesOnlyWriteALogLine) {
     }
 }
 
+// Before the start-up step the count of owned skins is still 0 and so is the price: a
+// purchase then would pass the cash check and be charged the real price at the prize.
+class ShopStartUpTest : public ShopTest {
+  protected:
+    void buy_before_start_up(std::size_t owned_after) {
+        load_level(kFinish);
+        engine::set_log_enabled(true);
+        run_for(0.2f);
+        tap("ShowShopScreen");
+        run_for(0.25f);
+        tap("PurchaseItem");  // about half a second after the scene loaded
+        EXPECT_EQ(log_count("Shop Not Ready"), 1);
+        run_for(4.0f);
+        EXPECT_EQ(eng().prefs().get_int("Cash"), 0);
+        EXPECT_EQ(owned().size(), owned_after);
+        EXPECT_TRUE(buttons_interactable());
+        // Once the shop has started, the same purchase is refused for the cash it lacks.
+        engine::clear_log_lines();
+        tap("PurchaseItem");
+        EXPECT_EQ(log_count("Not Enough Cash"), 1);
+    }
+};
+
+TEST_F(ShopStartUpTest, NoPurchaseOnCreditWithFourSkinsOwned) {
+    save_skins({1, 1, 0, 1, 0, 1, 0, 0, 0}, 0);
+    buy_before_start_up(4);
+}
+
+TEST_F(ShopStartUpTest, NoPurchaseOnCreditOnAFreshSave) {
+    buy_before_start_up(1);
+}
+
+// How the shop reads: short of cash the price is red on a dull button; the lottery's "?"
+// hides the silhouette under it; every skin owned, the button says so instead of a price.
+TEST_F(ShopTest, PriceLooksAsItStandsAndLockedCellsShowWhatTheyHold) {
+    save_skins({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    keys::Cash.set(1499);
+    open_shop();
+    auto colour = [&](const char* name) {
+        return find_any(name)->get_component<engine::Graphic>()->color;
+    };
+    auto shown = [&](engine::GameObject& o) { return o.active_in_hierarchy(); };
+    frames(1);
+    const engine::Vec4 short_price = colour("purchaseText"), short_face = colour("PurchaseItem");
+    keys::Cash.set(1500);
+    frames(1);
+    EXPECT_NE(colour("purchaseText"), short_price) << "affordable looks different";
+    EXPECT_NE(colour("PurchaseItem"), short_face);
+    EXPECT_GT(colour("purchaseText").y, short_price.y + 0.3f) << "red while short";
+
+    for (int i = 1; i < 9; ++i) {
+        ASSERT_TRUE(shown(cover(i))) << i;
+        EXPECT_TRUE(shown(*cover(i).find_child("silhouette"))) << i;
+    }
+    EXPECT_FALSE(shown(cover(0)));
+    tap("PurchaseItem");
+    run_for(1.0f);  // the lottery hops
+    int questions = 0;
+    for (int i = 1; i < 9; ++i)
+        if (cover_sprite(i) == shop().QuestionFram) {
+            ++questions;
+            EXPECT_FALSE(shown(*cover(i).find_child("silhouette"))) << i;
+        }
+    EXPECT_EQ(questions, 1);
+    run_for(3.0f);
+
+    EXPECT_FALSE(shown(*find_any("allOwned")));
+    save_skins({1, 1, 1, 1, 1, 1, 1, 1, 1}, 0);
+    shop().ChangeSprite();
+    frames(1);
+    EXPECT_TRUE(shown(*find_any("allOwned")));
+    EXPECT_FALSE(shown(*find_any("purchaseText"))) << "no price for nothing left to buy";
+    // Every swatch sits in a light ring, so the darkest skin stands out of its dark cell.
+    for (int i = 0; i < 9; ++i) {
+        engine::GameObject* ring = cell(i).find_child("skin");
+        ASSERT_NE(ring, nullptr);
+        const engine::Vec4 c = ring->get_component<engine::Image>()->color;
+        EXPECT_GT(c.x + c.y + c.z, 2.5f) << i;
+        EXPECT_NE(ring->find_child("swatch"), nullptr) << i;
+    }
+}
+
 TEST_F(ShopTest, CellsSelectOwnedSkinsOnly) {
     save_skins({1, 0, 0, 1, 0, 0, 0, 0, 0}, 0);
     open_shop();

@@ -76,4 +76,25 @@ TEST_F(FrameOrderTest, HooksRunInTheDocumentedOrder) {
     EXPECT_EQ(events.back(), "destroy") << "end-of-frame destruction runs last";
 }
 
+// Builds, in its start, an object that overlaps a volume already there (the way a level
+// director builds the level with the character standing on its first trigger).
+class Director : public engine::Component {
+  public:
+    void start() override {
+        engine::GameObject& o = world().create("built");
+        o.add_component<Recorder>();
+        o.add_component<engine::BoxCollider>();
+    }
+};
+
+TEST_F(FrameOrderTest, WhatAStartBuildsStartsBeforeItsFirstContact) {
+    world().create("volume").add_component<engine::BoxCollider>();
+    world().create("director").add_component<Director>();
+    frames(1);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 4),
+              (std::vector<std::string>{"awake", "enable", "start", "trigger"}))
+        << "the built component starts in the same step 3, before physics reports to it";
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include "engine/prefs_store.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -101,6 +106,56 @@ class RawConnection {
 
   private:
     sqlite3* db_ = nullptr;
+};
+
+using namespace std::chrono_literals;
+
+// Long enough for any commit on a loaded machine; a test that passes never waits this long.
+constexpr auto kPatience = 20s;
+
+// A full disk, as the process sees it: no file may grow beyond `bytes` (writes past that fail
+// with EFBIG instead of raising SIGXFSZ). Applies to every thread, the writer's included.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_signal_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift() {
+        if (lifted_) return;
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, old_signal_);
+        lifted_ = true;
+    }
+
+  private:
+    rlimit old_{};
+    sighandler_t old_signal_ = SIG_DFL;
+    bool lifted_ = false;
+};
+
+// Folder permissions apply even when the tests run as root: this thread (and the threads it
+// starts meanwhile) drops the rights that override them.
+class WithoutOverrideRights {
+  public:
+    WithoutOverrideRights() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~WithoutOverrideRights() {
+        if (active_) syscall(SYS_capset, &header_, saved_);
+    }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
 };
 
 class PrefsStoreTest : public ::testing::Test {
@@ -199,14 +254,20 @@ TEST_F(PrefsStoreTest, ValuesSurviveClosingAndReopening) {
     EXPECT_TRUE(engine::reported_lines().empty());
 }
 
-TEST_F(PrefsStoreTest, SaveReturnsOnlyOnceTheWriteIsInTheFile) {
+TEST_F(PrefsStoreTest, WaitDurableSaysOnceTheSavedWritesAreInTheFile) {
     PreferencesStore store(dir_.path());
+    EXPECT_TRUE(store.wait_durable(0ms)) << "nothing written, nothing to wait for";
     RawConnection other(store.file());
     for (int i = 1; i <= 20; ++i) {
         store.set_int("counter", i);
-        ASSERT_TRUE(store.save());
+        store.set_int("unsaved", i);
+        store.save();
+        store.set_int("after the point", i);
+        ASSERT_TRUE(store.wait_durable(kPatience));
         ASSERT_EQ(other.int_value("counter"), i);
+        ASSERT_EQ(other.int_value("unsaved"), i);
     }
+    EXPECT_TRUE(engine::reported_lines().empty());
 }
 
 TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
@@ -274,7 +335,8 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
             }
 
             store.set_int("fresh", 1);
-            EXPECT_TRUE(store.save());
+            store.save();
+            EXPECT_TRUE(store.wait_durable(kPatience));
         }
         PreferencesStore reopened(dir.path());
         EXPECT_EQ(reopened.get_int("fresh"), 1);
@@ -282,62 +344,265 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
     }
 }
 
-TEST_F(PrefsStoreTest, FileOutOfReachKeepsTheStoreWorkingInMemory) {
+TEST_F(PrefsStoreTest, FolderThatCannotBeMadeKeepsTheStoreWorkingInMemory) {
+    // A folder under a plain file cannot be created.
+    write_bytes(dir_.path() / "plain_file", "x");
+    {
+        PreferencesStore store(dir_.path() / "plain_file" / "prefs");
+        EXPECT_EQ(engine::reported_lines().size(), 1u);
+        store.set_int("lives", 3);
+        store.set_string("name", "Pip");
+        store.remove("name");
+        EXPECT_EQ(store.get_int("lives"), 3);
+        EXPECT_FALSE(store.has("name"));
+        store.save();
+        EXPECT_FALSE(store.wait_durable(100ms));
+    }
+    EXPECT_EQ(engine::reported_lines().size(), 1u);
+}
+
+TEST_F(PrefsStoreTest, EveryDamagedFileKeepsACopyOfItsOwn) {
+    // Several in a row, most likely within one second.
+    std::vector<std::string> damaged;
+    for (unsigned i = 0; i < 4; ++i) {
+        damaged.push_back(random_bytes(4096, 100 + i));
+        write_bytes(dir_.path() / "prefs.sqlite3", damaged.back());
+        PreferencesStore store(dir_.path());
+        store.set_int("round", int(i));
+    }
+    std::vector<std::string> kept;
+    for (const auto& name : names_starting(dir_.path(), "prefs.sqlite3.damaged-")) {
+        if (!name.ends_with("-wal") && !name.ends_with("-shm")) {
+            kept.push_back(read_bytes(dir_.path() / name));
+        }
+    }
+    std::sort(damaged.begin(), damaged.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_TRUE(kept == damaged) << kept.size() << " copies kept of 4";
+    EXPECT_EQ(engine::reported_lines().size(), 4u);
+}
+
+TEST_F(PrefsStoreTest, PathThatIsNotAFileIsSetAsideAndReplacedByAFreshStore) {
     struct Case {
         const char* name;
-        fs::path folder;
+        std::function<void(const fs::path& file)> make;
+        fs::file_type kept_as;  // what the kept copy is, link or not
     };
-    // A folder under a plain file cannot be created; a folder where the file should be
-    // cannot be opened (and is out of reach, not damaged: it is left alone).
-    write_bytes(dir_.path() / "plain_file", "x");
-    fs::create_directories(dir_.path() / "blocked" / "prefs.sqlite3");
     const std::vector<Case> cases = {
-        {"folder under a file", dir_.path() / "plain_file" / "prefs"},
-        {"folder in the file's place", dir_.path() / "blocked"},
+        {"folder",
+         [](const fs::path& file) {
+             fs::create_directories(file);
+             write_bytes(file / "inside", "kept");
+         },
+         fs::file_type::directory},
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+        {"dangling link",
+         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone", file); },
+         fs::file_type::symlink},
+        {"link to a folder",
+         [](const fs::path& file) {
+             fs::create_directories(file.parent_path() / "elsewhere");
+             fs::create_directory_symlink(file.parent_path() / "elsewhere", file);
+         },
+         fs::file_type::symlink},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        c.make(file);
         engine::clear_log_lines();
         {
-            PreferencesStore store(c.folder);
-            EXPECT_EQ(engine::reported_lines().size(), 1u);
-            store.set_int("lives", 3);
-            store.set_string("name", "Pip");
-            store.remove("name");
-            EXPECT_EQ(store.get_int("lives"), 3);
-            EXPECT_FALSE(store.has("name"));
-            EXPECT_FALSE(store.save());
+            PreferencesStore store(dir.path());
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            EXPECT_NE(engine::reported_lines()[0].find("damaged"), std::string::npos)
+                << engine::reported_lines()[0];
+            const auto aside = names_starting(dir.path(), "prefs.sqlite3.damaged-");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(fs::symlink_status(dir.path() / aside[0]).type(), c.kept_as);
+            store.set_int("fresh", 1);
+            store.save();
+            EXPECT_TRUE(store.wait_durable(kPatience));
         }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("fresh"), 1);
         EXPECT_EQ(engine::reported_lines().size(), 1u);
+        if (c.kept_as == fs::file_type::directory) {
+            EXPECT_EQ(read_bytes(dir.path() / names_starting(dir.path(), "prefs.sqlite3.d")[0] /
+                                 "inside"),
+                      "kept");
+        }
     }
-    EXPECT_TRUE(fs::is_directory(dir_.path() / "blocked" / "prefs.sqlite3"));
-    EXPECT_TRUE(names_starting(dir_.path() / "blocked", "prefs.sqlite3.damaged").empty());
 }
 
-TEST_F(PrefsStoreTest, FailedCommitIsReportedOnceAndSaveSaysSo) {
+TEST_F(PrefsStoreTest, WalThatIsNotAFileIsSetAsideAndTheStoreKeepsItsValues) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& wal)> make;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const fs::path& wal) { fs::create_directories(wal); }},
+        {"FIFO", [](const fs::path& wal) { ASSERT_EQ(mkfifo(wal.c_str(), 0600), 0); }},
+        {"dangling link",
+         [](const fs::path& wal) { fs::create_symlink(wal.parent_path() / "gone", wal); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        { PreferencesStore(dir.path()).set_int("lives", 7); }
+        const fs::path wal = dir.path() / "prefs.sqlite3-wal";
+        ASSERT_FALSE(fs::exists(fs::symlink_status(wal))) << "closing removes the WAL";
+        c.make(wal);
+        engine::clear_log_lines();
+        {
+            PreferencesStore store(dir.path());
+            EXPECT_EQ(store.get_int("lives"), 7);
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            EXPECT_EQ(names_starting(dir.path(), "prefs.sqlite3-wal.damaged-").size(), 1u);
+            store.set_int("lives", 8);
+            store.save();
+            EXPECT_TRUE(store.wait_durable(kPatience));
+        }
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("lives"), 8);
+        EXPECT_EQ(engine::reported_lines().size(), 1u);
+    }
+}
+
+TEST_F(PrefsStoreTest, StoreThatCannotBeWrittenAtStartIsReadAndSavedOnceItCanBe) {
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(const fs::path& dir)> block;  // returns the unblock
+    };
+    const std::vector<Case> cases = {
+        {"read-only folder",
+         [](const fs::path& dir) -> std::function<void()> {
+             auto rights = std::make_shared<WithoutOverrideRights>();
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+             return [dir, rights] { fs::permissions(dir, fs::perms::owner_all); };
+         }},
+        {"full disk",
+         [](const fs::path&) -> std::function<void()> {
+             auto full = std::make_shared<FileSizeLimit>(1);
+             return [full] { full->lift(); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            PreferencesStore store(dir.path());
+            store.set_int("Level", 12);
+            store.set_int("Cash", 4500);
+        }
+        const std::string stored = read_bytes(dir.path() / "prefs.sqlite3");
+        engine::clear_log_lines();
+        {
+            auto unblock = c.block(dir.path());
+            PreferencesStore store(dir.path());
+            EXPECT_EQ(store.get_int("Level"), 12);
+            EXPECT_EQ(store.get_int("Cash"), 4500);
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            EXPECT_EQ(engine::reported_lines()[0].find("damaged"), std::string::npos)
+                << engine::reported_lines()[0];
+            store.set_int("Cash", 5000);
+            store.set_int("Stage", 3);
+            store.save();
+            EXPECT_FALSE(store.wait_durable(200ms));
+            EXPECT_TRUE(read_bytes(dir.path() / "prefs.sqlite3") == stored) << "file changed";
+
+            unblock();
+            EXPECT_TRUE(store.wait_durable(kPatience));
+            ASSERT_EQ(engine::reported_lines().size(), 2u);
+            EXPECT_NE(engine::reported_lines()[1].find("works again"), std::string::npos)
+                << engine::reported_lines()[1];
+        }
+        EXPECT_TRUE(names_starting(dir.path(), "prefs.sqlite3.damaged").empty());
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("Level"), 12);
+        EXPECT_EQ(reopened.get_int("Cash"), 5000);
+        EXPECT_EQ(reopened.get_int("Stage"), 3);
+        EXPECT_EQ(engine::reported_lines().size(), 2u);
+    }
+}
+
+TEST_F(PrefsStoreTest, FailedCommitsAreRetriedUntilEveryWriteIsSaved) {
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(const fs::path& file)> block;  // returns the unblock
+    };
+    const std::vector<Case> cases = {
+        {"file held by another program",
+         [](const fs::path& file) -> std::function<void()> {
+             auto other = std::make_shared<RawConnection>(file);
+             other->exec("BEGIN EXCLUSIVE");
+             return [other] { other->exec("ROLLBACK"); };
+         }},
+        {"full disk",
+         [](const fs::path&) -> std::function<void()> {
+             auto full = std::make_shared<FileSizeLimit>(1);
+             return [full] { full->lift(); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        engine::clear_log_lines();
+        {
+            PreferencesStore store(dir.path());
+            store.set_int("lives", 1);
+            store.save();
+            ASSERT_TRUE(store.wait_durable(kPatience));
+
+            auto unblock = c.block(store.file());
+            store.set_int("lives", 2);
+            store.set_string("name", "Pip");
+            store.save();
+            EXPECT_FALSE(store.wait_durable(300ms));
+            EXPECT_EQ(store.get_int("lives"), 2);  // memory has it meanwhile
+            // Later writes are kept too, and reported no further.
+            for (int i = 0; i < 50; ++i) store.set_int("key." + std::to_string(i), i);
+            store.set_int("lives", 3);
+            store.remove("name");
+            store.save();
+            EXPECT_FALSE(store.wait_durable(300ms));
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            EXPECT_EQ(engine::reported_lines()[0].find('\n'), std::string::npos);
+
+            unblock();
+            EXPECT_TRUE(store.wait_durable(kPatience));
+            ASSERT_EQ(engine::reported_lines().size(), 2u);
+            EXPECT_NE(engine::reported_lines()[1].find("works again"), std::string::npos)
+                << engine::reported_lines()[1];
+            store.set_int("after", 1);
+        }
+        EXPECT_EQ(engine::reported_lines().size(), 2u);
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("lives"), 3);
+        EXPECT_FALSE(reopened.has("name"));
+        EXPECT_EQ(reopened.get_int("key.49"), 49);
+        EXPECT_EQ(reopened.get_int("after"), 1);
+        EXPECT_EQ(reopened.snapshot().size(), 52u);
+    }
+}
+
+TEST_F(PrefsStoreTest, ClosingWhileSavingFailsGivesUpInsteadOfHanging) {
     {
+        std::optional<FileSizeLimit> full;
         PreferencesStore store(dir_.path());
         store.set_int("lives", 1);
-        ASSERT_TRUE(store.save());
-
-        // Another program holding the write lock makes the next commit fail.
-        RawConnection other(store.file());
-        other.exec("BEGIN EXCLUSIVE");
+        store.save();
+        ASSERT_TRUE(store.wait_durable(kPatience));
+        full.emplace(1);
         store.set_int("lives", 2);
-        EXPECT_FALSE(store.save());
-        EXPECT_EQ(engine::reported_lines().size(), 1u);
-        EXPECT_EQ(store.get_int("lives"), 2);  // memory still has it
-
-        // From now on writes stay in memory, without waiting or further reports.
-        store.set_int("lives", 3);
-        EXPECT_FALSE(store.save());
-        EXPECT_EQ(store.get_int("lives"), 3);
-        other.exec("ROLLBACK");
-    }
+        store.save();
+        EXPECT_FALSE(store.wait_durable(100ms));
+    }  // closes with the disk still full
     EXPECT_EQ(engine::reported_lines().size(), 1u);
     PreferencesStore reopened(dir_.path());
     EXPECT_EQ(reopened.get_int("lives"), 1);
-    EXPECT_EQ(engine::reported_lines().size(), 1u);
 }
 
 // What the kill test's child stores beside counter value `i` (0: nothing yet). Several pages
@@ -347,15 +612,16 @@ std::string blob_for(std::int32_t i) {
     return std::string(2000 + std::size_t(i) * 37 % 3000, char('a' + i % 26)) + std::to_string(i);
 }
 
-// The kill test's child: counts up from what is stored, saving each step and then telling
-// the parent on `ack_fd`. Runs until killed.
+// The kill test's child: counts up from what is stored, saving each step and telling the
+// parent on `ack_fd` once the store says it is in the file. Runs until killed.
 [[noreturn]] void count_until_killed(const fs::path& dir, int ack_fd) {
     try {
         PreferencesStore store(dir);
         for (std::int32_t i = store.get_int("counter") + 1;; ++i) {
             store.set_string("blob", blob_for(i));
             store.set_int("counter", i);
-            if (!store.save()) _exit(2);
+            store.save();
+            if (!store.wait_durable(kPatience)) _exit(2);
             if (write(ack_fd, &i, sizeof i) != sizeof i) _exit(3);
         }
     } catch (...) {
@@ -375,7 +641,7 @@ std::int32_t last_acknowledged(int fd, std::int32_t first) {
     return last;
 }
 
-TEST_F(PrefsStoreTest, KillingTheProcessLosesAtMostUncommittedWrites) {
+TEST_F(PrefsStoreTest, KillingTheProcessLosesNoWriteThatWasDurable) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delay_us(0, 30000);
     std::int32_t before = 0;  // the counter the store held after the previous round

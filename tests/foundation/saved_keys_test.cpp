@@ -50,4 +50,18 @@ TEST_F(SavedKeysTest, ValuesSurviveARestartUnderTheirNames) {
     EXPECT_EQ(keys::AdsSettings_Key.get(), R"({"NextInterstitialDelay":20})");
 }
 
+TEST_F(SavedKeysTest, CountsStopAtTheLimitAndCashNeverReadsNegative) {
+    keys::Cash.set(INT32_MAX - 100);
+    EXPECT_EQ(keys::Cash.add(500), INT32_MAX);
+    EXPECT_EQ(keys::Cash.get(), INT32_MAX);
+    keys::Stage.set(INT32_MIN + 1);
+    EXPECT_EQ(keys::Stage.add(-5), INT32_MIN);
+
+    eng().prefs().set_int("Cash", -6000);  // a damaged or old save
+    EXPECT_EQ(keys::Cash.get(), 0);
+    EXPECT_EQ(keys::Cash.add(500), 500);
+    EXPECT_EQ(keys::Cash.add(-900), 0) << "a charge beyond the cash leaves 0";
+    EXPECT_EQ(eng().prefs().get_int("Cash"), 0);
+}
+
 }  // namespace

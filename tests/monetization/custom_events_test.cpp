@@ -37,7 +37,7 @@ TEST(CustomEventJson, QuotesBackslashesAndControlCharactersAreEscaped) {
 
 TEST_F(KitTest, ReportCustomEventReachesAppMetricaWhenTheDispatcherDrains) {
     auto& metrica = services::AppMetrica::Instance();
-    metrica.SetOutputFile(save_dir() / "analytics.jsonl");
+    services::AnalyticsLog::Instance().SetOutputFile(save_dir() / "analytics.jsonl");
     ThreadDispatcher::Initialize();
     frames(1);
 
@@ -56,11 +56,12 @@ TEST_F(KitTest, ReportCustomEventReachesAppMetricaWhenTheDispatcherDrains) {
     EXPECT_EQ(events[1].name, "Extras");
     EXPECT_EQ(events[1].params, R"({"Ram":"4GB"})");
 
-    ASSERT_TRUE(metrica.Flush());
+    ASSERT_TRUE(services::AnalyticsLog::Instance().Flush());
     std::ifstream in(save_dir() / "analytics.jsonl");
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, R"({"event":"GameData","params":"{\"LVL_5\":\"Merge_Win\"}","seq":1})");
+    EXPECT_EQ(line, R"({"event":"GameData","params":"{\"LVL_5\":\"Merge_Win\"}","seq":1,)"
+                    R"("service":"AppMetrica"})");
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(nlohmann::json::parse(line)["params"], R"({"Ram":"4GB"})");
     EXPECT_FALSE(std::getline(in, line));

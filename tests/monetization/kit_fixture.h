@@ -7,11 +7,14 @@
 #include "engine/engine.h"
 #include "monetization/ad_network_base.h"
 #include "monetization/ads_manager.h"
+#include "monetization/ads_remote_settings.h"
 #include "monetization/analytics_manager.h"
+#include "monetization/consent_manager.h"
+#include "monetization/firebase_manager.h"
 #include "monetization/thread_dispatcher.h"
 #include "services/app_metrica.h"
 #include "services/game_analytics.h"
-#include "support/test_engine.h"
+#include "support/services_test.h"
 
 namespace kit_testing {
 
@@ -64,20 +67,27 @@ class FakeAdNetwork : public AdNetworkBase {
     }
 };
 
-// Resets the process-wide kit state the tests touch, before and after each test.
+// Resets the kit's own static state the tests touch, before and after each test (the
+// services are fresh for every test).
 inline void reset_kit_state() {
     engine::set_log_echo(false);
     engine::clear_log_lines();
     AdsManager::ForceEngineLog = false;
     AdsManager::SetInterstitialDelaySource(nullptr);
     AnalyticsManager::PlacementName.clear();
-    services::GameAnalytics::Instance().Reset();
-    services::AppMetrica::Instance().Reset();
+    AdsRemoteSettings::Forget();
+    ConsentManager::IsFetching.store(false);
+    FirebaseManager::hasInitialized.store(false);
 }
 
-class KitTest : public testing_support::EngineTest {
+class KitTest : public testing_support::ServicesTest {
   protected:
-    KitTest() { reset_kit_state(); }
+    KitTest() : KitTest(services::SandboxSettings{}) {}
+    explicit KitTest(services::SandboxSettings settings)
+        : testing_support::ServicesTest(std::move(settings)) {
+        reset_kit_state();
+        svc().consent().SetStorageDir(save_dir());
+    }
     ~KitTest() override {
         // Leftover actions must not run against the next test's engine.
         ThreadDispatcher::DrainQueue();

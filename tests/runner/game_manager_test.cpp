@@ -75,6 +75,16 @@ TEST_F(GameManagerTest, LastLevelWrapsToThirteenWhileTheLabelCountsOn) {
     EXPECT_TRUE(engine::reported_lines().empty()) << "the designed wrap is not a damaged save";
 }
 
+TEST_F(GameManagerTest, TheLargestSavedStageIsLabelledWithoutOverflowAndStaysThere) {
+    keys::Level.set(3);
+    keys::Stage.set(INT32_MAX);
+    load_runner();
+    EXPECT_EQ(level_label(), "LEVEL 2147483648");
+    gm().SkipLevel();
+    EXPECT_EQ(keys::Stage.get(), INT32_MAX) << "a count stops at the limit";
+    EXPECT_EQ(level_label(), "LEVEL 2147483648");
+}
+
 TEST_F(GameManagerTest, RebuildOperationsAndTheirProgress) {
     keys::Level.set(4);
     keys::Stage.set(4);

@@ -50,6 +50,8 @@ TEST_F(IndicatorTest, StripShowsTheCurrentBlockOfSix) {
         {5, "1 2 3 4 5 6", "PPPPPC"},
         {6, "7 8 9 10 11 12", "CNNNNN"},
         {14, "13 14 15 16 17 18", "PPCNNN"},
+        // The largest saved stage: level 2147483648, the second cell of the last block.
+        {INT32_MAX, "2147483647 2147483648 2147483649 2147483650 2147483651 2147483652", "PCNNNN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);

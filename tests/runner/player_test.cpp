@@ -219,6 +219,18 @@ TEST_F(PipeTest, BalancedBeamWalksAtFixedSpeedToTheBeamAndOut) {
     EXPECT_FLOAT_EQ(engine::angle_between(body().local_rotation(), engine::kIdentity), 0.0f);
 }
 
+TEST_F(PipeTest, LevelOpeningWithABeamStartsOnTheBeam) {
+    // The character stands on the beam's entry volume when the level is built: the contact
+    // comes in the level's first frame, after the character's start.
+    load_level(R"({"piece": "pipe", "mode": 1, "length": 12}, )" + std::string(kFinish));
+    EXPECT_TRUE(player().isPipe_1);
+    EXPECT_TRUE(UIManager::Instance().balanceBar->active_self());
+    EXPECT_EQ(engine::world().main_camera()->object().parent(), &player().object());
+    play();
+    hold();
+    ASSERT_TRUE(run_until([&] { return player().isDeath; }, 4.0f)) << "unsteered, it tips over";
+}
+
 TEST_F(PlayerTest, TubeSnapsToLanesRollsAtFixedSpeedAndLeavesUpright) {
     load_level(R"({"piece": "ground", "length": 3},
                   {"piece": "pipe", "mode": 2, "length": 20},

@@ -16,17 +16,16 @@
 #include "runner/game_manager.h"
 #include "runner/player.h"
 #include "services/app_metrica.h"
-#include "support/test_engine.h"
+#include "support/services_test.h"
 
 namespace testing_support {
 
-class RunnerLevelTest : public EngineTest {
+class RunnerLevelTest : public ServicesTest {
   protected:
     std::map<std::string, std::string, std::less<>> texts;  // resource path -> level text
     engine::Vec2 finger{270.0f, 820.0f};
 
     RunnerLevelTest() {
-        services::AppMetrica::Instance().Reset();
         eng().resources.set_loader([this](std::string_view path, std::string& error) {
             auto it = texts.find(path);
             if (it == texts.end()) {

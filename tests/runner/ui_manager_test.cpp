@@ -83,7 +83,7 @@ TEST_F(UIManagerTest, ResultPanelDiesWithTheLevelThatStartedIt) {
     EXPECT_TRUE(shown("startScreen"));
 }
 
-TEST_F(UIManagerTest, RetryOnTheWinPanelLeavesTheRewardUnpaid) {
+TEST_F(UIManagerTest, RetryWaitsForTheRewardChoiceAndLeavesTheRewardUnpaid) {
     keys::Level.set(3);
     keys::Stage.set(3);
     load_runner();
@@ -91,11 +91,20 @@ TEST_F(UIManagerTest, RetryOnTheWinPanelLeavesTheRewardUnpaid) {
     start_on_level(ui().ShowGameWinScreenPanel(0.1f));
     run_for(0.2f);
     ASSERT_TRUE(shown("winScreen"));
+    ASSERT_TRUE(shown("mainScreen"));
+    EXPECT_FALSE(shown("RestartGameAfterWin")) << "not beside the reward's choice";
+    tap("Claim2X");  // no ad network: the meter stays open, its pointer stopped
+    frames(2);
+    EXPECT_FALSE(shown("RestartGameAfterWin"));
+
+    // Once the meter is gone without a choice, the panel's own way on is there.
+    world().find("mainScreen")->set_active(false);
+    frames(1);
+    ASSERT_TRUE(shown("RestartGameAfterWin"));
     tap("RestartGameAfterWin");
     EXPECT_EQ(built_level(), "Levels/Level 4");
     EXPECT_EQ(level_label(), "LEVEL 4");
     EXPECT_TRUE(shown("startScreen"));
-    EXPECT_FALSE(shown("mainScreen"));
     EXPECT_EQ(keys::Cash.get(), 0);
 }
 

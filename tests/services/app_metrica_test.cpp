@@ -1,4 +1,5 @@
-// The AppMetrica stand-in: memory list, JSON lines on its writer thread, many reporters.
+// The AppMetrica stand-in and the analytics log: memory list, JSON lines on the writer
+// thread, many reporters.
 #include "services/app_metrica.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,13 @@ class AppMetricaTest : public ::testing::Test {
 };
 
 TEST_F(AppMetricaTest, EveryEventIsKeptAndWrittenAsOneValidJsonLine) {
-    AppMetrica metrica;
-    metrica.SetOutputFile(file());
+    services::AnalyticsLog log;
+    AppMetrica metrica(log);
+    log.SetOutputFile(file());
     metrica.ReportEvent("GameData", R"({"LVL_3":"Lose"})");
     metrica.ReportEvent("Extras", "not json at all \"\n");
     metrica.ReportEvent("Bad\xff", "\xc3");  // not UTF-8: replaced in the file only
-    ASSERT_TRUE(metrica.Flush());
+    ASSERT_TRUE(log.Flush());
 
     const auto events = metrica.Events();
     ASSERT_EQ(events.size(), 3u);
@@ -52,13 +54,15 @@ TEST_F(AppMetricaTest, EveryEventIsKeptAndWrittenAsOneValidJsonLine) {
         EXPECT_TRUE(lines[i]["params"].is_string());
     }
     EXPECT_EQ(lines[0]["event"], "GameData");
+    EXPECT_EQ(lines[0]["service"], "AppMetrica");
     EXPECT_EQ(lines[0]["params"], R"({"LVL_3":"Lose"})");
     EXPECT_EQ(lines[1]["params"], "not json at all \"\n");
 }
 
 TEST_F(AppMetricaTest, ReportersOnManyThreadsGetDistinctSeqsWrittenInOrder) {
-    AppMetrica metrica;
-    metrica.SetOutputFile(file());
+    services::AnalyticsLog log;
+    AppMetrica metrica(log);
+    log.SetOutputFile(file());
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
@@ -66,7 +70,7 @@ TEST_F(AppMetricaTest, ReportersOnManyThreadsGetDistinctSeqsWrittenInOrder) {
                 metrica.ReportEvent("GameData", "{\"t\":" + std::to_string(t) + "}");
         });
     for (auto& t : threads) t.join();
-    ASSERT_TRUE(metrica.Flush());
+    ASSERT_TRUE(log.Flush());
     const auto lines = read_lines(file());
     ASSERT_EQ(lines.size(), 2000u);
     for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["seq"], i + 1);
@@ -74,32 +78,35 @@ TEST_F(AppMetricaTest, ReportersOnManyThreadsGetDistinctSeqsWrittenInOrder) {
 
 TEST_F(AppMetricaTest, PendingLinesAreWrittenWhenTheReporterStops) {
     {
-        AppMetrica metrica;
-        metrica.SetOutputFile(file());
+        services::AnalyticsLog log;
+        AppMetrica metrica(log);
+        log.SetOutputFile(file());
         for (int i = 0; i < 100; ++i) metrica.ReportEvent("Extras", "{}");
     }
     EXPECT_EQ(read_lines(file()).size(), 100u);
 }
 
 TEST_F(AppMetricaTest, WithoutAFileEventsStayInMemoryAndAFailedWriteIsReported) {
-    AppMetrica metrica;
+    services::AnalyticsLog log;
+    AppMetrica metrica(log);
     metrica.SetKeptEvents(2);
     for (const char* name : {"a", "b", "c"}) metrica.ReportEvent(name, "{}");
-    EXPECT_TRUE(metrica.Flush());
+    EXPECT_TRUE(log.Flush());
     const auto kept = metrica.Events();
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].name, "b");
     EXPECT_EQ(kept[1].seq, 3u);
 
-    metrica.SetOutputFile(file().parent_path() / "missing" / "analytics.jsonl");
+    log.SetOutputFile(file().parent_path() / "missing" / "analytics.jsonl");
     metrica.ReportEvent("d", "{}");
-    EXPECT_FALSE(metrica.Flush());
+    EXPECT_FALSE(log.Flush());
     EXPECT_EQ(metrica.Events().back().name, "d");
-    EXPECT_TRUE(metrica.Flush()) << "the failure was reported once";
+    EXPECT_TRUE(log.Flush()) << "the failure was reported once";
 
+    log.Reset();
     metrica.Reset();
     EXPECT_TRUE(metrica.Events().empty());
-    EXPECT_TRUE(metrica.OutputFile().empty());
+    EXPECT_TRUE(log.OutputFile().empty());
     metrica.ReportEvent("e", "{}");
     EXPECT_EQ(metrica.Events()[0].seq, 1u);
 }

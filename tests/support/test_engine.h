@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,7 @@ class EngineTest : public ::testing::Test {
     void start_engine(std::uint64_t seed = 1) {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{dir_, seed});
+        if (on_engine_started_) on_engine_started_(*engine_);
     }
 
     engine::Engine& eng() { return *engine_; }
@@ -51,6 +53,9 @@ class EngineTest : public ::testing::Test {
         frames(int(std::ceil(seconds / step - 1e-4f)), step);
     }
     const std::filesystem::path& save_dir() const { return dir_; }
+
+    // Run on every engine start_engine makes (a derived fixture wires its engine up again).
+    std::function<void(engine::Engine&)> on_engine_started_;
 
   private:
     std::filesystem::path dir_;

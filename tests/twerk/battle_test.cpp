@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "content/track_palette.h"
@@ -226,10 +227,47 @@ TEST_F(BattleTest, TheEnemyNeverWearsThePlayersSkin) {
     EXPECT_GT(checked_wrap, 0) << "the last skin drawn for a player wearing it";
 }
 
-TEST_F(BattleTest, ASelectedSkinOutsideTheListWearsTheFirst) {
-    keys::CurrentBoard.set(42);
-    load_battle();
-    EXPECT_EQ(player().avatar->sprite, content::track::palette().avatars[0]);
+TEST_F(BattleTest, ASelectedSkinOutsideTheListWearsTheFirstAndTheEnemyAnother) {
+    const auto& pal = content::track::palette();
+    const int skins = int(pal.avatars.size());
+    int drew_first = 0;
+    for (std::uint64_t seed = 1; seed < 40; ++seed) {
+        start_engine(seed);
+        install();
+        keys::CurrentBoard.set(seed % 2 ? 42 : -1);
+        load_battle();
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(player().avatar->sprite, pal.avatars[0]);
+        EXPECT_NE(enemy().avatar->sprite, pal.avatars[0]) << "both fighters in skin 0";
+        drew_first += engine::Random(seed).range(0, skins) == 0;
+    }
+    EXPECT_GT(drew_first, 0) << "a seed whose draw is skin 0";
+}
+
+TEST_F(BattleTest, TheLargestSavedStageIsLabelledWithoutOverflow) {
+    keys::Stage.set(INT32_MAX);
+    TwerkController& b = load_battle();
+    EXPECT_EQ(b.levelText->text, "LEVEL 2147483648");
+}
+
+TEST_F(BattleTest, ADamagedWeightGivesAPowerWithinTheRules) {
+    const float E = content::TwerkPowers()[0];
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        {nan, 0.8f * E}, {inf, 0.8f * E},  {-inf, 0.0f},     {1e38f, 0.8f * E},
+        {-1e38f, 0.0f},  {1.5f, 0.8f * E}, {0.5f, 0.4f * E},
+    };
+    for (const auto& [fat, P] : cases) {
+        start_engine();
+        install();
+        keys::FatValue.set(fat);
+        load_battle();
+        frames(1);
+        SCOPED_TRACE(fat);
+        EXPECT_FLOAT_EQ(player().exactTotalPower, P);
+        EXPECT_EQ(player().powerText->text, std::to_string(static_cast<long long>(P)));
+    }
 }
 
 //------------------------------------------------------------------------------------------
@@ -294,8 +332,12 @@ TEST_F(BattleTest, NoWeightLosesAtTheFirstEnemyBlowAndChangesNoKey) {
     for (auto key : {keys::TLevel, keys::Level, keys::Stage, keys::Cash})
         EXPECT_FALSE(key.has()) << key.name;
 
-    // Skipping from the lose screen advances every level key once and returns to the runner.
+    // SKIP waits while the reward meter offers its choice; once the meter is gone, skipping
+    // from the lose screen advances every level key once and returns to the runner.
     touch();  // taps after the end do nothing
+    EXPECT_EQ(world().find("SkipLevel"), nullptr);
+    world().find("mainScreen")->set_active(false);
+    frames(1);
     engine::GameObject* skip = world().find("SkipLevel");
     ASSERT_NE(skip, nullptr);
     skip->get_component<engine::Button>()->click();
@@ -332,6 +374,41 @@ TEST_F(BattleTest, DecliningTheRewardAfterAWinReturnsToTheRunner) {
     EXPECT_EQ(keys::Cash.get(), 500);
     EXPECT_EQ(keys::TLevel.get(), 1) << "advanced once, by the win";
     EXPECT_EQ(keys::Level.get(), 1);
+}
+
+//------------------------------------------------------------------------------------------
+// How the battle reads: sizes of the face-off, the blows' numbers, the lens push
+//------------------------------------------------------------------------------------------
+TEST_F(BattleTest, TheFaceOffShowsThePowersAndEveryBlowItsNumberWithoutChangingTheTurn) {
+    keys::FatValue.set(0.5f);  // the player at 0.4 of the enemy's power
+    TwerkController& b = load_battle();
+    auto size = [](TwerkCharacter& f) { return f.object().find_child("Body")->local_scale().y; };
+    EXPECT_LT(size(player()), 0.85f * size(enemy())) << "the weaker body looks weaker";
+    EXPECT_TRUE(shown("faceOff"));
+    EXPECT_EQ(world().find("playerPower")->get_component<engine::Text>()->text,
+              std::to_string(int(player().exactTotalPower)));
+    EXPECT_EQ(world().find("enemyPower")->get_component<engine::Text>()->text,
+              std::to_string(int(enemy().exactTotalPower)));
+    run_for(2.0f);
+    EXPECT_FALSE(shown("faceOff")) << "gone before long";
+
+    engine::Camera& cam = *b.cam->get_component<engine::Camera>();
+    const float fov = cam.field_of_view;
+    aim(0.0f);
+    touch();
+    const float blow = b.reducedPower;
+    ASSERT_GT(blow, 0.0f);
+    ASSERT_TRUE(run_until([&] { return hits_on(enemy()) == 1; }, 2.0f));
+    frames(1);
+    engine::GameObject* number = world().find("blowNumber");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->get_component<engine::Text>()->text, "\u2212" + std::to_string(int(blow)));
+    frames(3);
+    EXPECT_LT(cam.field_of_view, fov) << "the lens pushes in";
+    run_for(0.5f);
+    EXPECT_FLOAT_EQ(cam.field_of_view, fov) << "and back";
+    // The enemy's turn comes as it always did: its blow 1.5 … 2.5 s + 1.3 s after ours.
+    EXPECT_TRUE(run_until([&] { return hits_on(player()) == 1; }, 4.0f));
 }
 
 }  // namespace

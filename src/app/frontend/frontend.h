@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ struct FrontendOptions {
     bool vsync = true;      // off for --frames runs, which draw as fast as they can
     bool show_fps = false;  // window title shows the frame rate (debug mode)
     bool audio = true;
+    // Key R: saves the session's recording and returns its name for a toast ("" = failed).
+    std::function<std::string()> save_recording;
     bool gles = false;  // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
 };
 

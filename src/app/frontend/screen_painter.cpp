@@ -122,7 +122,7 @@ bool ScreenPainter::init(std::string& error) {
 
     ImFontGlyphRangesBuilder ranges;
     ranges.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    ranges.AddText("–—‘’“”•…€×←↑→↓★♥✓✔");  // the source is UTF-8
+    ranges.AddText("–—−‘’“”•…€×←↑→↓★♥✓✔");  // the source is UTF-8
     ranges.BuildRanges(&glyph_ranges_);
     std::error_code ec;
     if (std::filesystem::exists(kFontFile, ec)) {
@@ -292,15 +292,23 @@ void ScreenPainter::paint_text(ImDrawList& dl, std::string_view text, engine::Te
     }
     const float total = size * float(lines.size());
     float y = (min.y + max.y) * 0.5f - total * 0.5f;
-    const bool shadow = luminance(color) > 0.55f;
-    const ImU32 ink = u32(color), shade = u32({0.0f, 0.0f, 0.0f, 0.35f * color.w});
+    // Every text is outlined in the opposite of its own lightness, so it reads on any
+    // background: the sky, the track, a button of its own colour.
+    const bool light = luminance(color) > 0.55f;
+    const ImU32 ink = u32(color);
+    const ImU32 edge = light ? u32({0.08f, 0.06f, 0.16f, 0.8f * color.w})
+                             : u32({1.0f, 1.0f, 1.0f, 0.8f * color.w});
+    const float o = std::max(1.0f, size * 0.045f);
+    const ImVec2 around[] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-o, -o}, {o, -o}, {-o, o}, {o, o}};
     for (const Line& l : lines) {
         const float w = line_width(*font_, size, l);
         float x = min.x;
         if (align == engine::Text::Align::Center) x = (min.x + max.x - w) * 0.5f;
         if (align == engine::Text::Align::Right) x = max.x - w;
         if (l.end > l.begin) {
-            if (shadow) dl.AddText(font_, size, {x, y + size * 0.06f}, shade, l.begin, l.end);
+            for (const ImVec2& d : around)
+                dl.AddText(font_, size, {x + d.x, y + d.y + (light ? o * 0.5f : 0.0f)}, edge,
+                           l.begin, l.end);
             dl.AddText(font_, size, {x, y}, ink, l.begin, l.end);
         }
         y += size;
@@ -330,14 +338,18 @@ void ScreenPainter::paint_toast(engine::Engine& eng, ImDrawList& dl, float px) {
     paint_text(dl, t.message, engine::Text::Align::Center, min, max, size, {1, 1, 1, alpha});
 }
 
+engine::ScreenRect offline_badge_rect(engine::Vec2 screen) {
+    const float k = screen.y / engine::kReferenceScreen.y;
+    const float w = 124.0f * k, h = 30.0f * k;
+    return {(screen.x - w) * 0.5f, 84.0f * k, w, h};
+}
+
 void ScreenPainter::paint_offline_badge(ImDrawList& dl, float px) {
     const char* label = "OFFLINE";
-    const float size = 20.0f * px, pad = 9.0f * px;
-    const ImVec2 t = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, label);
-    const float w = t.x + 2.0f * pad, h = size + pad;
-    const ImVec2 min{(float(frame_.width) - w) * 0.5f, 6.0f * px}, max{min.x + w, min.y + h};
-    dl.AddRectFilled(min, max, u32({0.9f, 0.18f, 0.2f, 0.95f}), h * 0.5f);
-    dl.AddText(font_, size, {min.x + pad, min.y + pad * 0.5f}, u32({1, 1, 1, 1}), label);
+    const engine::ScreenRect r = offline_badge_rect({float(frame_.width), float(frame_.height)});
+    const ImVec2 min{r.x, r.y}, max{r.x + r.w, r.y + r.h};
+    dl.AddRectFilled(min, max, u32({0.9f, 0.18f, 0.2f, 0.95f}), r.h * 0.5f);
+    paint_text(dl, label, engine::Text::Align::Center, min, max, 20.0f * px, {1, 1, 1, 1});
 }
 
 //------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 // other things (the fat bar's pulse) must not hide their widgets; Animator::has_bool is
 // used when the engine offers it. On top: the latest toast for 2 s (3.5 s when long) of
 // real time near the bottom, and an "OFFLINE" badge while the internet is unreachable.
+// Every text is outlined in the opposite of its lightness, so it reads on any background.
 // Uses Dear ImGui's draw lists and its OpenGL 3 renderer (imgui_renderer_gl.cpp), on desktop
 // OpenGL and OpenGL ES alike.
 #pragma once
@@ -37,6 +38,10 @@ class Engine;
 }  // namespace engine
 
 namespace app {
+
+// Where the "OFFLINE" badge lies on a screen of `screen` pixels: top centre, under the top
+// row every scene shares (settings, level label, cash), clear of the titles.
+engine::ScreenRect offline_badge_rect(engine::Vec2 screen);
 
 class ScreenPainter {
   public:

@@ -250,6 +250,11 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                 if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_t) pointer_.three_finger_key(input, true);
+                if (e.key.keysym.sym == SDLK_r && options_.save_recording) {
+                    const std::string name = options_.save_recording();
+                    engine.device.show_toast(
+                        name.empty() ? "Recording not saved" : "Recording saved: " + name, true);
+                }
                 if (e.key.keysym.sym == SDLK_n) {
                     const bool on = !engine.device.internet_reachable();
                     engine.device.set_internet_reachable(on);

@@ -26,6 +26,7 @@ struct LookWords {
 
 const LookWords kLooks[] = {
     // Shop cells, before the panels: "CellRim_Green", "CellCover_Question".
+    {SpriteLook::Silhouette, {"silhouette"}, {}},
     {SpriteLook::Mystery, {"question", "mystery"}, {}},
     {SpriteLook::Cover, {"cover"}, {}},
     {SpriteLook::Rim, {"rim", "outline"}, {}},
@@ -403,12 +404,30 @@ void rim(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, float rounding,
                std::max(0.0f, rounding - half), 0, width);
 }
 
+// A locked cell: grey, with its padlock in the lower right corner (the middle is left for
+// the silhouette of what the cell holds).
 void cover(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, float rounding) {
     dl.AddRectFilled(min, max, pen(0.42f, 0.45f, 0.52f), rounding);
     dl.AddRect(min, max, pen(0.6f, 0.63f, 0.7f), rounding, 0,
                std::max(2.0f, std::min(max.x - min.x, max.y - min.y) * 0.04f));
     const Box b = fitted(min, max);
-    lock(dl, {b.at(0.2f, 0.16f), b.len(0.6f)}, pen);
+    lock(dl, {b.at(0.6f, 0.58f), b.len(0.36f)}, pen);
+}
+
+void ellipse(ImDrawList& dl, ImVec2 c, ImVec2 radius, ImU32 colour) {
+    for (int i = 0; i < 32; ++i) {
+        const float a = 2.0f * kPi * float(i) / 32.0f;
+        dl.PathLineTo({c.x + radius.x * std::cos(a), c.y + radius.y * std::sin(a)});
+    }
+    dl.PathFillConvex(colour);
+}
+
+// The runner's body seen from the front: a wide pear with a small head.
+void silhouette(ImDrawList& dl, const Box& b, const Pen& pen) {
+    const ImU32 ink = pen(1, 1, 1);
+    ellipse(dl, b.at(0.5f, 0.66f), {b.len(0.34f), b.len(0.28f)}, ink);
+    ellipse(dl, b.at(0.5f, 0.42f), {b.len(0.2f), b.len(0.2f)}, ink);
+    dl.AddCircleFilled(b.at(0.5f, 0.19f), b.len(0.12f), ink, 24);
 }
 
 void mystery(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const Pen& pen, float rounding) {
@@ -488,7 +507,7 @@ void multiplier_dial(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const
             {c.x + radius * std::cos(a) - t.x * 0.5f, c.y + radius * std::sin(a) - t.y * 0.5f},
             pen(1, 1, 1), text);
     };
-    label("x7", 0.0f, mid - band * 1.1f);
+    label("x7", 0.0f, r + band * 0.45f);  // over the arc, where the needle never reaches
     label("x1", 66.0f, mid);
     label("x1", -66.0f, mid);
     dl.PathArcTo(c, r, -kPi, 0.0f, 48);
@@ -635,6 +654,9 @@ void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
             break;
         case SpriteLook::MultiplierDial:
             multiplier_dial(dl, font, p.min, p.max, pen);
+            break;
+        case SpriteLook::Silhouette:
+            silhouette(dl, b, pen);
             break;
     }
 }

@@ -43,6 +43,7 @@ enum class SpriteLook {
     Mystery,         // "question…", "mystery…": a highlighted cover with a "?"
     Avatar,          // "avatar…": a round face in the colour its name gives ("Avatar_Rose")
     MultiplierDial,  // "multiplier…": the battle meter's half-disc of x7 … x1 zones
+    Silhouette,      // "silhouette…": a body's shape in the image colour (a locked skin)
 };
 
 SpriteLook sprite_look(std::string_view sprite);

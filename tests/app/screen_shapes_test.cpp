@@ -12,6 +12,7 @@
 #include "app/frontend/mesh_shapes.h"
 #include "content/build_list.h"
 #include "support/layout_check.h"
+#include "support/screen_layout.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -56,15 +57,13 @@ struct Size {
 // A 9:16 phone, a tall 9:20 phone, a 3:4 tablet.
 const Size kSizes[] = {{540, 960}, {1080, 2400}, {1536, 2048}};
 
-// What must show, apart and whole, on each screen. The level label's and the shop title's
-// boxes are wider than their words and reach under the settings button and the cash panel
-// on every screen shape (the 540 x 960 design too): the label and the title are checked
-// for their place on the screen only, until the top row's layout gives them room.
-const std::vector<std::string> kStartPanel = {
-    "cashPanel", "SettingPanelOnOff", "levelStrip", "tapHint", "hand", "ShowShopScreen"};
-const std::vector<std::string> kShop = {"ShowStartScreenPanel", "cashPanel",    "previewArea",
-                                        "BoardPanels",          "PurchaseItem", "FreeCash"};
-const std::vector<std::string> kTopTexts = {"levelText", "title"};
+// What must show, apart and whole, on each screen.
+const std::vector<std::string> kStartPanel = {"SettingPanelOnOff", "levelText", "cashPanel",
+                                              "levelStrip",        "tapHint",   "startScreen/hand",
+                                              "ShowShopScreen"};
+const std::vector<std::string> kShop = {"ShopScreen/title", "ShowStartScreenPanel", "cashPanel",
+                                        "previewArea",      "BoardPanels",          "PurchaseItem",
+                                        "FreeCash"};
 const std::vector<std::string> kBattle = {"levelText", "cashPanel", "playerCard",
                                           "enemyCard", "mainMeter", "tapMsg"};
 
@@ -87,7 +86,7 @@ bool inside_view(engine::World& world, GameObject& body, Vec2 screen) {
     return true;
 }
 
-class ScreenSizesTest : public testing_support::EngineTest {
+class ScreenShapesTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
@@ -127,13 +126,17 @@ class ScreenSizesTest : public testing_support::EngineTest {
     void expect_laid_out(const std::vector<std::string>& names, Size size,
                          const std::string& screen) {
         EXPECT_EQ(eng().ui.screen_size, Vec2(float(size.width), float(size.height)));
+        const Vec2 screen_size = eng().ui.screen_size;
         for (const std::string& fault :
-             testing_support::layout_faults(world(), eng().ui.screen_size, names))
+             testing_support::missing_or_cut_off(world(), screen_size, names))
             ADD_FAILURE() << screen << " at " << size.name() << ": " << fault;
+        for (const std::string& pair :
+             testing_support::overlaps(testing_support::lay_out(world(), names, screen_size)))
+            ADD_FAILURE() << screen << " at " << size.name() << ": " << pair << " overlap";
     }
 };
 
-TEST_F(ScreenSizesTest, StartPanelShopAndBattleAtThreeSizes) {
+TEST_F(ScreenShapesTest, StartPanelShopAndBattleAtThreeSizes) {
     for (const Size size : kSizes) {
         SCOPED_TRACE(size.name());
         auto window = open(size);
@@ -143,7 +146,6 @@ TEST_F(ScreenSizesTest, StartPanelShopAndBattleAtThreeSizes) {
         eng().scenes.load_now(world(), content::kRunnerScene);
         show(*window, 5);
         expect_laid_out(kStartPanel, size, "start panel");
-        expect_laid_out({kTopTexts[0]}, size, "start panel");
         shot(*window, size, "start");
 
         // The shop: its preview camera fills the gap between the bands, edge to edge.
@@ -152,7 +154,6 @@ TEST_F(ScreenSizesTest, StartPanelShopAndBattleAtThreeSizes) {
         shop->get_component<engine::Button>()->click();
         show(*window, 20);
         expect_laid_out(kShop, size, "shop");
-        expect_laid_out({kTopTexts[1]}, size, "shop");
         const Shot s = shot(*window, size, "shop");
         GameObject* area = world().find("previewArea");
         ASSERT_NE(area, nullptr);

@@ -1,0 +1,92 @@
+// Resuming routines that wait for the next frame, against bare C++20 coroutines resumed in
+// a loop (the floor: what a resume costs without any scheduler).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <coroutine>
+#include <filesystem>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path routine_bench_dir() {
+    auto dir =
+        fs::temp_directory_path() / ("tummytrek-routine-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Seconds per resume (shown as e.g. "5n" for 5 ns).
+void per_resume(benchmark::State& state, int n) {
+    state.counters["per_resume"] =
+        benchmark::Counter(double(state.iterations()) * double(n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+struct Ticker : engine::Component {
+    long ticks = 0;
+    engine::Routine tick() {
+        while (true) {
+            ++ticks;
+            co_await engine::next_frame();
+        }
+    }
+};
+
+// The scheduler's pass alone (frame step 7) over N routines, each resumed once per frame.
+void BM_RoutineResume(benchmark::State& state) {
+    engine::Engine eng({routine_bench_dir(), 1});
+    const int n = int(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        auto& t = eng.world.create("ticker").add_component<Ticker>();
+        t.start_routine(t.tick());
+    }
+    for (auto _ : state) {
+        eng.time.advance(1.0f / 60.0f);
+        eng.routines.resume_ready(eng.time);
+    }
+    state.SetItemsProcessed(state.iterations() * n);  // items = resumes
+    per_resume(state, n);
+}
+
+// A bare coroutine that suspends forever, one resume each.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Bare bare_ticker(long& ticks) {
+    while (true) {
+        ++ticks;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_BareCoroutineResume(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<long> ticks(std::size_t(n), 0);
+    std::vector<std::coroutine_handle<Bare::promise_type>> handles;
+    for (int i = 0; i < n; ++i) handles.push_back(bare_ticker(ticks[std::size_t(i)]).handle);
+    for (auto _ : state)
+        for (auto h : handles) h.resume();
+    for (auto h : handles) h.destroy();
+    state.SetItemsProcessed(state.iterations() * n);
+    per_resume(state, n);
+}
+
+BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000);
+
+}  // namespace

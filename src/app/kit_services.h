@@ -1,0 +1,50 @@
+// kit_services.h - the app's outside services: their owner, wired to the engine.
+//
+// Made by app::run after the engine and gone before it. Holds the services owner
+// (services/services.h), the lifecycle (why the app is in the background) and the sandbox
+// presenter, and adds one frame hook that, before every frame,
+//   1. steps the services to the frame's real time, with the device's reachability,
+//   2. lets the presenter follow them (it may send the app to the background),
+//   3. puts the engine in the background state the lifecycle asks for.
+// The destructor removes the hook and shuts the services down (see services.h for the
+// order), while the engine still exists.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/lifecycle.h"
+#include "app/sandbox_presenter.h"
+#include "engine/engine.h"
+#include "services/sandbox_settings.h"
+#include "services/services.h"
+
+namespace app {
+
+// The sandbox settings from --sandbox and --sandbox-set, over the defaults; false and a
+// one-line reason on error.
+bool load_sandbox_settings(const Options& options, services::SandboxSettings& settings,
+                           std::string& error);
+
+class KitServices {
+  public:
+    KitServices(engine::Engine& engine, services::SandboxSettings settings, std::uint64_t seed,
+                bool windowed);
+    ~KitServices();
+    KitServices(const KitServices&) = delete;
+    KitServices& operator=(const KitServices&) = delete;
+
+    services::Services& services() { return services_; }
+    Lifecycle& lifecycle() { return lifecycle_; }
+    SandboxPresenter& presenter() { return presenter_; }
+
+  private:
+    engine::Engine& engine_;
+    services::Services services_;
+    Lifecycle lifecycle_;
+    SandboxPresenter presenter_;
+    std::uint64_t hook_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,66 @@
+// session_recorder.h - saves a played session so that --replay plays it again exactly.
+//
+// A recording is a folder:
+//   save/            the save directory as the session started (the store, the services' files)
+//   sandbox.json     the sandbox services' settings the session ran with
+//   session.script   a script: a header (seed, start scene, set-pref values), then for every
+//                    frame the input fed before it and the step it ran with:
+//                        frame 41 down 270 820
+//                        frame 41 step 0.0166667 0.0166667
+// Input is taken where it enters the engine (whoever fed it: window, script, bot), and the
+// internet switch is read before every frame, so a replay needs neither the bot nor the
+// window. The script is written as the session goes (flushed every second of real time), so
+// a crash leaves a recording to attach to its report.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+class SessionRecorder {
+  public:
+    // Copies the save directory, writes the sandbox settings and the script's header. Call
+    // before the engine opens the store.
+    bool start(const std::filesystem::path& dir, const Options& options,
+               const nlohmann::json& sandbox_settings, std::string& error);
+    void attach(engine::Engine& engine);  // observes the input the engine is fed
+    void before_frame(long frame);        // the internet switch, read before the frame
+    void after_frame(long frame);         // writes the frame's input and its steps
+    void flush();                         // what was written reaches the file
+    void finish();                        // flushes and detaches
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // Copies a finished or running recording (e.g. into the save directory for a bug report).
+    static bool copy(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::string& error);
+
+  private:
+    engine::Engine* engine_ = nullptr;
+    std::filesystem::path dir_;
+    std::ofstream out_;
+    std::vector<std::string> pending_;  // input fed since the last frame
+    bool online_ = true;
+    double last_flush_ = 0.0;
+};
+
+// Copies every regular file below `from` into `to` (created), keeping the layout; a
+// top-level folder named `skip` is left out.
+bool copy_folder(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& error, const std::string& skip = {});
+
+// Where a window session keeps its running recording when no --record folder was given,
+// inside the save directory (left out of the recording's own copy of that directory).
+std::filesystem::path running_recording_dir(const std::filesystem::path& save_dir);
+
+}  // namespace app

@@ -1,0 +1,109 @@
+#include "content/runner_motion.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "runner/player.h"
+
+namespace content {
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kBob = 0.1f, kWaddle = 6.0f;             // run cycle: units up, degrees aside
+constexpr float kBreath = 0.025f, kBreathRate = 0.5f;    // idle: share of the height, per second
+constexpr float kSquash = 0.2f;                          // eating: share wider and lower
+constexpr float kDazeWobble = 9.0f, kStarSpin = 300.0f;  // degrees, degrees a second
+constexpr float kDanceHop = 0.45f, kDanceSpin = 220.0f;  // units, degrees a second
+const engine::Vec3 kParkedRocket{1.7f, -0.5f, 0.4f};     // from where it was left at the landing
+}  // namespace
+
+void RunnerMotion::start() {
+    if (!animator) animator = get_component<engine::Animator>();
+    if (!player) player = object().get_component_in_parent<Player>();
+    restPosition_ = object().local_position();
+    restScale_ = object().local_scale();
+    if (animator) {
+        hitFalls_ = animator->fired_count("HitFall");
+        dances_ = animator->fired_count("Dance");
+    }
+    if (stars) stars->set_active(false);
+}
+
+void RunnerMotion::update() {
+    const float dt = engine::time().delta;
+    clock_ += dt;
+    Player* p = player.get();
+    bool walk = false, roll = false;
+    if (animator) {
+        walk = animator->get_bool("Walk");
+        roll = animator->get_bool("Roll");
+        if (const int n = animator->fired_count("HitFall"); n != hitFalls_) {
+            hitFalls_ = n;
+            dazeSeen_ = true;
+        }
+        if (const int n = animator->fired_count("Dance"); n != dances_) {
+            dances_ = n;
+            danceClock_ = 0.0f;
+            for (auto& c : confetti)
+                if (c) c->play();
+            ParkRocket();
+        }
+    }
+
+    // Dazed from the solid wall's hit until the character may move again.
+    dazed_ = dazeSeen_ && p && p->isCollided;
+    if (p && !p->isCollided) dazeSeen_ = false;
+    if (stars) {
+        if (stars->active_self() != dazed_) stars->set_active(dazed_);
+        if (dazed_) stars->set_local_rotation(engine::euler(0, clock_ * kStarSpin, 0));
+    }
+
+    // Eating and walls change the weight: a squash (not the rocket's burn, a step each 0.1 s).
+    if (p) {
+        if (lastWeight_ >= 0.0f && p->fatValue != lastWeight_ && !p->isFly) squashClock_ = 0.0f;
+        lastWeight_ = p->fatValue;
+    }
+
+    // The run cycle follows the ground covered, so a fatter, faster body steps faster.
+    const float z = p ? p->object().position().z : 0.0f;
+    if (walk) stepPhase_ += std::fabs(z - lastZ_) * kStepsPerUnit * kPi;
+    lastZ_ = z;
+
+    float lift = 0.0f, spin = 0.0f, tilt = 0.0f, height = 1.0f, width = 1.0f;
+    if (walk && !dazed_) {
+        lift = kBob * std::fabs(std::sin(stepPhase_));
+        tilt = kWaddle * std::sin(stepPhase_);
+    } else if (!roll) {
+        height += kBreath * std::sin(clock_ * 2.0f * kPi * kBreathRate);
+    }
+    if (dazed_) tilt = kDazeWobble * std::sin(clock_ * 7.0f);
+    if (danceClock_ >= 0.0f) {
+        danceClock_ += dt;
+        lift = kDanceHop * std::fabs(std::sin(danceClock_ * 1.4f * kPi));
+        spin = danceClock_ * kDanceSpin;
+        tilt = 10.0f * std::sin(danceClock_ * 2.8f * kPi);
+    }
+    if (squashClock_ >= 0.0f) {
+        const float k = 1.0f - squashClock_ / kSquashTime;
+        width += kSquash * k;
+        height -= kSquash * 0.8f * k;
+        squashClock_ = squashClock_ + dt > kSquashTime ? -1.0f : squashClock_ + dt;
+    }
+
+    object().set_local_position(restPosition_ + engine::Vec3(0, lift, 0));
+    object().set_local_scale(restScale_ * engine::Vec3(width, height, width));
+    if (!roll) object().set_local_rotation(engine::euler(0, spin, tilt));
+}
+
+// After the landing the rocket is left where it stood on the character's back, inside the
+// turned body: it is rolled aside onto the landing place instead.
+void RunnerMotion::ParkRocket() {
+    Player* p = player.get();
+    if (!p || !p->myRocket) return;
+    engine::GameObject& rocket = *p->myRocket;
+    for (const engine::GameObject* o = rocket.parent(); o; o = o->parent())
+        if (o == &p->object()) return;  // still on the character's back
+    engine::tween::move(rocket, rocket.position() + kParkedRocket, 0.5f);
+}
+
+}  // namespace content

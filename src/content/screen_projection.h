@@ -1,0 +1,22 @@
+// screen_projection.h - where a point of the 3D world shows on the screen, in layout units.
+//
+// For widgets that follow things of the track (gate labels, "+n" pops, damage numbers): the
+// point seen through a camera, as the anchored position of a widget anchored at the screen's
+// bottom left (reference units, y up; the canvas scales by the screen's height).
+#pragma once
+
+#include <optional>
+
+#include "engine/engine.h"
+
+namespace content {
+
+// The layout position of `world_point` seen by `camera` on a screen of `screen` pixels, or
+// nothing when the point lies behind the camera.
+std::optional<engine::Vec2> ProjectToLayout(const engine::Camera& camera, engine::Vec3 world_point,
+                                            engine::Vec2 screen);
+
+// The layout size of the whole screen (540 x 960 on the reference screen).
+engine::Vec2 LayoutSize(engine::Vec2 screen);
+
+}  // namespace content

@@ -1,0 +1,60 @@
+// track_labels.h - screen texts that go with the runner's track.
+//
+// Over every gate in sight its effect ("+10", "−10") in the gate's colour, growing as the
+// character comes nearer; and where food or a gate is eaten, a "+2.5" / "−5" that rises and
+// fades. Purely a picture of what the track already does: it reads the level's edibles
+// (found again whenever the level director builds a level) and never touches them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+class Edible;
+class GameManager;
+
+namespace content {
+
+// "+10", "−2.5" (a true minus sign), "+0" for nothing.
+std::string WeightText(float change);
+
+class TrackLabels : public engine::Component {
+  public:
+    engine::Ref<GameManager> gameManager;               // whose level is read
+    std::vector<engine::Ref<engine::Text>> gateLabels;  // widgets to place, anchored bottom left
+    std::vector<engine::Ref<engine::Text>> pops;
+    engine::Vec4 plusColor{1.0f, 0.55f, 0.1f, 1.0f}, minusColor{0.25f, 0.85f, 0.3f, 1.0f};
+    float labelHeight = 3.1f;  // over the gate's foot
+    float labelRange = 45.0f;  // gates further away show no label
+    float nearFont = 64.0f;    // font size at 6 units …
+    float farFont = 22.0f;     // … and at labelRange
+    float popSeconds = 0.8f;   // a pop's life
+    float popRise = 90.0f;     // layout units it rises by
+    float popFont = 44.0f;
+
+    void late_update() override;
+
+  private:
+    struct Tracked {
+        engine::Ref<Edible> edible;
+        engine::Ref<engine::Collider> volume;
+        bool gate = false;
+        bool eaten = false;
+    };
+    struct Pop {
+        engine::Ref<engine::Text> text;
+        engine::Vec2 at{0.0f};
+        float age = -1.0f;  // < 0: free
+    };
+    void Collect();
+    void PlaceGateLabels(const engine::Camera& camera, engine::Vec2 screen);
+    void StartPop(const Tracked& t, const engine::Camera& camera, engine::Vec2 screen);
+    void AdvancePops(float dt);
+
+    engine::ObjectRef level_;  // the level the list below belongs to
+    std::vector<Tracked> tracked_;
+    std::vector<Pop> live_;
+};
+
+}  // namespace content

@@ -1,0 +1,104 @@
+#include "content/unit_motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace content {
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+
+int Fired(const engine::Animator& a, const char* trigger) {
+    return a.fired_count(trigger);
+}
+
+int Attacks(const engine::Animator& a) {
+    return Fired(a, "Attack1") + Fired(a, "Attack2") + Fired(a, "Attack3");
+}
+}  // namespace
+
+void UnitMotion::start() {
+    if (!animator) animator = get_component<engine::Animator>();
+    restPosition_ = object().local_position();
+    restRotation_ = object().local_rotation();
+    beat_ = float(creation_order() % 7) * 0.37f;  // units do not breathe in step
+    if (animator) {
+        attacks_ = Attacks(*animator);
+        deaths_ = Fired(*animator, "Death");
+        wins_ = Fired(*animator, "Win");
+    }
+}
+
+void UnitMotion::update() {
+    if (!animator) return;
+    const float dt = engine::time().delta * std::max(animator->speed, 0.0f);
+    if (Attacks(*animator) != attacks_) {
+        attacks_ = Attacks(*animator);
+        attackClock_ = 0.0f;
+    }
+    if (Fired(*animator, "Death") != deaths_) {
+        deaths_ = Fired(*animator, "Death");
+        deathClock_ = 0.0f;
+    }
+    if (Fired(*animator, "Win") != wins_) {
+        wins_ = Fired(*animator, "Win");
+        winClock_ = 0.0f;
+    }
+    beat_ += dt;
+
+    // The model's rotation is set by the unit (it looks at its target); the motion adds to
+    // its position and a lean.
+    float forward = 0.0f, up = 0.0f, lean = 0.0f, squash = 1.0f;
+    if (deathClock_ >= 0.0f) {
+        const float t = std::min(deathClock_ / kDeathTime, 1.0f);
+        lean = -85.0f * t;  // falls on its back
+        up = -0.15f * t;
+        deathClock_ += dt;
+    } else if (winClock_ >= 0.0f) {
+        up = 0.5f * std::fabs(std::sin(winClock_ * 2.2f * kPi));
+        winClock_ += dt;
+    } else {
+        if (animator->get_bool("Walk")) {
+            up = 0.12f * std::fabs(std::sin(beat_ * 3.0f * kPi));
+            lean = 8.0f;
+        } else {
+            squash = 1.0f + 0.03f * std::sin(beat_ * 2.0f * kPi * 0.8f);
+        }
+        if (attackClock_ >= 0.0f) {
+            const float t = attackClock_ / kAttackTime;
+            forward = 0.6f * std::sin(std::min(t, 1.0f) * kPi);
+            lean += 20.0f * std::sin(std::min(t, 1.0f) * kPi);
+            attackClock_ = attackClock_ + dt > kAttackTime ? -1.0f : attackClock_ + dt;
+        }
+    }
+    const engine::Quat turn = object().local_rotation();
+    const engine::Vec3 along = turn * engine::kForward;
+    object().set_local_position(restPosition_ + along * forward + engine::Vec3(0, up, 0));
+    (void)lean;
+    (void)squash;
+    auto* parent = object().parent();
+    if (!parent) return;
+    // The lean tilts the model about its own sideways axis, kept apart from the facing.
+    engine::GameObject* tilt = object().child(0);
+    if (tilt) {
+        tilt->set_local_rotation(engine::euler(lean, 0.0f, 0.0f));
+        const engine::Vec3 s = tilt->local_scale();
+        tilt->set_local_scale({s.x, squash * std::fabs(s.x), s.z});
+    }
+}
+
+void UnitBar::late_update() {
+    engine::Image* image = bar.get();
+    engine::GameObject* box = fill.get();
+    if (!image || !box) return;
+    const float f = std::clamp(image->fill_amount(), 0.0f, 1.0f);
+    const engine::Vec3 s = box->local_scale();
+    box->set_local_scale({std::max(f * width, 1e-3f), s.y, s.z});
+    box->set_local_position({-(1.0f - f) * width * 0.5f, 0.0f, -0.01f});
+    if (engine::Camera* cam = world().main_camera())
+        if (engine::GameObject* holder = object().parent())
+            holder->set_rotation(cam->object().rotation());
+}
+
+}  // namespace content

@@ -1,0 +1,45 @@
+// sandbox_kit_settings.h - the settings sections of consent, remote configuration, Firebase.
+//
+// "consent":
+//   region          "notRequired" (default) or "required": whether the user's region needs
+//                   consent
+//   update          "success", "error" or "noAnswer": how the consent-information update
+//                   answers; updateDelay seconds (0.3)
+//   formLoad        "success", "error" or "noAnswer"; formLoadDelay seconds (0.2)
+//   formShow        "success" or "error"
+//   viewer          headless: "none" (a person, a script or the bot taps Consent or
+//                   DoNotConsent), "consent" or "doNotConsent" after viewerDelay seconds (1)
+// "remoteConfig":
+//   fetch           "success", "failed", "pending" or "noAnswer"; fetchDelay seconds (0.5)
+//   values          {"AdsSettings": "<any string>"}: what a successful fetch serves
+// "firebase":
+//   dependencies    "available" or "unavailable"; checkDelay seconds (0.2)
+// Offline (device reachability) fails consent updates and remote fetches.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "services/consent_service.h"
+#include "services/firebase_service.h"
+#include "services/remote_config_service.h"
+
+namespace services {
+
+class SandboxSettings;
+
+nlohmann::json ConsentDefaults();
+nlohmann::json RemoteConfigDefaults();
+nlohmann::json FirebaseDefaults();
+
+// The sections read into the services' settings; false and a one-line reason when a value
+// is not one of its words.
+bool ReadConsentSettings(const nlohmann::json& section, ConsentSandboxSettings& out,
+                         std::string& error);
+bool ReadRemoteConfigSettings(const nlohmann::json& section, RemoteConfigSandboxSettings& out,
+                              std::string& error);
+bool ReadFirebaseSettings(const nlohmann::json& section, FirebaseSandboxSettings& out,
+                          std::string& error);
+bool CheckKitSettings(const SandboxSettings& settings, std::string& error);  // all three
+
+}  // namespace services

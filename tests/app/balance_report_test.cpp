@@ -1,0 +1,71 @@
+// The balancing report, end to end: tools/balance --quick over the built binary writes a page
+// with every section and its plots, the raw results, and a one-line summary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string run_capture(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(BalanceReport, QuickSweepWritesEverySection) {
+    const auto out = std::filesystem::temp_directory_path() / "tummytrek-balance-test";
+    std::filesystem::remove_all(out);
+    const std::filesystem::path tool =
+        std::filesystem::path(TT_DATA_DIR) / ".." / "tools" / "balance";
+    // A few start levels keep the test short; the sections are the same as a full sweep's.
+    const std::string summary =
+        run_capture(tool.string() + " --quick --levels 1,4,12 --seconds 120" + " --binary " +
+                    TT_BINARY + " --out " + out.string() + " 2>/dev/null");
+    EXPECT_EQ(summary.rfind("balance: 6 runs, ", 0), 0u) << summary;
+    EXPECT_NE(summary.find("report.html"), std::string::npos) << summary;
+
+    const std::string page = read_all(out / "report.html");
+    for (const char* section : {"Endings per level", "Weight and time", "Battles", "Cash",
+                                "Reward meter", "id='findings'"})
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    std::size_t images = 0;
+    for (auto at = page.find("data:image/png;base64,"); at != std::string::npos;
+         at = page.find("data:image/png;base64,", at + 1))
+        ++images;
+    EXPECT_EQ(images, 5u);
+    EXPECT_TRUE(std::filesystem::exists(out / "plot1.png"));
+
+    // Every raw result names its level, ending and start level; battles carry the enemy's power.
+    std::ifstream results(out / "results.jsonl");
+    std::string line;
+    int rows = 0, battles = 0;
+    while (std::getline(results, line)) {
+        ++rows;
+        EXPECT_NE(line.find("\"level\""), std::string::npos) << line;
+        EXPECT_NE(line.find("\"start\""), std::string::npos) << line;
+        if (line.find("\"battle ") != std::string::npos) {
+            ++battles;
+            EXPECT_EQ(line.find("\"enemyPower\": 0.0"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(rows, 6);
+    EXPECT_GT(battles, 0);
+    std::filesystem::remove_all(out);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Recording and replay through the real program: a recorded session played back into a fresh
+// save directory gives the same store, the same analytics lines and the same scene.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/run_program.h"
+#include "support/test_engine.h"
+
+namespace {
+
+std::string file_bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+const std::string kBinary = std::string("'") + TT_BINARY + "'";
+
+TEST(ReplayEndToEnd, BotSessionReplaysToTheSameStoreAnalyticsAndScene) {
+    const auto dir = testing_support::unique_temp_dir("replay-e2e");
+    // From level 3 the bot plays a rocket finish, a battle and what follows, with a seed and a
+    // saved value the replay must take from the recording's header.
+    const auto played = testing_support::run_program(
+        kBinary + " --headless --autoplay --seconds 160 --seed 11 --set-pref Level=int:2" +
+        " --set-pref Stage=int:2 --dump-scene --dump-prefs --save-dir " + quoted(dir / "played") +
+        " --record " + quoted(dir / "rec") + " 2>/dev/null");
+    ASSERT_EQ(played.exit_code, 0) << played.out;
+    ASSERT_NE(played.out.find("battle"), std::string::npos) << "the session reaches a battle";
+
+    const auto replayed = testing_support::run_program(
+        kBinary + " --replay " + quoted(dir / "rec") + " --dump-scene --dump-prefs --save-dir " +
+        quoted(dir / "replayed") + " 2>/dev/null");
+    ASSERT_EQ(replayed.exit_code, 0) << replayed.out;
+
+    // The bot's lines come before the dumps; the replay prints only the dumps.
+    const std::string dumps = played.out.substr(played.out.find("\n{") + 1);
+    EXPECT_EQ(replayed.out, dumps);
+    const std::string analytics = file_bytes(dir / "played" / "analytics.jsonl");
+    EXPECT_FALSE(analytics.empty());
+    EXPECT_EQ(file_bytes(dir / "replayed" / "analytics.jsonl"), analytics);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReplayEndToEnd, ReplayStartsFromTheRecordedSaveAndRefusesAUsedSaveDir) {
+    const auto dir = testing_support::unique_temp_dir("replay-save");
+    // A save with progress in it: the recording keeps it as the session found it.
+    auto first = testing_support::run_program(kBinary + " --headless --scene 1 --seconds 1" +
+                                              " --set-pref Cash=int:777 --save-dir " +
+                                              quoted(dir / "save") + " 2>/dev/null");
+    ASSERT_EQ(first.exit_code, 0);
+    std::ofstream(dir / "tap.txt") << "at 0.5 tap TapToPlay\nafter 0.2 down 270 800\n";
+    auto played = testing_support::run_program(
+        kBinary + " --headless --scene 1 --seconds 4 --dump-prefs --script " +
+        quoted(dir / "tap.txt") + " --save-dir " + quoted(dir / "save") + " --record " +
+        quoted(dir / "rec") + " 2>/dev/null");
+    ASSERT_EQ(played.exit_code, 0);
+    EXPECT_NE(played.out.find("\"Cash\":777"), std::string::npos) << played.out;
+
+    auto replayed = testing_support::run_program(kBinary + " --replay " + quoted(dir / "rec") +
+                                                 " --dump-prefs --save-dir " +
+                                                 quoted(dir / "fresh") + " 2>/dev/null");
+    EXPECT_EQ(replayed.exit_code, 0);
+    EXPECT_EQ(replayed.out, played.out);
+
+    // Into the save directory it came from: refused, nothing touched.
+    auto refused = testing_support::run_program(kBinary + " --replay " + quoted(dir / "rec") +
+                                                " --save-dir " + quoted(dir / "save") + " 2>&1");
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.out.find("needs a fresh --save-dir"), std::string::npos) << refused.out;
+    std::filesystem::remove_all(dir);
+}
+
+// A window session steps with its real frame times; its recording replays headless to the
+// same store. Needs a display (CI runs the window tests under a virtual X server).
+TEST(ReplayEndToEnd, WindowSessionReplaysHeadlessToTheSameStore) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const auto dir = testing_support::unique_temp_dir("replay-window");
+    std::ofstream(dir / "run.txt") << "at 0.5 tap TapToPlay\nafter 0.2 down 270 800\n"
+                                      "after 1.5 move 200 800\nafter 1 up\nafter 0.5 quit\n";
+    auto played = testing_support::run_program(
+        "SDL_AUDIODRIVER=dummy " + kBinary + " --scene 1 --seconds 10 --dump-prefs --script " +
+        quoted(dir / "run.txt") + " --save-dir " + quoted(dir / "save") + " --record " +
+        quoted(dir / "rec") + " 2>/dev/null");
+    if (played.exit_code == 3) GTEST_SKIP() << "no window could be opened";
+    ASSERT_EQ(played.exit_code, 0);
+    const std::string script = file_bytes(dir / "rec" / "session.script");
+    EXPECT_NE(script.find(" down 270 800"), std::string::npos);
+
+    auto replayed = testing_support::run_program(kBinary + " --replay " + quoted(dir / "rec") +
+                                                 " --dump-prefs --save-dir " +
+                                                 quoted(dir / "fresh") + " 2>/dev/null");
+    EXPECT_EQ(replayed.exit_code, 0);
+    EXPECT_EQ(replayed.out, played.out);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The first launch through the real program: the policy once, the consent form where the
+// region needs it, the loading screens, the runner; both answers survive a restart; the
+// bot gets through the start; the developer gesture by script.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/test_engine.h"
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    std::vector<std::string> out;
+    std::string err;
+};
+
+class StartupEndToEnd : public ::testing::Test {
+  protected:
+    StartupEndToEnd() : dir(testing_support::unique_temp_dir("startup")) {}
+    ~StartupEndToEnd() override { std::filesystem::remove_all(dir); }
+
+    ProgramRun Run(const std::string& args, const std::string& script = "") {
+        std::string cmd = std::string("'") + TT_BINARY + "' --headless --save-dir '" +
+                          (dir / "save").string() + "' " + args;
+        if (!script.empty()) {
+            std::ofstream(dir / "s.script") << script;
+            cmd += " --script '" + (dir / "s.script").string() + "'";
+        }
+        cmd += " 2>'" + (dir / "err.txt").string() + "'";
+        ProgramRun r;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return r;
+        std::string text;
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+        const int status = ::pclose(pipe);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);) r.out.push_back(l);
+        std::ifstream e(dir / "err.txt");
+        std::stringstream es;
+        es << e.rdbuf();
+        r.err = es.str();
+        return r;
+    }
+    // The dumped scene's node `name` (depth first), or null.
+    static const nlohmann::json* Node(const nlohmann::json& n, const std::string& name) {
+        if (n.is_object() && n.value("name", "") == name) return &n;
+        for (const char* key : {"scenes", "roots", "children"})
+            if (n.is_object() && n.contains(key))
+                for (const auto& c : n[key])
+                    if (const auto* hit = Node(c, name)) return hit;
+        if (n.is_array())
+            for (const auto& c : n)
+                if (const auto* hit = Node(c, name)) return hit;
+        return nullptr;
+    }
+    static bool Active(const nlohmann::json& scene, const std::string& name) {
+        const auto* n = Node(scene, name);
+        return n && (*n)["active"].get<bool>();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(StartupEndToEnd, FirstLaunchShowsThePolicyOnlyAndAcceptingLeadsToTheRunner) {
+    auto first = Run("--seconds 3 --dump-scene --dump-prefs");
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(first.out.size(), 2u);
+    auto scene = nlohmann::json::parse(first.out[0]);
+    EXPECT_TRUE(Active(scene, "privacyPolicy"));
+    EXPECT_FALSE(Active(scene, "splash"));
+    EXPECT_FALSE(nlohmann::json::parse(first.out[1]).contains("accept"));
+
+    auto accepted = Run("--seconds 6 --dump-scene --dump-prefs",
+                        "when-shown ConsentAccepted\nafter 0.5 tap ConsentAccepted\n");
+    ASSERT_EQ(accepted.code, 0) << accepted.err;
+    scene = nlohmann::json::parse(accepted.out[0]);
+    EXPECT_NE(Node(scene, "startScreen"), nullptr) << "the runner is up";
+    EXPECT_EQ(nlohmann::json::parse(accepted.out[1])["accept"], 1);
+
+    auto second = Run("--frames 2 --dump-scene");
+    scene = nlohmann::json::parse(second.out[0]);
+    EXPECT_FALSE(Active(scene, "privacyPolicy"));
+    EXPECT_TRUE(Active(scene, "splash"));
+}
+
+TEST_F(StartupEndToEnd, WhereConsentIsRequiredTheFormIsAskedOnceAndItsAnswerKept) {
+    const std::string region = "--sandbox-set 'consent.region=\"required\"' ";
+    auto r = Run(region + "--seconds 4 --log --dump-scene",
+                 "when-shown ConsentAccepted\nafter 0.2 tap ConsentAccepted\n"
+                 "when-shown Consent tap Consent\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("UMP Response | Status : Obtained, Message : Consent showed "
+                         "successfully"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Personalized Ads : False"), std::string::npos);
+    std::ifstream stored(dir / "save" / "consent.json");
+    EXPECT_EQ(nlohmann::json::parse(stored)["consent"], true);
+
+    auto again = Run(region + "--seconds 3 --log --dump-scene");
+    EXPECT_FALSE(Active(nlohmann::json::parse(again.out[0]), "consentForm"));
+    EXPECT_NE(again.err.find("Consent has already been gathered or not required."),
+              std::string::npos);
+}
+
+TEST_F(StartupEndToEnd, TheBotAcceptsConsentsAndPlays) {
+    auto r = Run("--autoplay --seconds 40 --sandbox-set 'consent.region=\"required\"'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out[0].rfind("level 1 (stage 1): ", 0), 0u) << r.out[0];
+}
+
+TEST_F(StartupEndToEnd, ThreeFingersOnTheFirstLaunchTurnOnDebugModeAndQuit) {
+    auto r = Run("--seconds 9 --dump-prefs", "at 0.5 fingers 3\nat 2 fingers 0\nat 3 fingers 3\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto prefs = nlohmann::json::parse(r.out.back());
+    EXPECT_EQ(prefs["DevMode"], 1);
+    EXPECT_EQ(prefs["FirstTimeHack"], 1);
+    EXPECT_EQ(r.err.find("toast: Debug Mode Enabled"), std::string::npos) << "log is off";
+
+    auto later = Run("--seconds 5 --dump-prefs", "at 0.5 fingers 3\n");
+    EXPECT_EQ(nlohmann::json::parse(later.out.back())["RemoveAds"], 1) << "now in debug mode";
+}
+
+TEST_F(StartupEndToEnd, BadKitSandboxSettingsAreOneLineAndExitCodeTwo) {
+    for (const char* bad :
+         {"consent.viewer=\"maybe\"", "remoteConfig.fetch=\"later\"", "firebase.dependencies=3"}) {
+        auto r = Run(std::string("--frames 1 --sandbox-set '") + bad + "'");
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The merge board on its real scene: the opening, the saved army (also damaged), the enemy
+// army, buying and its refusals, the finger's drops and the tutorial.
+#include <gtest/gtest.h>
+
+#include "economy/pendulum_merge.h"
+#include "merge/cell_highlight.h"
+#include "merge_fixture.h"
+#include "monetization/analytics_manager.h"
+
+namespace {
+
+using testing_support::MergeTest;
+
+//------------------------------------------------------------------------------------------
+// Opening
+//------------------------------------------------------------------------------------------
+TEST_F(MergeTest, FirstVisitStartsWithOneStarterAndPlacesTheEnemiesOneByOne) {
+    keys::Stage.set(5);
+    keys::Cash.set(100);  // enough for the tutorial's purchase
+    LevelControl& board = load(false);
+    EXPECT_EQ(board.HeroUnits().size(), 1u);
+    ASSERT_NE(unit(2, 2), nullptr);
+    EXPECT_EQ(unit(2, 2)->object().name(), "Tumbo_2");
+    EXPECT_EQ(keys::StageMerge.get(), 1);
+    EXPECT_EQ(board.lvlText->text, "Level 6");
+    const auto& cam = world().main_camera()->object();
+    EXPECT_NEAR(cam.position().y, 16.5f, 1e-4f);
+    EXPECT_NEAR(cam.position().z, -14.1f, 1e-4f);
+    EXPECT_TRUE(shown("canvas"));
+    EXPECT_FALSE(shown("levelCompleteScreen"));
+    EXPECT_FALSE(shown("AutoMergingShow"));
+    EXPECT_FALSE(shown("playerBar"));
+    // Tutorial step 1: only buy button 1 and its hint.
+    EXPECT_TRUE(shown("tutObject1"));
+    EXPECT_TRUE(shown("GenerateBasicCube"));
+    EXPECT_FALSE(shown("GenerateBasicCube2"));
+    EXPECT_FALSE(shown("StartFighting"));
+    EXPECT_FALSE(shown("Restart"));
+
+    // "LevelMerge" 0 has one enemy; a longer army arrives one unit every 0.05 … 0.1 s.
+    ASSERT_TRUE(run_until([&] { return !board.placingEnemies(); }, 1.0f));
+    EXPECT_EQ(board.EnemyUnits().size(), 1u);
+    keys::LevelMerge.set(12);  // five enemies
+    board.StartMergerGame(false);
+    std::vector<int> counts;
+    for (int i = 0; i < 40; ++i) {
+        counts.push_back(int(board.EnemyUnits().size()));
+        frames(1);
+    }
+    EXPECT_EQ(counts.front(), 1) << "the first at once";
+    EXPECT_EQ(counts.back(), 5);
+    EXPECT_GE(std::count(counts.begin(), counts.end(), 2), 3) << "then a pause of 3 to 6 frames";
+    EXPECT_LE(std::count(counts.begin(), counts.end(), 2), 7);
+}
+
+TEST_F(MergeTest, BossPicturesAndBarFollowTheMergeLevel) {
+    struct Case {
+        int level;
+        const char *current, *next;
+        float fill;
+    } cases[] = {{0, "Boss_0", "Boss_1", 0.0f},
+                 {4, "Boss_2", "Boss_3", 0.0f},
+                 {3, "Boss_1", "Boss_2", 2 / 3.0f},
+                 {500, "Boss_22", "Boss_22", 1 / 3.0f}};  // past the table: the last army, clamped
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        keys::LevelMerge.set(c.level);
+        LevelControl& board = load();
+        EXPECT_EQ(board.currentEnemyImg->sprite, c.current);
+        EXPECT_EQ(board.nextEnemyImg->sprite, c.next);
+        EXPECT_NEAR(board.curNextEnemyBar->fill_amount(), c.fill, 1e-5f);
+    }
+    EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.back().Enemies.size());
+}
+
+TEST_F(MergeTest, SavedArmyComesBackCellByCellAndBadValuesLeaveTheirCellsEmpty) {
+    keys::ArmyCell(0, 0).set(3);
+    keys::ArmyCell(1, 3).set(10);
+    keys::ArmyCell(3, 1).set(57);  // no such unit
+    keys::ArmyCell(2, 2).set(-4);
+    keys::ArmyCell2(0, 1).set(1);  // lab 2's army stays where it is
+    engine::clear_log_lines();
+    load();
+    EXPECT_EQ(cells(), "16 . . .|. . . 2048|. . . .|. . . .");
+    int reports = 0;
+    for (const auto& l : engine::reported_lines())
+        reports += l.find("saved army cell 2_2_ holds -4") != std::string::npos ? 1
+                   : l.find("saved army cell") != std::string::npos             ? 10
+                                                                                : 0;
+    EXPECT_EQ(reports, 1) << "reported once, the first bad cell";
+
+    lc().StartMergerGame(true);
+    EXPECT_EQ(cells(), ". 4 . .|. . . .|. . . .|. . . .");
+    EXPECT_EQ(unit(0, 1)->object().name(), "TumboLab2_4");
+}
+
+TEST_F(MergeTest, AnArmyOfOnlyBadValuesGetsTheStarterAndLevelsOutOfRangeAreClamped) {
+    keys::ArmyCell(0, 0).set(11);
+    keys::ArmyCell(0, 1).set(-1);
+    keys::LevelMerge.set(-9);
+    load();
+    EXPECT_EQ(cells(), ". . . .|. . . .|. . 2 .|. . . .");
+    EXPECT_EQ(lc().HeroUnits().size(), 1u);
+    EXPECT_NE(unit(2, 2), nullptr);
+    EXPECT_EQ(lc().currentEnemyImg->sprite, "Boss_0");
+    EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.front().Enemies.size());
+
+    // No army records and no boss pictures: nothing is placed, nothing breaks.
+    lc().levels.clear();
+    lc().enemyImgs.clear();
+    lc().StartMergerGame(false);
+    frames(30);
+    EXPECT_TRUE(lc().EnemyUnits().empty());
+    lc().StartFighting();
+    EXPECT_FALSE(lc().isFight) << "no enemy: no fight";
+    EXPECT_TRUE(logged("the fight needs a unit on each side"));
+    frames(2);
+    EXPECT_FALSE(lc().isWin);
+}
+
+TEST_F(MergeTest, EnemyPlacementStopsWhenTheBoardIsFullAndWhenTheBoardIsBuiltAgain) {
+    LevelControl& board = load(false);
+    Levels big;
+    for (int i = 0; i < 20; ++i) big.Enemies.push_back(content::EnemyTemplates()[0]);
+    board.levels = {big};
+    board.StartMergerGame(false);
+    ASSERT_TRUE(run_until([&] { return !board.placingEnemies(); }, 5.0f));
+    EXPECT_EQ(board.EnemyUnits().size(), 16u);
+    EXPECT_TRUE(logged("the enemy board is full"));
+
+    board.StartMergerGame(false);
+    frames(3);
+    board.StartMergerGame(false);  // the first placing routine stops here
+    ASSERT_TRUE(run_until([&] { return !board.placingEnemies(); }, 5.0f));
+    EXPECT_EQ(board.EnemyUnits().size(), 16u);
+}
+
+//------------------------------------------------------------------------------------------
+// Buying
+//------------------------------------------------------------------------------------------
+TEST_F(MergeTest, BuyButtonsLooksAndPurchases) {
+    tutorial_done();
+    keys::Cash.set(150);
+    LevelControl& board = load();
+    frames(1);
+    EXPECT_EQ(board.inventoryText->text, "100");
+    EXPECT_EQ(board.level1Btn->sprite, board.level1);
+    EXPECT_EQ(board.level2Btn->sprite, board.level2Ad);
+    EXPECT_EQ(board.inventoryText2->text, "");
+
+    tap("GenerateBasicCube2");
+    EXPECT_TRUE(logged("No Inventory 2"));
+    EXPECT_EQ(AnalyticsManager::PlacementName, "NoInventory2");
+    EXPECT_EQ(keys::Cash.get(), 150);
+    grant_reward();
+    EXPECT_EQ(keys::Cash.get(), 340) << "the ad adds 190, it buys nothing";
+    EXPECT_EQ(board.HeroUnits().size(), 1u);
+
+    tap("GenerateBasicCube2");
+    EXPECT_EQ(keys::Cash.get(), 150);
+    EXPECT_EQ(keys::Inventory2.get(), 150);
+    tap("GenerateBasicCube");
+    EXPECT_EQ(keys::Cash.get(), 50);
+    EXPECT_EQ(keys::Inventory.get(), 50);
+    EXPECT_EQ(board.HeroUnits().size(), 3u);
+    int fours = 0;
+    for (Power* p : board.HeroUnits()) fours += p->power == 4;
+    EXPECT_EQ(fours, 1);
+    frames(1);
+    EXPECT_EQ(board.level1Btn->sprite, board.level1Ad);
+    EXPECT_EQ(board.inventoryText->text, "");
+
+    // The army is saved at once: what the cash bought survives a restart.
+    start_engine();
+    eng().scenes.add(kMerge, "Merge", content::BuildMergeScene);
+    load();
+    EXPECT_EQ(lc().HeroUnits().size(), 3u);
+}
+
+TEST_F(MergeTest, RefusalsLogAndTakeNothing) {
+    tutorial_done();
+    keys::Cash.set(120);
+    LevelControl& board = load();
+    fill_board();
+    AnalyticsManager::PlacementName = "";
+    engine::clear_log_lines();
+    board.GenerateBasicCube();
+    EXPECT_EQ(engine::log_lines(), std::vector<std::string>{"No Place"});
+    EXPECT_EQ(keys::Cash.get(), 120);
+    EXPECT_EQ(AnalyticsManager::PlacementName, "") << "no ad offered";
+
+    keys::Cash.set(40);
+    engine::clear_log_lines();
+    board.GenerateBasicCube();
+    EXPECT_EQ(engine::log_lines().front(), "No Inventory");
+    EXPECT_TRUE(logged("No Place"));
+    EXPECT_EQ(AnalyticsManager::PlacementName, "NoInventory");
+
+    // Lab 2: stocks, no ads; a negative stock is empty.
+    keys::Inventory3.set(-2);
+    keys::Inventory4.set(1);
+    board.StartMergerGame(true);
+    frames(1);
+    EXPECT_EQ(board.level12Btn->sprite, board.level12Ad);
+    EXPECT_EQ(board.inventoryText4->text, "x 1");
+    engine::clear_log_lines();
+    board.GenerateBasicCube12();
+    EXPECT_EQ(engine::log_lines(), std::vector<std::string>{"No Inventory 3"});
+    board.GenerateBasicCube13();
+    EXPECT_EQ(keys::Inventory4.get(), 0);
+    EXPECT_EQ(board.HeroUnits().size(), 2u);
+    EXPECT_EQ(board.HeroUnits()[0]->isLab2, true);
+    board.StartFighting();
+    board.Inventory4 = 5;
+    board.GenerateBasicCube13();
+    EXPECT_EQ(board.HeroUnits().size(), 2u) << "nothing is bought during the fight";
+}
+
+TEST_F(MergeTest, TutorialPurchaseGoesToItsCellOnlyWhileThatCellIsFree) {
+    keys::Cash.set(10000);
+    LevelControl& board = load();
+    // Buy until one is placed by a draw of 1: it stands in (0, 2) and ends step 1.
+    for (int i = 0; i < 10 && keys::Tut1.get() != 1; ++i) board.GenerateBasicCube();
+    ASSERT_EQ(keys::Tut1.get(), 1);
+    EXPECT_NE(unit(0, 2), nullptr);
+
+    // Taken: the next tutorial draw keeps its own cell, and no two units share a cell.
+    keys::Tut1.set(0);
+    for (int i = 0; i < 8 && board.isPlaceAvailable(); ++i) board.GenerateBasicCube();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_LE(board.HeroCell(r, c)->child_count(), 1u) << r << "," << c;
+}
+
+//------------------------------------------------------------------------------------------
+// The finger
+//------------------------------------------------------------------------------------------
+TEST_F(MergeTest, DropsMergeMoveOrSendBack) {
+    tutorial_done();
+    LevelControl& board = load();
+    clear_board();
+    put(0, 0, 0);
+    put(0, 1, 0);
+    put(1, 0, 1);
+    put(3, 0, 10);
+    put(3, 1, 10);
+
+    drag_cells(0, 0, 0, 1);  // merge: the new unit stands in the target cell
+    EXPECT_EQ(cells(), ". 4 . .|4 . . .|. . . .|2048 2048 . .");
+    EXPECT_EQ(keys::ArmyCell(0, 1).get(), 1) << "saved at once";
+    EXPECT_EQ(keys::ArmyCell(0, 0).get(), 100);
+
+    drag_cells(1, 0, 0, 1);  // 4 on 4: an 8
+    EXPECT_EQ(cells(), ". 8 . .|. . . .|. . . .|2048 2048 . .");
+
+    drag_cells(3, 0, 3, 1);  // two 2048 never merge
+    EXPECT_EQ(cells(), ". 8 . .|. . . .|. . . .|2048 2048 . .");
+    EXPECT_NEAR(unit(3, 0)->object().position().z, board.HeroCell(3, 0)->position().z, 1e-4f);
+
+    drag_cells(0, 1, 2, 3);  // into an empty cell
+    EXPECT_EQ(cells(), ". . . .|. . . .|. . . 8|2048 2048 . .");
+    EXPECT_EQ(keys::ArmyCell(2, 3).get(), 2);
+
+    const engine::Vec3 before = unit(2, 3)->object().position();
+    drag(cell_point(2, 3), {270, 60});  // off the board: back where it was
+    EXPECT_EQ(cells(), ". . . .|. . . .|. . . 8|2048 2048 . .");
+    EXPECT_NEAR(glm::length(unit(2, 3)->object().position() - before), 0.0f, 1e-4f);
+
+    drag_cells(1, 1, 2, 3);  // a touch from an empty cell moves nothing
+    EXPECT_EQ(cells(), ". . . .|. . . .|. . . 8|2048 2048 . .");
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FALSE(board.HeroCell(r, c)->get_component<CellHighlight>()->shown());
+}
+
+TEST_F(MergeTest, TheHighlightFollowsTheFingerAndAButtonPressPicksNothing) {
+    tutorial_done();
+    LevelControl& board = load();
+    auto lit = [&](int r, int c) {
+        return board.HeroCell(r, c)->get_component<CellHighlight>()->shown();
+    };
+    eng().input.feed_down(cell_point(2, 2));
+    frames(1);
+    EXPECT_TRUE(lit(2, 2));
+    EXPECT_EQ(board.objectMain.get(), &unit(2, 2)->object());
+    eng().input.feed_move(cell_point(1, 1));
+    frames(1);
+    EXPECT_FALSE(lit(2, 2));
+    EXPECT_TRUE(lit(1, 1));
+    board.StartMergerGame(false);  // clears the pick and every highlight
+    EXPECT_FALSE(lit(1, 1));
+    EXPECT_FALSE(board.objectMain);
+    eng().input.feed_up();
+    frames(1);
+
+    // A button over a unit: pressing it picks no unit behind it.
+    clear_board();
+    engine::GameObject* fight = world().find("StartFighting");
+    auto* fightRect = fight->get_component<engine::RectTransform>();
+    const engine::Vec2 over = cell_point(3, 1);
+    fightRect->anchored_position = {over.x - 270.0f, 960.0f - over.y};
+    const engine::Vec2 at =
+        fight->get_component<engine::RectTransform>()->screen_rect(eng().ui.screen_size).center();
+    const auto ray = engine::screen_point_to_ray(*world().main_camera(), at, eng().ui.screen_size);
+    const auto hit =
+        eng().physics.raycast(world(), ray, engine::layer_mask(LevelControl::kGridLayer));
+    ASSERT_TRUE(hit) << "the button lies over a cell";
+    world().instantiate(*content::HeroTemplates(false)[0], &hit->collider->object());
+    eng().input.feed_down(at);
+    frames(1);
+    EXPECT_FALSE(board.objectMain) << "the press is the button's";
+    eng().input.feed_up();
+    frames(1);
+    EXPECT_TRUE(board.isFight) << "the Fight button itself does its job";
+}
+
+//------------------------------------------------------------------------------------------
+// The tutorial
+//------------------------------------------------------------------------------------------
+TEST_F(MergeTest, TutorialBuyMergeFight) {
+    keys::Cash.set(300);
+    LevelControl& board = load();
+    // Step 1: no dragging yet.
+    drag_cells(2, 2, 1, 1);
+    EXPECT_NE(unit(2, 2), nullptr);
+    for (int i = 0; i < 3 && keys::Tut1.get() != 1; ++i) tap("GenerateBasicCube");
+    ASSERT_EQ(keys::Tut1.get(), 1);
+    frames(1);
+    EXPECT_FALSE(shown("tutObject1"));
+    EXPECT_TRUE(shown("tutObject2"));
+    EXPECT_FALSE(shown("GenerateBasicCube"));
+
+    // Step 2: the unit bought into (0, 2) may not be the one dragged; the starter may.
+    ASSERT_NE(unit(0, 2), nullptr);
+    drag_cells(0, 2, 2, 2);
+    EXPECT_NE(unit(0, 2), nullptr);
+    EXPECT_EQ(unit(2, 2)->power, 2) << "sent back";
+    drag_cells(2, 2, 1, 3);
+    EXPECT_NE(unit(2, 2), nullptr) << "no moves before the first merge";
+    drag_cells(2, 2, 0, 2);
+    ASSERT_NE(unit(0, 2), nullptr);
+    EXPECT_EQ(unit(0, 2)->power, 4);
+    EXPECT_EQ(keys::Tut2.get(), 1);
+    frames(1);
+    EXPECT_TRUE(shown("tutObject3"));
+    EXPECT_TRUE(shown("StartFighting"));
+    EXPECT_TRUE(shown("MainPanel")) << "the first power-4 hero is a new character";
+    close_popup();
+
+    // Step 3: dragging refused until the fight.
+    drag_cells(0, 2, 1, 1);
+    EXPECT_NE(unit(0, 2), nullptr);
+    tap("StartFighting");
+    EXPECT_TRUE(board.isFight);
+    EXPECT_EQ(keys::Tut3.get(), 1);
+    frames(1);
+    EXPECT_FALSE(shown("tutObject3"));
+}
+
+TEST_F(MergeTest, TutorialOffersTheFightWhenItsNextStepCannotSucceed) {
+    LevelControl& board = load();  // no cash at all
+    frames(1);
+    EXPECT_TRUE(board.tutorialFightOffered());
+    EXPECT_TRUE(shown("StartFighting"));
+    tap("StartFighting");
+    EXPECT_TRUE(board.isFight);
+    EXPECT_EQ(keys::Tut3.get(), 1);
+    frames(1);
+    EXPECT_FALSE(shown("tutObject1"));
+
+    // Step 2 with nothing to merge: the way on is the fight again.
+    start_engine();
+    eng().scenes.add(kMerge, "Merge", content::BuildMergeScene);
+    keys::Tut1.set(1);
+    keys::Tut2.set(0);
+    keys::Tut3.set(0);
+    keys::ArmyCell(0, 0).set(0);
+    keys::ArmyCell(0, 1).set(1);
+    load();
+    frames(1);
+    EXPECT_TRUE(shown("tutObject2"));
+    EXPECT_TRUE(lc().tutorialFightOffered());
+    EXPECT_TRUE(shown("StartFighting"));
+}
+
+}  // namespace
