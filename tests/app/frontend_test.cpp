@@ -494,6 +494,23 @@ TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
     EXPECT_TRUE(input.pointer_released());
 }
 
+TEST_F(FrontendTest, ThreeRealFingersHeldOnTheFirstLaunchTurnOnDebugMode) {
+    // The developer gesture of the kit: three fingers for more than 3 s on the start screen.
+    content::RegisterBuildList(eng(), TT_DATA_DIR);
+    eng().scenes.load_now(world(), content::kBootScene);
+    for (int i = 0; i < 3; ++i) {  // the new window's own events first
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    ASSERT_TRUE(window_->pump(eng()));
+    eng().frame(kStep);
+    for (SDL_FingerID f = 1; f <= 3; ++f) push_finger(SDL_FINGERDOWN, f, 150.0f * float(f), 700);
+    for (int i = 0; i < 60 * 4 && window_->pump(eng()); ++i) eng().frame(kStep);
+    EXPECT_EQ(eng().prefs().get_int("DevMode"), 1);
+    EXPECT_TRUE(eng().device.quit_requested()) << "debug mode starts with the next launch";
+}
+
 TEST_F(FrontendTest, ResizedWindowIsTheNewScreenWithinPortraitShapes) {
     camera({0, 1, -4});
     GameObject& label = widget(canvas(), {0, 380}, {500, 90});
