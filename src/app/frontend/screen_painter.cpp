@@ -339,7 +339,7 @@ void ScreenPainter::paint_toast(engine::Engine& eng, ImDrawList& dl, float px) {
 }
 
 engine::ScreenRect offline_badge_rect(engine::Vec2 screen) {
-    const float k = screen.y / engine::kReferenceScreen.y;
+    const float k = engine::layout_scale(screen);
     const float w = 124.0f * k, h = 30.0f * k;
     return {(screen.x - w) * 0.5f, 84.0f * k, w, h};
 }
