@@ -60,7 +60,7 @@ class ScreenShake {
         until_ = std::max(until_, now + length);
         length_ = std::max(length_, length);
     }
-    engine::Vec2 offset(double now) const {  // reference pixels
+    engine::Vec2 offset(double now) const {  // layout units
         if (now >= until_) return engine::Vec2(0.0f);
         const float left = float((until_ - now) / length_);
         const float t = float(now) * 60.0f;
