@@ -111,6 +111,12 @@ class FrontendTest : public testing_support::EngineTest {
         }
         if (!window_) GTEST_SKIP() << why;
     }
+    // Whatever a test drew, on either context: no call the context refused.
+    void TearDown() override {
+        if (window_) {
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << window_->graphics_api();
+        }
+    }
 
     void show(int frames) {
         for (int i = 0; i < frames; ++i) {
