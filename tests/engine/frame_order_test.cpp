@@ -10,7 +10,7 @@ using testing_support::EngineTest;
 
 std::vector<std::string>* g_events = nullptr;
 void note(std::string what) {
-    g_events->push_back(std::move(what));
+    if (g_events) g_events->push_back(std::move(what));  // none while the fixture goes
 }
 
 class Recorder : public engine::Component {
@@ -41,6 +41,7 @@ class Recorder : public engine::Component {
 class FrameOrderTest : public EngineTest {
   protected:
     FrameOrderTest() { g_events = &events; }
+    ~FrameOrderTest() override { g_events = nullptr; }  // the engine goes after `events`
     std::vector<std::string> events;
 };
 
