@@ -639,6 +639,9 @@ TEST_F(ContextsTest, DesktopAndEsDrawTheSameFrames) {
     shop->get_component<engine::Button>()->click();
     frames(30);
     expect_same_on_both("shop");  // a second camera into its viewport, cells, the lottery
+    eng().scenes.load_now(world(), content::kTwerkScene);
+    frames(20);
+    expect_same_on_both("battle");  // fat bodies, the dial and its turned needle, the cards
 }
 
 //------------------------------------------------------------------------------------------
