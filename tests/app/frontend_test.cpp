@@ -447,6 +447,11 @@ TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
     emulated.button.y = 600;
     SDL_PushEvent(&emulated);
     push_finger(SDL_FINGERDOWN, 7, 270, 600);
+    SDL_Event from_mouse{};  // a finger SDL made from the mouse: the mouse already counts
+    from_mouse.type = SDL_FINGERDOWN;
+    from_mouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    from_mouse.tfinger.fingerId = 0;
+    SDL_PushEvent(&from_mouse);
     frame();
     EXPECT_TRUE(input.pointer_pressed());
     EXPECT_NEAR(input.pointer_position().x, 270, 0.01);

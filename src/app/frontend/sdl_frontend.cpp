@@ -280,14 +280,18 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                     break;
                 pointer_.mouse_up(input, to_screen(float(e.button.x), float(e.button.y)));
                 break;
-            // Fingers: positions come as fractions of the window.
+            // Fingers: positions come as fractions of the window. (Fingers SDL would make
+            // from the mouse are off too, and would say so by their device.)
             case SDL_FINGERDOWN:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 pointer_.finger_down(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             case SDL_FINGERMOTION:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 pointer_.finger_move(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             case SDL_FINGERUP:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 pointer_.finger_up(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             default:
