@@ -73,11 +73,12 @@ GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) 
     for (const engine::Vec4& colour : confettiColours) {
         GameObject& c = world.create("confetti", &root);
         c.set_local_position({0, 2.6f, 0});
-        c.set_local_scale(Vec3(1.8f));
+        c.set_local_scale(Vec3(2.4f));
         auto& burst = c.add_component<engine::ParticleSystem>();
         burst.play_on_awake = false;
+        burst.loop = true;  // it rains for as long as the dance lasts
         burst.color = colour;
-        burst.lifetime = 2.2f;
+        burst.lifetime = 1.6f;
         motion.confetti.emplace_back(burst);
     }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBob = 0.1f, kWaddle = 6.0f;             // run cycle: units up, degrees aside
 constexpr float kBreath = 0.025f, kBreathRate = 0.5f;    // idle: share of the height, per second
+constexpr float kIdleSway = 3.0f;                        // idle: degrees aside
 constexpr float kSquash = 0.2f;                          // eating: share wider and lower
 constexpr float kDazeWobble = 9.0f, kStarSpin = 300.0f;  // degrees, degrees a second
 constexpr float kDanceHop = 0.45f, kDanceSpin = 220.0f;  // units, degrees a second
@@ -73,8 +74,9 @@ void RunnerMotion::update() {
     if (walk && !dazed_) {
         lift = kBob * std::fabs(std::sin(stepPhase_));
         tilt = kWaddle * std::sin(stepPhase_);
-    } else if (!roll) {
+    } else if (!roll) {  // standing: breathing, and a slow sway from foot to foot
         height += kBreath * std::sin(clock_ * 2.0f * kPi * kBreathRate);
+        tilt = kIdleSway * std::sin(clock_ * 2.0f * kPi * kBreathRate * 0.5f);
     }
     if (dazed_) tilt = kDazeWobble * std::sin(clock_ * 7.0f);
     if (danceClock_ >= 0.0f) {

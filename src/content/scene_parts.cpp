@@ -40,7 +40,7 @@ constexpr int flyingCoins = 8;
 }  // namespace hud
 
 namespace result {  // win and lose panels (the reward meter lies over their middle)
-constexpr Vec2 titleAt{0, 300}, titleSize{500, 90};
+constexpr Vec2 titleAt{0, 300}, titleSize{500, 130};  // two lines of it
 constexpr float titleFont = 58;
 constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
 constexpr float buttonFont = 30;
@@ -76,7 +76,10 @@ class RewardFirst : public engine::Component {
   public:
     engine::ObjectRef button;
     void update() override {
-        if (!meter_) meter_ = engine::world().find_component<SpeedMeter>();
+        if (!searched_) {  // the scene's reward meter, looked up once
+            meter_ = engine::world().find_component<SpeedMeter>();
+            searched_ = true;
+        }
         const SpeedMeter* m = meter_.get();
         const bool offered = m && m->mainScreen && m->mainScreen->active_in_hierarchy();
         if (button && button->active_self() == offered) button->set_active(!offered);
@@ -84,6 +87,7 @@ class RewardFirst : public engine::Component {
 
   private:
     engine::Ref<SpeedMeter> meter_;
+    bool searched_ = false;
 };
 
 }  // namespace

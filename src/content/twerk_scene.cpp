@@ -263,8 +263,9 @@ void BuildTwerkScene(World& world) {
     // The controller is created last (below) so that its set-up finds both fighters set.
     GameObject& inGame = make_panel(world, canvas, "inGameScreen");
     build_meter(world, inGame);
-    TwerkCharacter& player = build_fighter(world, canvas, "player", true);
-    TwerkCharacter& enemy = build_fighter(world, canvas, "enemy", false);
+    // The cards belong to the fight: the result panels' titles take their place.
+    TwerkCharacter& player = build_fighter(world, inGame, "player", true);
+    TwerkCharacter& enemy = build_fighter(world, inGame, "enemy", false);
     build_face_off(world, canvas, player, enemy, *cam.get_component<engine::Camera>());
 
     auto& battle = world.create("TwerkController").add_component<TwerkController>();

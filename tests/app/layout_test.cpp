@@ -11,6 +11,8 @@
 #include "runner/ui_manager.h"
 #include "support/screen_layout.h"
 #include "support/test_engine.h"
+#include "twerk/twerk_character.h"
+#include "twerk/twerk_controller.h"
 
 namespace {
 
@@ -124,8 +126,18 @@ TEST_P(ScreenLayoutTest, BattleTurnAndItsWin) {
     const std::vector<std::string> names{"levelText", "cashPanel",      "playerCard", "enemyCard",
                                          "mainMeter", "meterPowerText", "tapMsg",     "faceOff"};
     expect_readable("battle", names);
+
+    // Won at the first blow: the result panel with the reward meter, and nothing under it.
+    world().find_component<TwerkController>()->enemy->totalPower = 1.0f;
+    play("at 0.1 tap 270 500\n", 6.0f);
+    ASSERT_NE(testing_support::find_shown(world(), "winScreen"), nullptr);
+    EXPECT_EQ(testing_support::find_shown(world(), "NextLevel"), nullptr)
+        << "the reward's choice first";
+    expect_readable("battle won", {"levelText", "cashPanel", "playerCard", "enemyCard",
+                                   "winScreen/title", "mainScreen", "Claim2X", "noThanksButton"});
 }
 
+// The 9:16 design, a tall 9:20 phone, a 3:4 tablet.
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, ScreenLayoutTest,
                          ::testing::Values(engine::Vec2{540, 960}, engine::Vec2{1080, 2400},
                                            engine::Vec2{1536, 2048}),

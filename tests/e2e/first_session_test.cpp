@@ -8,6 +8,8 @@
 
 #include "app/script.h"
 #include "content/build_list.h"
+#include "content/track_labels.h"
+#include "content/track_palette.h"
 #include "foundation/saved_keys.h"
 #include "runner/game_manager.h"
 #include "runner/player.h"
@@ -80,6 +82,11 @@ TEST_F(FirstSession, HintsNumbersAndTheStunOfAWallAreShownForAsLongAsTheyHold) {
     ASSERT_TRUE(run_until([&] { return shown("dragHint"); }, 2.0f));
     EXPECT_FALSE(shown("balanceHint"));
     EXPECT_EQ(texts_of("gateLabel"), std::vector<std::string>{"+10"});
+    const engine::Vec4 gate = content::track::palette().gatePlus->color;
+    const engine::Vec4 label = all_shown("gateLabel")[0]->get_component<engine::Text>()->color;
+    EXPECT_NEAR(label.x, gate.x, 0.05f) << "in the gate's own colour";
+    EXPECT_NEAR(label.y, gate.y, 0.05f);
+    EXPECT_NEAR(label.z, gate.z, 0.05f);
 
     ASSERT_TRUE(run_until([&] { return player()->fatValue > 0.0f; }, 5.0f));
     step();
@@ -108,6 +115,13 @@ TEST_F(FirstSession, HintsNumbersAndTheStunOfAWallAreShownForAsLongAsTheyHold) {
     play("after 0.1 move 300 820\nafter 0.1 move 320 820\n");
     run_until([] { return false; }, 0.3f);
     EXPECT_FALSE(shown("dragHint"));
+}
+
+TEST(WeightTexts, SignAndWholeNumbersAsThePlayerReadsThem) {
+    const std::pair<float, const char*> cases[] = {
+        {2.5f, "+2.5"},       {10.0f, "+10"}, {-10.0f, "\u221210"}, {-5.0f, "\u22125"},
+        {-2.5f, "\u22122.5"}, {0.0f, "+0"},   {15.0f, "+15"},       {9.96f, "+10"}};
+    for (const auto& [change, text] : cases) EXPECT_EQ(content::WeightText(change), text) << change;
 }
 
 TEST_F(FirstSession, TheFirstBeamSaysDragToBalanceInsteadOfTheDragHint) {

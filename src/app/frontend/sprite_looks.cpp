@@ -502,10 +502,12 @@ void multiplier_dial(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, const
     auto label = [&](const char* text, float tilt_deg, float radius) {
         const float size = band * 0.55f, a = screen_angle(tilt_deg);
         const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, text);
-        dl.AddText(
-            font, size,
-            {c.x + radius * std::cos(a) - t.x * 0.5f, c.y + radius * std::sin(a) - t.y * 0.5f},
-            pen(1, 1, 1), text);
+        const ImVec2 at{c.x + radius * std::cos(a) - t.x * 0.5f,
+                        c.y + radius * std::sin(a) - t.y * 0.5f};
+        const float o = std::max(1.0f, size * 0.06f);  // outlined: it reads on any stage
+        for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
+            dl.AddText(font, size, {at.x + d.x, at.y + d.y}, pen(0.08f, 0.06f, 0.16f, 0.8f), text);
+        dl.AddText(font, size, at, pen(1, 1, 1), text);
     };
     label("x7", 0.0f, r + band * 0.45f);  // over the arc, where the needle never reaches
     label("x1", 66.0f, mid);
