@@ -1,9 +1,12 @@
 // The desktop front end: frames drawn per second at 540 x 960 (under Xvfb that is Mesa's
-// software GL). A scene of about 300 meshes with a canvas of screens on top, and the real
-// runner scene. Skipped when no window opens.
+// software GL), and the slowest frame. A scene of about 300 meshes with a canvas of screens
+// on top, and the real runner scene, on desktop OpenGL (argument 0) and OpenGL ES (1).
+// Skipped when no window opens.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,7 +33,7 @@ std::filesystem::path bench_dir() {
     return dir;
 }
 
-std::unique_ptr<app::Frontend> open_window(std::string& why) {
+std::unique_ptr<app::Frontend> open_window(std::string& why, bool gles) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         why = "no display";
@@ -39,6 +42,7 @@ std::unique_ptr<app::Frontend> open_window(std::string& why) {
     app::FrontendOptions options;
     options.vsync = false;
     options.audio = false;
+    options.gles = gles;
     return app::Frontend::open(options, why);
 }
 
@@ -101,20 +105,25 @@ void build_busy_scene(engine::World& world) {
 }
 
 void run_frames(benchmark::State& state, engine::Engine& eng, app::Frontend& window) {
+    double worst = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         window.pump(eng);
         eng.frame(1.0f / 60.0f);
         window.draw(eng);
+        worst = std::max(
+            worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["worst_ms"] = worst * 1000.0;
 }
 
 // Opens the window, lets `build` lay out the scene, then draws frames.
 template <class Build>
 void draw_scene(benchmark::State& state, Build build) {
     std::string why;
-    auto window = open_window(why);
+    auto window = open_window(why, state.range(0) != 0);
     if (!window) {
         state.SkipWithError("no display");
         return;
@@ -127,7 +136,7 @@ void draw_scene(benchmark::State& state, Build build) {
 void BM_DrawBusyScene(benchmark::State& state) {
     draw_scene(state, [](engine::Engine& eng) { build_busy_scene(eng.world); });
 }
-BENCHMARK(BM_DrawBusyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawBusyScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawRunnerScene(benchmark::State& state) {
     draw_scene(state, [](engine::Engine& eng) {
@@ -135,6 +144,6 @@ void BM_DrawRunnerScene(benchmark::State& state) {
         eng.scenes.load_now(eng.world, content::kRunnerScene);
     });
 }
-BENCHMARK(BM_DrawRunnerScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawRunnerScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -103,6 +103,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     o.save_dir = default_save_dir();
+    bool window_set = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -187,6 +188,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.sandbox_sets.push_back(v);
         } else if (a == "--window") {
             if (!value(v)) break;
+            window_set = true;
             const auto x = v.find('x');
             const bool ok =
                 x != std::string::npos && parse_number(v.substr(0, x), o.window_width) &&
@@ -213,6 +215,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         r.error = "--summary-json writes the bot's results; it needs --autoplay";
     if (r.error.empty() && o.headless && o.gles)
         r.error = "--gles needs the window; it cannot be used with --headless";
+    if (r.error.empty() && o.headless && window_set)
+        r.error = "--window needs the window; it cannot be used with --headless";
     return r;
 }
 

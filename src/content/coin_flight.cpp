@@ -18,7 +18,7 @@ void CoinFlight::start() {
 engine::Vec2 CoinFlight::CounterAt() const {
     const engine::Vec2 screen = engine::ui().screen_size;
     const engine::ScreenRect r = counter->screen_rect(screen);
-    const float k = engine::kReferenceScreen.y / std::max(screen.y, 1.0f);
+    const float k = 1.0f / engine::layout_scale(screen);
     return {r.center().x * k, (screen.y - r.center().y) * k};
 }
 

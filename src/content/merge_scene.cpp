@@ -297,8 +297,8 @@ void BuildResultScreen(World& world, GameObject& canvas, LevelControl& lc) {
     engine::Ref<LevelControl> self = lc;
     GameObject& screen = make_panel(world, canvas, "levelCompleteScreen");
     lc.levelCompleteScreen = screen;
-    lc.BG = make_image(world, screen, "BG", kCentre, {0, 0}, engine::kReferenceScreen, "",
-                       {0.12f, 0.12f, 0.25f, 0.85f}, true);
+    lc.BG = fill_parent(make_image(world, screen, "BG", kCentre, {0, 0}, engine::kReferenceScreen,
+                                   "", {0.12f, 0.12f, 0.25f, 0.85f}, true));
     lc.winBG = "ResultBG_Win";
     lc.loseBG = "ResultBG_Lose";
     lc.logo = make_image(world, screen, "logo", kCentre, {0, 330}, {420, 110}, "RoundedPanel",
@@ -345,8 +345,8 @@ MutantUnlockedPopUpUI& BuildPopup(World& world, GameObject& canvas) {
     engine::Ref<MutantUnlockedPopUpUI> self = popup;
     GameObject& panel = make_panel(world, o, "MainPanel");
     popup.MainPanel = panel;
-    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
-               palette::kShadow, true);
+    fill_parent(make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
+                           palette::kShadow, true));
     auto& card = make_image(world, panel, "card", kCentre, {0, 0}, {420, 540}, "RoundedPanel",
                             palette::kPanel, true);
     GameObject& c = card.object();
@@ -397,8 +397,8 @@ PrefabPtr CardTemplate() {
 
 void BuildBook(World& world, GameObject& canvas, GameObject& hud) {
     GameObject& o = make_panel(world, canvas, "Book");
-    make_image(world, o, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "", palette::kShadow,
-               true);
+    fill_parent(make_image(world, o, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
+                           palette::kShadow, true));
     make_image(world, o, "page", kCentre, {0, -20}, {500, 720}, "RoundedPanel", palette::kPanel,
                true);
     make_text(world, o, "title", kCentre, {0, 330}, {400, 60}, "LAB BOOK", 44, palette::kYellow);

@@ -211,8 +211,8 @@ engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::strin
                                     std::string title, Vec4 title_color, std::string button,
                                     std::string button_label, std::function<void()> on_click) {
     GameObject& panel = make_panel(world, canvas, std::move(name));
-    make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
-               palette::kShadow);
+    fill_parent(make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
+                           palette::kShadow));
     make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
               result::titleFont, title_color);
     auto& b = make_button(world, panel, std::move(button), kCentre, result::buttonAt,

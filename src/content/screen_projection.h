@@ -2,7 +2,7 @@
 //
 // For widgets that follow things of the track (gate labels, "+n" pops, damage numbers): the
 // point seen through a camera, as the anchored position of a widget anchored at the screen's
-// bottom left (reference units, y up; the canvas scales by the screen's height).
+// bottom left (reference units, y up; the canvas scales by engine::layout_scale).
 #pragma once
 
 #include <optional>

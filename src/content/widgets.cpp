@@ -37,6 +37,11 @@ GameObject& span_width(GameObject& o) {
     return o;
 }
 
+engine::Image& fill_parent(engine::Image& image) {
+    image.object().get_component<engine::RectTransform>()->stretch();
+    return image;
+}
+
 engine::Image& make_image(World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 at,
                           Vec2 size, std::string sprite, Vec4 color, bool takes_hits) {
     GameObject& o = make_rect(world, parent, std::move(name), anchor, at, size);

@@ -26,6 +26,8 @@ engine::GameObject& make_panel(engine::World& world, engine::GameObject& parent,
 // Spans its parent's whole width (a band from edge to edge on every screen shape), keeping
 // its height and vertical place.
 engine::GameObject& span_width(engine::GameObject& o);
+// Covers its parent whole on every screen shape (a shade behind a panel).
+engine::Image& fill_parent(engine::Image& image);
 engine::Image& make_image(engine::World& world, engine::GameObject& parent, std::string name,
                           Vec2 anchor, Vec2 at, Vec2 size, std::string sprite, Vec4 color,
                           bool takes_hits = false);

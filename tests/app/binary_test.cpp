@@ -224,3 +224,28 @@ TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window as a phone draws it: OpenGL ES, a tall phone's shape, the frame saved at its size.
+TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    const auto shot = dir / "tall.png";
+    const auto r = run_binary("--gles --window 540x1200 --frames 20 --log " + save() +
+                                  "--screenshot '" + shot.string() + "'",
+                              dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find(", OpenGL ES 3"), std::string::npos) << r.err;
+    std::ifstream png(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big_endian = [&](int at) {
+        return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 |
+               int(header[at + 3]);
+    };
+    EXPECT_EQ(big_endian(16), 540);
+    EXPECT_EQ(big_endian(20), 1200);
+}
+
+}  // namespace

@@ -76,6 +76,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearLine) {
         {{"--bo\r\ngus\x1b[2J"}, "unknown option \"--bo\\r\\ngus\\x1b[2J\""},
         {{"--dt", "x\ny"}, "--dt expects seconds in (0, 1], got \"x\\ny\""},
         {{"--headless", "--gles"}, "--gles needs the window"},
+        {{"--headless", "--window", "540x1200"}, "--window needs the window"},
         {{"--window", "1080"}, "--window expects"},
         {{"--window", "100x2400"}, "--window expects"},
         {{"--window", "1080x2400x3"}, "--window expects"},

@@ -111,6 +111,12 @@ class FrontendTest : public testing_support::EngineTest {
         }
         if (!window_) GTEST_SKIP() << why;
     }
+    // Whatever a test drew, on either context: no call the context refused.
+    void TearDown() override {
+        if (window_) {
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << window_->graphics_api();
+        }
+    }
 
     void show(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -441,6 +447,11 @@ TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
     emulated.button.y = 600;
     SDL_PushEvent(&emulated);
     push_finger(SDL_FINGERDOWN, 7, 270, 600);
+    SDL_Event from_mouse{};  // a finger SDL made from the mouse: the mouse already counts
+    from_mouse.type = SDL_FINGERDOWN;
+    from_mouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    from_mouse.tfinger.fingerId = 0;
+    SDL_PushEvent(&from_mouse);
     frame();
     EXPECT_TRUE(input.pointer_pressed());
     EXPECT_NEAR(input.pointer_position().x, 270, 0.01);
@@ -492,6 +503,23 @@ TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
     push_finger(SDL_FINGERUP, 10, 50, 900);
     frame();
     EXPECT_TRUE(input.pointer_released());
+}
+
+TEST_F(FrontendTest, ThreeRealFingersHeldOnTheFirstLaunchTurnOnDebugMode) {
+    // The developer gesture of the kit: three fingers for more than 3 s on the start screen.
+    content::RegisterBuildList(eng(), TT_DATA_DIR);
+    eng().scenes.load_now(world(), content::kBootScene);
+    for (int i = 0; i < 3; ++i) {  // the new window's own events first
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    ASSERT_TRUE(window_->pump(eng()));
+    eng().frame(kStep);
+    for (SDL_FingerID f = 1; f <= 3; ++f) push_finger(SDL_FINGERDOWN, f, 150.0f * float(f), 700);
+    for (int i = 0; i < 60 * 4 && window_->pump(eng()); ++i) eng().frame(kStep);
+    EXPECT_EQ(eng().prefs().get_int("DevMode"), 1);
+    EXPECT_TRUE(eng().device.quit_requested()) << "debug mode starts with the next launch";
 }
 
 TEST_F(FrontendTest, ResizedWindowIsTheNewScreenWithinPortraitShapes) {
@@ -616,6 +644,9 @@ TEST_F(ContextsTest, DesktopAndEsDrawTheSameFrames) {
     shop->get_component<engine::Button>()->click();
     frames(30);
     expect_same_on_both("shop");  // a second camera into its viewport, cells, the lottery
+    eng().scenes.load_now(world(), content::kTwerkScene);
+    frames(20);
+    expect_same_on_both("battle");  // fat bodies, the dial and its turned needle, the cards
 }
 
 //------------------------------------------------------------------------------------------

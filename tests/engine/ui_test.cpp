@@ -115,6 +115,62 @@ TEST_F(UiTest, LaysOutAnchoredAndStretchedWidgets) {
     expect_rect(badge.screen_rect({720, 1280}), 620, 433.3333f, 13.3333f, 13.3333f);
 }
 
+TEST_F(UiTest, OtherScreenShapesFitTheWholeReferenceScreen) {
+    // Tall phones scale by the width, wide tablets by the height: 540 x 960 always fits.
+    struct Shape {
+        Vec2 screen;
+        float scale;
+        Vec2 layout;  // the screen in layout units
+    };
+    const Shape shapes[] = {{{540, 960}, 1.0f, {540, 960}},
+                            {{1080, 2400}, 2.0f, {540, 1200}},
+                            {{1536, 2048}, 2.1333333f, {720, 960}},
+                            {{0, 0}, 1.0f, {0, 0}}};
+    for (const Shape& s : shapes) {
+        EXPECT_NEAR(layout_scale(s.screen), s.scale, 1e-5f) << s.screen.x << "x" << s.screen.y;
+        EXPECT_NEAR(layout_size(s.screen).x, s.layout.x, 1e-3f);
+        EXPECT_NEAR(layout_size(s.screen).y, s.layout.y, 1e-3f);
+    }
+    // A corner widget keeps to its corner, a centred one to the middle, at the same size.
+    GameObject& root = canvas();
+    auto& corner = *widget("corner", root, {-60, 40}, {100, 50}).get_component<RectTransform>();
+    corner.set_anchor({1, 0});
+    expect_rect(corner.screen_rect({1080, 2400}), 1080 - 220, 2400 - 130, 200, 100);
+    auto& middle = *widget("middle", root, Vec2(0), {100, 50}).get_component<RectTransform>();
+    expect_rect(middle.screen_rect({1080, 2400}), 440, 1150, 200, 100);
+}
+
+TEST_F(UiTest, CameraDrawsIntoItsWidgetAndKeepsItsWidthOfViewOnTallScreens) {
+    GameObject& root = canvas();
+    GameObject& gap = widget("gap", root);
+    auto& area = *gap.get_component<RectTransform>();
+    area.stretch();
+    area.pivot = {0.5f, 0.0f};
+    area.anchored_position = {0, 560};  // from 560 units above the bottom
+    area.size = {0, -660};              // to 100 below the top
+    auto& camera = world().create("cam").add_component<Camera>();
+    camera.viewport = {0, 0.5f, 1, 0.5f};
+    camera.viewport_widget = gap;
+    const Vec4 tall = camera.viewport_on({1080, 2400});  // 1200 units high
+    EXPECT_NEAR(tall.y, 560.0f / 1200.0f, 1e-5f);
+    EXPECT_NEAR(tall.w, 540.0f / 1200.0f, 1e-5f);
+    EXPECT_EQ(tall.x, 0.0f);
+    EXPECT_EQ(tall.z, 1.0f);
+    world().destroy_immediate(gap);
+    EXPECT_EQ(camera.viewport_on({1080, 2400}), camera.viewport) << "without its widget";
+
+    // The horizontal field of view stays that of 9:16 on a 9:20 screen, and is as set on
+    // wider screens.
+    camera.field_of_view = 60;
+    auto half_width = [&](float aspect) {
+        return std::tan(glm::radians(camera.vertical_fov(aspect)) * 0.5f) * aspect;
+    };
+    EXPECT_FLOAT_EQ(camera.vertical_fov(9.0f / 16.0f), 60.0f);
+    EXPECT_FLOAT_EQ(camera.vertical_fov(0.75f), 60.0f);
+    EXPECT_NEAR(half_width(0.45f), half_width(9.0f / 16.0f), 1e-5f);
+    EXPECT_GT(camera.vertical_fov(0.45f), 60.0f);
+}
+
 TEST_F(UiTest, HitTestIsTopmostFirstAndSkipsWhatTakesNoHits) {
     GameObject& popup_canvas = canvas(5);  // created first, drawn last
     GameObject& main = canvas(0);

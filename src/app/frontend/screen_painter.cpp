@@ -339,7 +339,7 @@ void ScreenPainter::paint_toast(engine::Engine& eng, ImDrawList& dl, float px) {
 }
 
 engine::ScreenRect offline_badge_rect(engine::Vec2 screen) {
-    const float k = screen.y / engine::kReferenceScreen.y;
+    const float k = engine::layout_scale(screen);
     const float w = 124.0f * k, h = 30.0f * k;
     return {(screen.x - w) * 0.5f, 84.0f * k, w, h};
 }
@@ -384,6 +384,14 @@ void ScreenPainter::draw(engine::Engine& eng, const Frame& frame) {
     for (engine::RectTransform* rt : order) paint_widget(dl, *rt, px);
     paint_toast(eng, dl, px);
     if (!eng.device.internet_reachable()) paint_offline_badge(dl, px);
+    // The renderer draws with 16-bit indices and no vertex offsets (its form that OpenGL ES
+    // runs): one frame's list holds 65,536 vertices at most. The busiest screen, the shop,
+    // uses under 10,000; more would draw garbage, so it is reported.
+    if (dl.VtxBuffer.Size > 0xFFFF && !vertex_limit_reported_) {
+        engine::report("front end: the screens need " + std::to_string(dl.VtxBuffer.Size) +
+                       " vertices in one frame, over the 65,536 one draw list holds");
+        vertex_limit_reported_ = true;
+    }
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     data->DisplayPos = {-frame.shake.x, -frame.shake.y};  // the whole screen shakes with the view

@@ -92,6 +92,7 @@ class ScreenPainter {
     Frame frame_;
     engine::Vec2 to_pixels_{1.0f};
     const engine::Button* pressed_button_ = nullptr;  // this frame's
+    bool vertex_limit_reported_ = false;
 };
 
 }  // namespace app

@@ -60,7 +60,7 @@ class ScreenShake {
         until_ = std::max(until_, now + length);
         length_ = std::max(length_, length);
     }
-    engine::Vec2 offset(double now) const {  // reference pixels
+    engine::Vec2 offset(double now) const {  // layout units
         if (now >= until_) return engine::Vec2(0.0f);
         const float left = float((until_ - now) / length_);
         const float t = float(now) * 60.0f;
@@ -117,7 +117,7 @@ class SdlFrontend final : public Frontend {
 //------------------------------------------------------------------------------------------
 bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     options_ = options;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)  // a desktop: X11 or Wayland
     // Without any display to talk to, say so before SDL tries (and prints its attempts).
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
@@ -292,14 +292,18 @@ bool SdlFrontend::pump(engine::Engine& engine) {
                     break;
                 pointer_.mouse_up(input, to_screen(float(e.button.x), float(e.button.y)));
                 break;
-            // Fingers: positions come as fractions of the window.
+            // Fingers: positions come as fractions of the window. (Fingers SDL would make
+            // from the mouse are off too, and would say so by their device.)
             case SDL_FINGERDOWN:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 pointer_.finger_down(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             case SDL_FINGERMOTION:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 pointer_.finger_move(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             case SDL_FINGERUP:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
                 pointer_.finger_up(input, e.tfinger.fingerId, finger_to_screen(e.tfinger));
                 break;
             default:

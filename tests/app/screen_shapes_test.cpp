@@ -12,6 +12,7 @@
 #include "app/frontend/mesh_shapes.h"
 #include "content/build_list.h"
 #include "support/layout_check.h"
+#include "support/screen_layout.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -56,14 +57,13 @@ struct Size {
 // A 9:16 phone, a tall 9:20 phone, a 3:4 tablet.
 const Size kSizes[] = {{540, 960}, {1080, 2400}, {1536, 2048}};
 
-// What must show, apart and whole, on each screen (the top row's level label and the shop's
-// title included: the row gives them room between the corners).
-const std::vector<std::string> kStartPanel = {
-    "cashPanel", "SettingPanelOnOff", "levelStrip", "tapHint",
-    "hand",      "ShowShopScreen",    "levelText"};
-const std::vector<std::string> kShop = {
-    "ShowStartScreenPanel", "cashPanel", "previewArea", "BoardPanels",
-    "PurchaseItem",         "FreeCash",  "title"};
+// What must show, apart and whole, on each screen.
+const std::vector<std::string> kStartPanel = {"SettingPanelOnOff", "levelText", "cashPanel",
+                                              "levelStrip",        "tapHint",   "startScreen/hand",
+                                              "ShowShopScreen"};
+const std::vector<std::string> kShop = {"ShopScreen/title", "ShowStartScreenPanel", "cashPanel",
+                                        "previewArea",      "BoardPanels",          "PurchaseItem",
+                                        "FreeCash"};
 const std::vector<std::string> kBattle = {"levelText", "cashPanel", "playerCard",
                                           "enemyCard", "mainMeter", "tapMsg"};
 
@@ -86,7 +86,7 @@ bool inside_view(engine::World& world, GameObject& body, Vec2 screen) {
     return true;
 }
 
-class ScreenSizesTest : public testing_support::EngineTest {
+class ScreenShapesTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
@@ -126,13 +126,17 @@ class ScreenSizesTest : public testing_support::EngineTest {
     void expect_laid_out(const std::vector<std::string>& names, Size size,
                          const std::string& screen) {
         EXPECT_EQ(eng().ui.screen_size, Vec2(float(size.width), float(size.height)));
+        const Vec2 screen_size = eng().ui.screen_size;
         for (const std::string& fault :
-             testing_support::layout_faults(world(), eng().ui.screen_size, names))
+             testing_support::missing_or_cut_off(world(), screen_size, names))
             ADD_FAILURE() << screen << " at " << size.name() << ": " << fault;
+        for (const std::string& pair :
+             testing_support::overlaps(testing_support::lay_out(world(), names, screen_size)))
+            ADD_FAILURE() << screen << " at " << size.name() << ": " << pair << " overlap";
     }
 };
 
-TEST_F(ScreenSizesTest, StartPanelShopAndBattleAtThreeSizes) {
+TEST_F(ScreenShapesTest, StartPanelShopAndBattleAtThreeSizes) {
     for (const Size size : kSizes) {
         SCOPED_TRACE(size.name());
         auto window = open(size);
