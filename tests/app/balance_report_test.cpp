@@ -8,24 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
-
-std::string read_all(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string run_capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-        pclose(pipe);
-    }
-    return out;
-}
 
 TEST(BalanceReport, QuickSweepWritesEverySection) {
     const auto out = std::filesystem::temp_directory_path() / "tummytrek-balance-test";
@@ -34,12 +19,14 @@ TEST(BalanceReport, QuickSweepWritesEverySection) {
         std::filesystem::path(TT_DATA_DIR) / ".." / "tools" / "balance";
     // A few start levels keep the test short; the sections are the same as a full sweep's.
     const std::string summary =
-        run_capture(tool.string() + " --quick --levels 1,4,12 --seconds 120" + " --binary " +
-                    TT_BINARY + " --out " + out.string() + " 2>/dev/null");
+        testing_support::run_program(tool.string() + " --quick --levels 1,4,12 --seconds 120" +
+                                     " --binary " + TT_BINARY + " --out " + out.string() +
+                                     " 2>/dev/null")
+            .out;
     EXPECT_EQ(summary.rfind("balance: 6 runs, ", 0), 0u) << summary;
     EXPECT_NE(summary.find("report.html"), std::string::npos) << summary;
 
-    const std::string page = read_all(out / "report.html");
+    const std::string page = testing_support::file_text(out / "report.html");
     for (const char* section : {"Endings per level", "Weight and time", "Battles", "Cash",
                                 "Reward meter", "id='findings'"})
         EXPECT_NE(page.find(section), std::string::npos) << section;

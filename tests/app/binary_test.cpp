@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/prefs_store.h"
+#include "support/run_program.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -26,20 +27,11 @@ RunResult run_binary(const std::string& args, const std::filesystem::path& dir,
                      const std::string& env = "") {
     const auto err_file = dir / "stderr.txt";
     const std::string cmd = env + "'" + TT_BINARY + "' " + args + " 2>'" + err_file.string() + "'";
+    const auto run = testing_support::run_program(cmd);
     RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    const int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    for (std::string l; std::getline(lines, l);) r.out_lines.push_back(l);
-    std::ifstream e(err_file);
-    std::stringstream es;
-    es << e.rdbuf();
-    r.err = es.str();
+    r.code = run.exit_code;
+    r.out_lines = testing_support::lines_of(run.out);
+    r.err = testing_support::file_text(err_file);
     return r;
 }
 

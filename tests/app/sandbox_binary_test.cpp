@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/run_program.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -38,17 +39,11 @@ class SandboxBinaryTest : public ::testing::Test {
         const auto err_file = dir / "stderr.txt";
         const std::string cmd =
             std::string("'") + TT_BINARY + "' " + all + " 2>'" + err_file.string() + "'";
+        const auto run = testing_support::run_program(cmd);
         SandboxRun r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-        const int status = ::pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(err_file);
-        std::stringstream es;
-        es << e.rdbuf();
-        r.err = es.str();
+        r.out = run.out;
+        r.code = run.exit_code;
+        r.err = testing_support::file_text(err_file);
         return r;
     }
     std::filesystem::path dir;

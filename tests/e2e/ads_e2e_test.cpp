@@ -18,14 +18,15 @@
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "support/run_program.h"
-#include "support/test_engine.h"
+#include "support/script_test.h"
 
 namespace {
 
-using testing_support::EngineTest;
+using testing_support::ScriptTest;
 
-class AdsEndToEnd : public EngineTest {
+class AdsEndToEnd : public ScriptTest {
   protected:
+    AdsEndToEnd() : ScriptTest("ads.script") {}
     ~AdsEndToEnd() override { kit_.reset(); }  // before the engine, as in the app
 
     void start(int scene, const std::vector<std::string>& sets = {}) {
@@ -39,26 +40,17 @@ class AdsEndToEnd : public EngineTest {
         AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
     }
     void play(const std::string& text) {
-        std::string error;
-        auto script = app::parse_script(text, "ads.script", error);
-        ASSERT_TRUE(script) << error;
-        script_.emplace(std::move(*script));
+        ScriptTest::play(text);
+        if (!script_) return;
         script_->on_background = [this](double s) {
             kit_->lifecycle().away_for(s, eng().time.real_time);
         };
     }
-    void step() {
+    void step() override {
         if (script_) script_->before_frame(eng());
         if (bot_) bot_->before_frame();
         frames(1);
         background_frames_ += eng().in_background();
-    }
-    bool run_until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
     }
     bool shown(std::string_view name) {
         engine::GameObject* o = world().find(name);
@@ -71,7 +63,6 @@ class AdsEndToEnd : public EngineTest {
     }
 
     std::unique_ptr<app::KitServices> kit_;
-    std::optional<app::ScriptPlayer> script_;
     std::unique_ptr<app::Autoplay> bot_;
     int background_frames_ = 0;
 };

@@ -13,14 +13,15 @@
 #include "foundation/saved_keys.h"
 #include "runner/game_manager.h"
 #include "runner/player.h"
-#include "support/test_engine.h"
+#include "support/script_test.h"
 
 namespace {
 
-using testing_support::EngineTest;
+using testing_support::ScriptTest;
 
-class FirstSession : public EngineTest {
+class FirstSession : public ScriptTest {
   protected:
+    FirstSession() : ScriptTest("first.script") {}
     // Levels 1 and 2 are made of `pieces` (of a level file); the runner starts on level 1.
     void start(const std::string& pieces) {
         const auto data = save_dir() / "data";
@@ -30,23 +31,6 @@ class FirstSession : public EngineTest {
                 << R"({"name": "Level )" << n << R"(", "pieces": [)" << pieces << "]}";
         content::RegisterBuildList(eng(), data);
         eng().scenes.load_now(world(), content::kRunnerScene);
-    }
-    void play(const std::string& text) {
-        std::string error;
-        auto script = app::parse_script(text, "first.script", error);
-        ASSERT_TRUE(script) << error;
-        script_.emplace(std::move(*script));
-    }
-    void step() {
-        if (script_) script_->before_frame(eng());
-        frames(1);
-    }
-    bool run_until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
     }
     bool shown(std::string_view name) {
         engine::GameObject* o = world().find_including_inactive(name);

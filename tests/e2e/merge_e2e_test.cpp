@@ -14,14 +14,15 @@
 #include "merge/level_control.h"
 #include "merge/power.h"
 #include "runner/game_manager.h"
-#include "support/test_engine.h"
+#include "support/script_test.h"
 
 namespace {
 
-using testing_support::EngineTest;
+using testing_support::ScriptTest;
 
-class MergeEndToEnd : public EngineTest {
+class MergeEndToEnd : public ScriptTest {
   protected:
+    MergeEndToEnd() : ScriptTest("merge.script") {}
     void start(int scene) {
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
@@ -38,22 +39,7 @@ class MergeEndToEnd : public EngineTest {
             return file.empty() ? engine::PrefabPtr{} : content::LoadLevelFile(file, error);
         });
     }
-    void play(const std::string& script_text) {
-        std::string error;
-        auto script = app::parse_script(script_text, "merge.script", error);
-        ASSERT_TRUE(script) << error;
-        script_.emplace(std::move(*script));
-    }
-    bool run_until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            if (script_) script_->before_frame(eng());
-            frames(1);
-        }
-        return done();
-    }
     LevelControl* board() { return world().find_component<LevelControl>(); }
-    std::optional<app::ScriptPlayer> script_;
 };
 
 TEST_F(MergeEndToEnd, AScriptRunsIntoTheMergeFightMergesFightsAndComesBack) {

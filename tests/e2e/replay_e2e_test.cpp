@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string file_bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
 }
@@ -44,9 +37,9 @@ TEST(ReplayEndToEnd, BotSessionReplaysToTheSameStoreAnalyticsAndScene) {
     // The bot's lines come before the dumps; the replay prints only the dumps.
     const std::string dumps = played.out.substr(played.out.find("\n{") + 1);
     EXPECT_EQ(replayed.out, dumps);
-    const std::string analytics = file_bytes(dir / "played" / "analytics.jsonl");
+    const std::string analytics = testing_support::file_text(dir / "played" / "analytics.jsonl");
     EXPECT_FALSE(analytics.empty());
-    EXPECT_EQ(file_bytes(dir / "replayed" / "analytics.jsonl"), analytics);
+    EXPECT_EQ(testing_support::file_text(dir / "replayed" / "analytics.jsonl"), analytics);
     std::filesystem::remove_all(dir);
 }
 
@@ -95,7 +88,7 @@ TEST(ReplayEndToEnd, WindowSessionReplaysHeadlessToTheSameStore) {
         quoted(dir / "rec") + " 2>/dev/null");
     if (played.exit_code == 3) GTEST_SKIP() << "no window could be opened";
     ASSERT_EQ(played.exit_code, 0);
-    const std::string script = file_bytes(dir / "rec" / "session.script");
+    const std::string script = testing_support::file_text(dir / "rec" / "session.script");
     EXPECT_NE(script.find(" down 270 800"), std::string::npos);
 
     auto replayed = testing_support::run_program(kBinary + " --replay " + quoted(dir / "rec") +

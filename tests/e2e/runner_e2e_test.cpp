@@ -13,35 +13,18 @@
 #include "runner/game_manager.h"
 #include "runner/player.h"
 #include "runner/ui_manager.h"
-#include "support/test_engine.h"
+#include "support/script_test.h"
 
 namespace {
 
-using testing_support::EngineTest;
+using testing_support::ScriptTest;
 
-class RunnerEndToEnd : public EngineTest {
+class RunnerEndToEnd : public ScriptTest {
   protected:
+    RunnerEndToEnd() : ScriptTest("test.script") {}
     void start(const std::filesystem::path& data) {
         content::RegisterBuildList(eng(), data);
         eng().scenes.load_now(world(), content::kRunnerScene);
-    }
-    void play(const std::string& script_text) {
-        std::string error;
-        auto script = app::parse_script(script_text, "test.script", error);
-        ASSERT_TRUE(script) << error;
-        player_.emplace(std::move(*script));
-    }
-    // One frame with the script's input.
-    void step() {
-        if (player_) player_->before_frame(eng());
-        frames(1);
-    }
-    bool run_until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
     }
     bool shown(std::string_view name) {
         for (engine::GameObject* root : world().roots()) {
@@ -50,7 +33,6 @@ class RunnerEndToEnd : public EngineTest {
         }
         return false;
     }
-    std::optional<app::ScriptPlayer> player_;
 };
 
 TEST_F(RunnerEndToEnd, LevelOneByScriptToTheRocketWinThenDecline) {

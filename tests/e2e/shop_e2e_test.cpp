@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_program.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -21,12 +22,8 @@ TEST(ShopEndToEnd, ScriptedPurchaseUnlocksAndSelectsASkin) {
                             " --set-pref Cash=int:1500 --script '" +
                             (dir / "shop.txt").string() + "' --save-dir '" +
                             (dir / "save").string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    ASSERT_EQ(::pclose(pipe), 0) << out;
+    const auto [out, exit_code] = testing_support::run_program(cmd);
+    ASSERT_EQ(exit_code, 0) << out;
 
     std::istringstream lines(out);
     std::string last;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/run_program.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -32,20 +33,11 @@ class StartupEndToEnd : public ::testing::Test {
             cmd += " --script '" + (dir / "s.script").string() + "'";
         }
         cmd += " 2>'" + (dir / "err.txt").string() + "'";
+        const auto run = testing_support::run_program(cmd);
         ProgramRun r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        std::string text;
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
-        const int status = ::pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(text);
-        for (std::string l; std::getline(lines, l);) r.out.push_back(l);
-        std::ifstream e(dir / "err.txt");
-        std::stringstream es;
-        es << e.rdbuf();
-        r.err = es.str();
+        r.code = run.exit_code;
+        r.out = testing_support::lines_of(run.out);
+        r.err = testing_support::file_text(dir / "err.txt");
         return r;
     }
     // The dumped scene's node `name` (depth first), or null.

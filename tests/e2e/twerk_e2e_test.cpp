@@ -11,33 +11,20 @@
 #include "content/build_list.h"
 #include "foundation/saved_keys.h"
 #include "runner/game_manager.h"
-#include "support/test_engine.h"
+#include "support/script_test.h"
 #include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
 
 namespace {
 
-using testing_support::EngineTest;
+using testing_support::ScriptTest;
 
-class TwerkEndToEnd : public EngineTest {
+class TwerkEndToEnd : public ScriptTest {
   protected:
+    TwerkEndToEnd() : ScriptTest("battle.script") {}
     void start(int scene) {
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
-    }
-    void play(const std::string& script_text) {
-        std::string error;
-        auto script = app::parse_script(script_text, "battle.script", error);
-        ASSERT_TRUE(script) << error;
-        script_.emplace(std::move(*script));
-    }
-    bool run_until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            if (script_) script_->before_frame(eng());
-            frames(1);
-        }
-        return done();
     }
     bool shown(std::string_view name) {
         engine::GameObject* o = world().find_including_inactive(name);
@@ -61,8 +48,6 @@ class TwerkEndToEnd : public EngineTest {
                  "after 2 move 270 560  # the prompt hides 1.5 s after the stop\n";
         return s;
     }
-
-    std::optional<app::ScriptPlayer> script_;
 };
 
 TEST_F(TwerkEndToEnd, AFatRunnerWinsByScriptAndLevelsUp) {
