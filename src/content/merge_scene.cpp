@@ -506,18 +506,6 @@ GameObject& BuildBoard(World& world, const char* rootName, bool heroes, float z)
     return root;
 }
 
-engine::ParticleSystem& Effect(World& world, const char* name, Vec3 at, Vec4 color, float life,
-                               bool loop) {
-    GameObject& o = world.create(name);
-    o.set_local_position(at);
-    auto& fx = o.add_component<engine::ParticleSystem>();
-    fx.play_on_awake = false;
-    fx.color = color;
-    fx.lifetime = life;
-    fx.loop = loop;
-    return fx;
-}
-
 void BuildSounds(World& world, LevelControl& lc) {
     lc.audioSource = world.create("audioSource").add_component<engine::AudioSource>();
     lc.Spawn = engine::make_clip("spawn", 0.3f);
@@ -669,11 +657,11 @@ void BuildMergeScene(World& world) {
     lc.canvas = canvas;
     lc.gridParent = heroes;
     lc.enemyGridParent = enemies;
-    lc._comicBubbles = Effect(world, "_comicBubbles",
-                              {board::centreX, 1.6f, (board::heroZ + board::enemyZ) * 0.5f},
-                              {1.0f, 1.0f, 0.6f, 1}, 0.8f, true);
-    lc.Confeti = Effect(world, "Confeti", {board::centreX, 3.0f, board::heroZ},
-                        {1.0f, 0.8f, 0.3f, 1}, 2.0f, false);
+    lc._comicBubbles = parts::BuildEffect(
+        world, "_comicBubbles", {board::centreX, 1.6f, (board::heroZ + board::enemyZ) * 0.5f},
+        {1.0f, 1.0f, 0.6f, 1}, 0.8f, true);
+    lc.Confeti = parts::BuildEffect(world, "Confeti", {board::centreX, 3.0f, board::heroZ},
+                                    {1.0f, 0.8f, 0.3f, 1}, 2.0f, false);
     lc.basicCube = HeroTemplates(false)[0];
     lc.tumbosPrefab = HeroTemplates(false);
     lc.tumbosPrefabLab2 = HeroTemplates(true);

@@ -91,6 +91,31 @@ class RewardFirst : public engine::Component {
     bool searched_ = false;
 };
 
+// A multiplier bar "meterBar" with its zones on `parent` at `at`, and its sliding "Pointer".
+PendulumMerge& MeterBar(World& world, GameObject& parent, Vec2 at) {
+    GameObject& bar = make_rect(world, parent, "meterBar", kCentre, at, meter::barSize);
+    for (const auto& zone : meter::zones) {
+        const float mid = (zone.from + zone.to) * 0.5f;
+        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
+                           : zone.multiplier == 3 ? palette::kYellow
+                                                  : palette::kOrange;
+        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
+                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
+        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
+                  "x" + std::to_string(zone.multiplier), 26);
+    }
+
+    // The pointer's anchored x is its offset from the bar's middle: the zones above.
+    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
+                                     meter::pointerSize, "MeterPointer", palette::kWhite)
+                              .object();
+    auto& swing = pointer.add_component<PendulumMerge>();
+    swing.leftAngle = meter::slideLeft;
+    swing.rightAngle = meter::slideRight;
+    swing.moveSpeed = meter::speed;
+    return swing;
+}
+
 }  // namespace
 
 void BuildAds(World& world) {
@@ -129,28 +154,7 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
                               "RoundedPanel", palette::kPanel, true);
     sm.mainScreen = screen.object();
 
-    GameObject& bar =
-        make_rect(world, screen.object(), "meterBar", kCentre, meter::barAt, meter::barSize);
-    for (const auto& zone : meter::zones) {
-        const float mid = (zone.from + zone.to) * 0.5f;
-        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
-                           : zone.multiplier == 3 ? palette::kYellow
-                                                  : palette::kOrange;
-        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
-                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
-        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
-                  "x" + std::to_string(zone.multiplier), 26);
-    }
-
-    // The pointer's anchored x is its offset from the bar's middle: the zones above.
-    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
-                                     meter::pointerSize, "MeterPointer", palette::kWhite)
-                              .object();
-    auto& swing = pointer.add_component<PendulumMerge>();
-    swing.leftAngle = meter::slideLeft;
-    swing.rightAngle = meter::slideRight;
-    swing.moveSpeed = meter::speed;
-    sm.Pointer = pointer;
+    sm.Pointer = MeterBar(world, screen.object(), meter::barAt).object();
 
     sm.multiplierText =
         make_text(world, screen.object(), "multiplierText", kCentre, meter::multiplierAt,
@@ -185,26 +189,21 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
 }
 
 engine::ObjectRef BuildRewardBar(World& world, GameObject& parent, Vec2 at) {
-    GameObject& bar = make_rect(world, parent, "meterBar", kCentre, at, meter::barSize);
-    for (const auto& zone : meter::zones) {
-        const float mid = (zone.from + zone.to) * 0.5f;
-        const Vec4 color = zone.multiplier == 5   ? palette::kGreen
-                           : zone.multiplier == 3 ? palette::kYellow
-                                                  : palette::kOrange;
-        auto& z = make_image(world, bar, "zone x" + std::to_string(zone.multiplier), kCentre,
-                             {mid, 0}, {zone.to - zone.from, meter::barSize.y}, "MeterZone", color);
-        make_text(world, z.object(), "label", kCentre, {0, 0}, {zone.to - zone.from, 40},
-                  "x" + std::to_string(zone.multiplier), 26);
-    }
-    GameObject& pointer = make_image(world, bar, "Pointer", kCentre, meter::pointerAt,
-                                     meter::pointerSize, "MeterPointer", palette::kWhite)
-                              .object();
-    auto& swing = pointer.add_component<PendulumMerge>();
-    swing.leftAngle = meter::slideLeft;
-    swing.rightAngle = meter::slideRight;
-    swing.moveSpeed = meter::speed;
+    PendulumMerge& swing = MeterBar(world, parent, at);
     swing.moveSpeedDefault = meter::speed;  // also right for owners woken before it
-    return pointer;
+    return swing.object();
+}
+
+engine::ParticleSystem& BuildEffect(World& world, const char* name, engine::Vec3 at, Vec4 color,
+                                    float lifetime, bool loop) {
+    GameObject& o = world.create(name);
+    o.set_local_position(at);
+    auto& fx = o.add_component<engine::ParticleSystem>();
+    fx.play_on_awake = false;
+    fx.color = color;
+    fx.lifetime = lifetime;
+    fx.loop = loop;
+    return fx;
 }
 
 engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::string name,

@@ -44,6 +44,9 @@ engine::ObjectRef BuildResultScreen(engine::World& world, engine::GameObject& ca
 // A multiplier bar with its zones (those of SpeedMeter::CheckMultiple) on `parent` at `at`;
 // returns its sliding "Pointer", which carries a PendulumMerge.
 engine::ObjectRef BuildRewardBar(engine::World& world, engine::GameObject& parent, engine::Vec2 at);
+// A world object `name` at `at` with a particle effect that waits to be played.
+engine::ParticleSystem& BuildEffect(engine::World& world, const char* name, engine::Vec3 at,
+                                    engine::Vec4 color, float lifetime, bool loop = false);
 // The HUD's texts: "levelText" at the top, and "mainCashText" in the coin panel top right.
 struct Hud {
     engine::Text& levelText;

@@ -105,17 +105,6 @@ void build_stage(World& world) {
                     pal.stage);
 }
 
-engine::ParticleSystem& build_effect(World& world, const char* name, Vec3 at, Vec4 color,
-                                     float lifetime) {
-    GameObject& o = world.create(name);
-    o.set_local_position(at);
-    auto& fx = o.add_component<engine::ParticleSystem>();
-    fx.play_on_awake = false;
-    fx.color = color;
-    fx.lifetime = lifetime;
-    return fx;
-}
-
 // A fighter standing at x, facing away from the middle; its card on the screen's side.
 TwerkCharacter& build_fighter(World& world, GameObject& canvas, const char* name, bool isPlayer) {
     const float side = isPlayer ? -1.0f : 1.0f;
@@ -296,8 +285,9 @@ void BuildTwerkScene(World& world) {
     battle.cam = cam;
     battle.camPos_player = camPosPlayer;
     battle.camPos_enemy = camPosEnemy;
-    battle.confeiti = build_effect(world, "confeiti", stage::confettiAt, {1, 0.8f, 0.3f, 1}, 2.0f);
-    battle.hitAss = build_effect(world, "hitAss", stage::hitAt, {1, 1, 0.7f, 1}, 0.5f);
+    battle.confeiti =
+        parts::BuildEffect(world, "confeiti", stage::confettiAt, {1, 0.8f, 0.3f, 1}, 2.0f);
+    battle.hitAss = parts::BuildEffect(world, "hitAss", stage::hitAt, {1, 1, 0.7f, 1}, 0.5f);
     battle.allAvatars = track::palette().avatars;
     battle.allMats = track::palette().skins;
     battle.Powers = kPowers;
