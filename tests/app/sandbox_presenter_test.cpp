@@ -32,11 +32,7 @@ class SandboxPresenterTest : public testing_support::EngineTest {
     void tap(std::string_view name) {
         engine::GameObject* o = find(name);
         ASSERT_NE(o, nullptr) << name;
-        eng().input.feed_down(
-            o->get_component<engine::RectTransform>()->screen_rect(eng().ui.screen_size).center());
-        frames(1);
-        eng().input.feed_up();
-        frames(1);
+        tap_at(screen_centre(*o));
     }
     std::unique_ptr<app::KitServices> kit_;
 };

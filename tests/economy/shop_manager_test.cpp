@@ -45,11 +45,7 @@ class ShopTest : public RunnerLevelTest {
     void tap(std::string_view name) {
         engine::GameObject* o = find_any(name);
         ASSERT_NE(o, nullptr) << name;
-        eng().input.feed_down(
-            o->get_component<engine::RectTransform>()->screen_rect(eng().ui.screen_size).center());
-        frames(1);
-        eng().input.feed_up();
-        frames(1);
+        tap_at(screen_centre(*o));
     }
     std::string text_of(std::string_view name) {
         engine::GameObject* o = find_any(name);
@@ -78,11 +74,6 @@ class ShopTest : public RunnerLevelTest {
         if (Player::Instance().bodySkin->material != preview) return -1;
         auto it = std::find(skins().begin(), skins().end(), preview);
         return it == skins().end() ? -1 : int(it - skins().begin());
-    }
-    int log_count(std::string_view line) {
-        int n = 0;
-        for (const std::string& l : engine::log_lines()) n += l.find(line) != std::string::npos;
-        return n;
     }
     // Runs frames until `done` or `seconds` of game time; the game time it took.
     double time_until(const std::function<bool()>& done, float seconds) {
@@ -191,7 +182,7 @@ TEST_F(ShopTest, LastSkinSettlesInAboutHalfASecondThenAllAreOwned) {
     keys::Cash.set(1000000);
     shop().PurchaseItem();
     run_for(4.0f);
-    EXPECT_EQ(log_count("Total Board Unlocked"), 1);
+    EXPECT_EQ(logged_count("Total Board Unlocked"), 1);
     EXPECT_EQ(keys::Cash.get(), 1000000);
     EXPECT_EQ(keys::CurrentBoard.get(), 8);
 }
@@ -217,7 +208,7 @@ TEST_F(ShopTest, RefusedPurchasesOnlyWriteALogLine) {
         tap("PurchaseItem");
         EXPECT_TRUE(buttons_interactable());
         run_for(4.0f);
-        EXPECT_EQ(log_count(c.line), 1);
+        EXPECT_EQ(logged_count(c.line), 1);
         EXPECT_EQ(keys::Cash.get(), c.cash);
         EXPECT_EQ(int(owned().size()), std::count(c.owned.begin(), c.owned.end(), 1));
         EXPECT_EQ(keys::CurrentBoard.get(), 0);
@@ -239,7 +230,7 @@ class ShopStartUpTest : public ShopTest {
         tap("ShowShopScreen");
         run_for(0.25f);
         tap("PurchaseItem");  // about half a second after the scene loaded
-        EXPECT_EQ(log_count("Shop Not Ready"), 1);
+        EXPECT_EQ(logged_count("Shop Not Ready"), 1);
         run_for(4.0f);
         EXPECT_EQ(eng().prefs().get_int("Cash"), 0);
         EXPECT_EQ(owned().size(), owned_after);
@@ -247,7 +238,7 @@ class ShopStartUpTest : public ShopTest {
         // Once the shop has started, the same purchase is refused for the cash it lacks.
         engine::clear_log_lines();
         tap("PurchaseItem");
-        EXPECT_EQ(log_count("Not Enough Cash"), 1);
+        EXPECT_EQ(logged_count("Not Enough Cash"), 1);
     }
 };
 

@@ -68,12 +68,7 @@ TEST_F(BackgroundTest, InTheBackgroundOnlySystemOverlayButtonsTakeTheTap) {
     engine::GameObject* over = make_button("overlay", true, overlay);
     frames(1);
     const engine::Vec2 centre = {270, 480};
-    auto tap = [&] {
-        eng().input.feed_down(centre);
-        frames(1);
-        eng().input.feed_up();
-        frames(1);
-    };
+    auto tap = [&] { tap_at(centre); };
     eng().set_background(true);
     tap();
     EXPECT_EQ(overlay, 1);

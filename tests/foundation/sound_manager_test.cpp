@@ -122,7 +122,7 @@ TEST_F(SoundManagerTest, SettingsPanelClosesOnAPressOutsideTheScreens) {
     EXPECT_TRUE(sm().isPanelOn);
     EXPECT_EQ(keys::Vibrate.get(), 1);
 
-    press_at(scene_point());  // a press on the 3D scene closes it
+    tap_at(scene_point());  // a press on the 3D scene closes it
     EXPECT_FALSE(sm().isPanelOn);
     EXPECT_FALSE(panel_open());
     frames(1);
@@ -131,7 +131,7 @@ TEST_F(SoundManagerTest, SettingsPanelClosesOnAPressOutsideTheScreens) {
     tap("SettingPanelOnOff");
     tap("SettingPanelOnOff");  // the settings button closes it too
     EXPECT_FALSE(sm().isPanelOn);
-    press_at(scene_point());  // and a press outside a closed panel leaves it closed
+    tap_at(scene_point());  // and a press outside a closed panel leaves it closed
     EXPECT_FALSE(sm().isPanelOn);
 }
 

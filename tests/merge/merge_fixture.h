@@ -16,11 +16,12 @@
 #include "merge/power.h"
 #include "monetization/ads_manager.h"
 #include "services/app_metrica.h"
+#include "support/game_reports.h"
 #include "support/test_engine.h"
 
 namespace testing_support {
 
-class MergeTest : public EngineTest {
+class MergeTest : public EngineTest, protected GameReports {
   protected:
     static constexpr int kRunner = 1, kMerge = 5;
 
@@ -117,30 +118,11 @@ class MergeTest : public EngineTest {
         auto* rect = o->get_component<engine::RectTransform>();
         const engine::Vec2 at =
             rect ? rect->screen_rect(eng().ui.screen_size).center() : screen_of(o->position());
-        eng().input.feed_down(at);
-        frames(1);
-        eng().input.feed_up();
-        frames(1);
+        tap_at(at);
     }
     bool shown(std::string_view name) {
         engine::GameObject* o = world().find_including_inactive(name);
         return o && o->active_in_hierarchy();
-    }
-    bool logged(const std::string& line) {
-        for (const std::string& l : engine::log_lines())
-            if (l.find(line) != std::string::npos) return true;
-        return false;
-    }
-    int logged_count(const std::string& line) {
-        int n = 0;
-        for (const std::string& l : engine::log_lines()) n += l.find(line) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> game_data_events() {
-        std::vector<std::string> out;
-        for (const auto& e : services::AppMetrica::Instance().Events())
-            if (e.name == "GameData") out.push_back(e.params);
-        return out;
     }
     bool run_until(const std::function<bool()>& done, float seconds) {
         for (int i = 0; i < int(seconds * 60.0f); ++i) {

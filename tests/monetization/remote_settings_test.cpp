@@ -8,18 +8,14 @@
 #include "kit_fixture.h"
 #include "monetization/fetch_ads_remote_settings.h"
 #include "services/sandbox_settings.h"
+#include "support/game_reports.h"
 
 namespace {
 
 constexpr const char* kBuiltIn =
     R"({"ShowInternetPopup":true,"ShowMediationOn2GB":false,"NextInterstitialDelay":10})";
 
-int CountLines(const std::string& start) {
-    int n = 0;
-    for (const auto& line : engine::log_lines())
-        if (line.find(start) != std::string::npos) ++n;
-    return n;
-}
+using testing_support::GameReports;
 
 class RemoteSettingsTest : public kit_testing::KitTest {
   protected:
@@ -43,8 +39,9 @@ TEST_F(RemoteSettingsTest, FirstStartStoresTheBuiltInDocument) {
     EXPECT_FALSE(keys::AdsSettings_Key.has());
     AdsRemoteSettings::Initialize();
     EXPECT_EQ(keys::AdsSettings_Key.get(), kBuiltIn);
-    EXPECT_EQ(CountLines("[Monetization] Loaded RemoteSettings: \n\nShowInternetPopup true, "
-                         "ShowMediationOn2GB false, NextInterstitialDelay 10"),
+    EXPECT_EQ(GameReports::logged_count(
+                  "[Monetization] Loaded RemoteSettings: \n\nShowInternetPopup true, "
+                  "ShowMediationOn2GB false, NextInterstitialDelay 10"),
               1);
 }
 
@@ -70,7 +67,7 @@ TEST_F(RemoteSettingsTest, AFetchedDocumentIsStoredAsItCameAndAppliedAtOnce) {
     EXPECT_TRUE(s.ShowInternetPopup);
     EXPECT_FALSE(s.ShowMediationOn2GB);
     EXPECT_EQ(AdsManager::InterstitialDelay(), 30) << "the next interstitial waits 30 s";
-    EXPECT_EQ(CountLines("Saved RemoteSettings: "), 1);
+    EXPECT_EQ(GameReports::logged_count("Saved RemoteSettings: "), 1);
 }
 
 // Fetches that change nothing: the stored document and the live values stay.
@@ -91,8 +88,8 @@ TEST_P(FetchKeepsSettingsTest, TheStoredDocumentAndTheValuesStay) {
     EXPECT_EQ(keys::AdsSettings_Key.get(), R"({"NextInterstitialDelay":20})");
     EXPECT_EQ(AdsRemoteSettings::Instance().NextInterstitialDelay, 20);
     EXPECT_TRUE(AdsRemoteSettings::Instance().ShowInternetPopup);
-    EXPECT_EQ(CountLines("Saved RemoteSettings"), 0);
-    EXPECT_EQ(CountLines("Rejected RemoteSettings"), GetParam().rejected ? 1 : 0);
+    EXPECT_EQ(GameReports::logged_count("Saved RemoteSettings"), 0);
+    EXPECT_EQ(GameReports::logged_count("Rejected RemoteSettings"), GetParam().rejected ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -174,11 +174,6 @@ class HandOverTest : public EndingsTest {
         engine::clear_log_lines();
     }
     ~HandOverTest() override { engine::set_log_enabled(false); }
-    bool logged(const std::string& line) {
-        const auto lines = engine::log_lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(line) != std::string::npos; });
-    }
 };
 
 TEST_F(HandOverTest, BattleLineFliesTheCameraThenLoadsTheBattle) {

@@ -16,11 +16,12 @@
 #include "runner/game_manager.h"
 #include "runner/player.h"
 #include "services/app_metrica.h"
+#include "support/game_reports.h"
 #include "support/services_test.h"
 
 namespace testing_support {
 
-class RunnerLevelTest : public ServicesTest {
+class RunnerLevelTest : public ServicesTest, protected GameReports {
   protected:
     std::map<std::string, std::string, std::less<>> texts;  // resource path -> level text
     engine::Vec2 finger{270.0f, 820.0f};
@@ -79,12 +80,6 @@ class RunnerLevelTest : public ServicesTest {
         int n = 0;
         for (const std::string& p : SoundManager::Instance().audiosource->plays()) n += p == clip;
         return n;
-    }
-    std::vector<std::string> game_data_events() {
-        std::vector<std::string> out;
-        for (const auto& e : services::AppMetrica::Instance().Events())
-            if (e.name == "GameData") out.push_back(e.params);
-        return out;
     }
     engine::GameObject* find_any(std::string_view name) {
         return world().find_including_inactive(name);

@@ -73,17 +73,9 @@ class RunnerSceneTest : public EngineTest {
         engine::GameObject* o = find_any(name);
         EXPECT_NE(o, nullptr) << name;
         if (!o) return {};
-        return o->get_component<engine::RectTransform>()
-            ->screen_rect(eng().ui.screen_size)
-            .center();
+        return screen_centre(*o);
     }
-    void press_at(engine::Vec2 p) {
-        eng().input.feed_down(p);
-        frames(1);
-        eng().input.feed_up();
-        frames(1);
-    }
-    void tap(std::string_view name) { press_at(centre_of(name)); }
+    void tap(std::string_view name) { tap_at(centre_of(name)); }
 };
 
 }  // namespace testing_support

@@ -52,6 +52,19 @@ class EngineTest : public ::testing::Test {
     void run_for(float seconds, float step = kStep) {
         frames(int(std::ceil(seconds / step - 1e-4f)), step);
     }
+    // A finger down at `at` in one frame, lifted in the next.
+    void tap_at(engine::Vec2 at) {
+        engine_->input.feed_down(at);
+        frames(1);
+        engine_->input.feed_up();
+        frames(1);
+    }
+    // The middle of the screen rectangle of `o`, a widget.
+    engine::Vec2 screen_centre(const engine::GameObject& o) {
+        return o.get_component<engine::RectTransform>()
+            ->screen_rect(engine_->ui.screen_size)
+            .center();
+    }
     const std::filesystem::path& save_dir() const { return dir_; }
 
     // Run on every engine start_engine makes (a derived fixture wires its engine up again).

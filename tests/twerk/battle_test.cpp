@@ -49,12 +49,7 @@ class BattleTest : public EngineTest {
         meter().pointer->object().set_rotation(engine::angle_axis(degrees, engine::kForward));
     }
     // A touch anywhere on the battle screen, over two frames.
-    void touch() {
-        eng().input.feed_down({270, 500});
-        frames(1);
-        eng().input.feed_up();
-        frames(1);
-    }
+    void touch() { tap_at({270, 500}); }
     // Runs until `done` or `seconds` of game time; true when done.
     bool run_until(const std::function<bool()>& done, float seconds) {
         for (int i = 0; i < int(seconds * 60.0f); ++i) {
