@@ -118,6 +118,20 @@ class FrontendTest : public testing_support::EngineTest {
         }
     }
 
+    // The window system's own events of the new window (the pointer entering it) go first,
+    // so the events a test pushes are all there is.
+    static void drop_window_events() {
+        for (int i = 0; i < 3; ++i) {
+            SDL_Delay(10);
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+    }
+    // One frame with the window's events; the window stays open.
+    void frame() {
+        EXPECT_TRUE(window_->pump(eng()));
+        eng().frame(kStep);
+    }
     void show(int frames) {
         for (int i = 0; i < frames; ++i) {
             ASSERT_TRUE(window_->pump(eng()));
@@ -373,17 +387,8 @@ void push_key(Uint32 type, SDL_Keycode key) {
 }
 
 TEST_F(FrontendTest, MouseAndKeysReachTheEngine) {
-    // The window system's own events of the new window (the pointer entering it) go first.
-    for (int i = 0; i < 3; ++i) {
-        SDL_Delay(10);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    drop_window_events();
     auto& input = eng().input;
-    auto frame = [&] {
-        EXPECT_TRUE(window_->pump(eng()));
-        eng().frame(kStep);
-    };
     push_mouse(SDL_MOUSEBUTTONDOWN, 100, 700);
     frame();
     EXPECT_TRUE(input.pointer_pressed());
@@ -426,16 +431,8 @@ void push_finger(Uint32 type, SDL_FingerID finger, float x, float y) {
 }
 
 TEST_F(FrontendTest, FingersAreThePointerAndTheRealTouchCount) {
-    for (int i = 0; i < 3; ++i) {  // the new window's own events first
-        SDL_Delay(10);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    drop_window_events();
     auto& input = eng().input;
-    auto frame = [&] {
-        EXPECT_TRUE(window_->pump(eng()));
-        eng().frame(kStep);
-    };
     // One finger: the pointer, pressed once. SDL's touch-to-mouse emulation is off; were a
     // mouse press made from the touch anyway, its device gives it away.
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
@@ -509,11 +506,7 @@ TEST_F(FrontendTest, ThreeRealFingersHeldOnTheFirstLaunchTurnOnDebugMode) {
     // The developer gesture of the kit: three fingers for more than 3 s on the start screen.
     content::RegisterBuildList(eng(), TT_DATA_DIR);
     eng().scenes.load_now(world(), content::kBootScene);
-    for (int i = 0; i < 3; ++i) {  // the new window's own events first
-        SDL_Delay(10);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    drop_window_events();
     ASSERT_TRUE(window_->pump(eng()));
     eng().frame(kStep);
     for (SDL_FingerID f = 1; f <= 3; ++f) push_finger(SDL_FINGERDOWN, f, 150.0f * float(f), 700);
@@ -552,11 +545,7 @@ TEST_F(FrontendTest, ResizedWindowIsTheNewScreenWithinPortraitShapes) {
     // pointer lands where it points on that screen.
     resize(960, 600);
     EXPECT_EQ(eng().ui.screen_size, Vec2(450, 600));
-    for (int i = 0; i < 3; ++i) {
-        SDL_Delay(10);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    drop_window_events();
     push_mouse(SDL_MOUSEBUTTONDOWN, 255 + 225, 300);
     ASSERT_TRUE(window_->pump(eng()));
     eng().frame(kStep);
@@ -789,11 +778,7 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
 // The window's part in the app's background state: focus and minimising, and the sandbox
 // keys B (two seconds away) and F (the ad networks' fill), handed to the driver.
 TEST_F(FrontendTest, FocusMinimisingAndTheSandboxKeysReachTheDriver) {
-    for (int i = 0; i < 3; ++i) {
-        SDL_Delay(10);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    drop_window_events();
     auto window_event = [](Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;

@@ -158,6 +158,16 @@ class WithoutOverrideRights {
     bool active_ = false;
 };
 
+// A way to keep the store from writing: given a path, it blocks and returns the unblock.
+struct WriteBlock {
+    const char* name;
+    std::function<std::function<void()>(const fs::path&)> block;
+};
+const WriteBlock kFullDisk = {"full disk", [](const fs::path&) -> std::function<void()> {
+                                  auto full = std::make_shared<FileSizeLimit>(1);
+                                  return [full] { full->lift(); };
+                              }};
+
 class PrefsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override { engine::clear_log_lines(); }
@@ -564,22 +574,15 @@ TEST_F(PrefsStoreTest, WalThatIsNotAFileIsSetAsideAndTheStoreKeepsItsValues) {
 }
 
 TEST_F(PrefsStoreTest, StoreThatCannotBeWrittenAtStartIsReadAndSavedOnceItCanBe) {
-    struct Case {
-        const char* name;
-        std::function<std::function<void()>(const fs::path& dir)> block;  // returns the unblock
-    };
-    const std::vector<Case> cases = {
+    // Each case blocks the store's folder.
+    const std::vector<WriteBlock> cases = {
         {"read-only folder",
          [](const fs::path& dir) -> std::function<void()> {
              auto rights = std::make_shared<WithoutOverrideRights>();
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
              return [dir, rights] { fs::permissions(dir, fs::perms::owner_all); };
          }},
-        {"full disk",
-         [](const fs::path&) -> std::function<void()> {
-             auto full = std::make_shared<FileSizeLimit>(1);
-             return [full] { full->lift(); };
-         }},
+        kFullDisk,
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -621,22 +624,15 @@ TEST_F(PrefsStoreTest, StoreThatCannotBeWrittenAtStartIsReadAndSavedOnceItCanBe)
 }
 
 TEST_F(PrefsStoreTest, FailedCommitsAreRetriedUntilEveryWriteIsSaved) {
-    struct Case {
-        const char* name;
-        std::function<std::function<void()>(const fs::path& file)> block;  // returns the unblock
-    };
-    const std::vector<Case> cases = {
+    // Each case blocks the store's file.
+    const std::vector<WriteBlock> cases = {
         {"file held by another program",
          [](const fs::path& file) -> std::function<void()> {
              auto other = std::make_shared<RawConnection>(file);
              other->exec("BEGIN EXCLUSIVE");
              return [other] { other->exec("ROLLBACK"); };
          }},
-        {"full disk",
-         [](const fs::path&) -> std::function<void()> {
-             auto full = std::make_shared<FileSizeLimit>(1);
-             return [full] { full->lift(); };
-         }},
+        kFullDisk,
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
