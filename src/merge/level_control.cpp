@@ -215,38 +215,32 @@ bool LevelControl::placingEnemies() const {
 //------------------------------------------------------------------------------------------
 void LevelControl::GenerateBasicCube() {
     if (isFight) return;
-    Inventory = keys::Cash.get();
-    if (Inventory >= merge::kPriceBasic && isPlaceAvailable()) {
-        PlaceBought(basicCube, true, kTutorialBuyCell);
-        keys::Cash.set(Inventory - merge::kPriceBasic);
-        keys::Inventory.set(Inventory - merge::kPriceBasic);
-        SaveLastTumbo();
-    } else if (Inventory < merge::kPriceBasic) {
-        engine::log_info("No Inventory");
-        if (AdsManager* ads = AdsManager::Instance())
-            ads->ShowRewarded(
-                engine::bind_weak(engine::Ref<LevelControl>(this), &LevelControl::getCash),
-                "NoInventory");
-        if (!isPlaceAvailable()) engine::log_info("No Place");
-    } else {
-        engine::log_info("No Place");
-    }
+    BuyForCash(Inventory, keys::Inventory, merge::kPriceBasic, basicCube, kTutorialBuyCell,
+               "No Inventory", "NoInventory", &LevelControl::getCash);
 }
 
 void LevelControl::GenerateBasicCube2() {
     if (isFight) return;
-    Inventory2 = keys::Cash.get();
-    if (Inventory2 >= merge::kPriceBasic2 && isPlaceAvailable()) {
-        PlaceBought(tumbosPrefab.size() > 1 ? tumbosPrefab[1] : nullptr, true, kStarterCell);
-        keys::Cash.set(Inventory2 - merge::kPriceBasic2);
-        keys::Inventory2.set(Inventory2 - merge::kPriceBasic2);
+    BuyForCash(Inventory2, keys::Inventory2, merge::kPriceBasic2,
+               tumbosPrefab.size() > 1 ? tumbosPrefab[1] : nullptr, kStarterCell, "No Inventory 2",
+               "NoInventory2", &LevelControl::GetMore);
+}
+
+void LevelControl::BuyForCash(int& cashCopy, const keys::IntKey& cashCopyKey, int price,
+                              const engine::PrefabPtr& unit, merge::CellIndex tutorialCell,
+                              const char* noCashLine, const char* adPlacement,
+                              void (LevelControl::*adReward)()) {
+    cashCopy = keys::Cash.get();
+    if (cashCopy >= price && isPlaceAvailable()) {
+        PlaceBought(unit, true, tutorialCell);
+        keys::Cash.set(cashCopy - price);
+        cashCopyKey.set(cashCopy - price);
         SaveLastTumbo();
-    } else if (Inventory2 < merge::kPriceBasic2) {
-        engine::log_info("No Inventory 2");
+    } else if (cashCopy < price) {
+        engine::log_info(noCashLine);
         if (AdsManager* ads = AdsManager::Instance())
-            ads->ShowRewarded(
-                engine::bind_weak(engine::Ref<LevelControl>(this), &LevelControl::GetMore),
-                "NoInventory2");
+            ads->ShowRewarded(engine::bind_weak(engine::Ref<LevelControl>(this), adReward),
+                              adPlacement);
         if (!isPlaceAvailable()) engine::log_info("No Place");
     } else {
         engine::log_info("No Place");

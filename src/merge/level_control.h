@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "foundation/saved_keys.h"
 #include "merge/levels.h"
 #include "merge/merge_rules.h"
 
@@ -160,6 +161,12 @@ class LevelControl : public engine::Component {
     void RestoreArmy();
     void ReadArmyCell(int row, int cell, int value);
     void PlaceBought(const engine::PrefabPtr& unit, bool endsStep1, merge::CellIndex tutorialCell);
+    // A lab-1 buy: `price` of the cash (copied into `cashCopy` and saved under `cashCopyKey`)
+    // for `unit` on a free cell; short of cash, the rewarded ad `adPlacement` paying `adReward`.
+    void BuyForCash(int& cashCopy, const keys::IntKey& cashCopyKey, int price,
+                    const engine::PrefabPtr& unit, merge::CellIndex tutorialCell,
+                    const char* noCashLine, const char* adPlacement,
+                    void (LevelControl::*adReward)());
     Power* CreateUnit(const engine::PrefabPtr& unit, engine::GameObject& cell);
     void UpdateLooks();
     void HandleFinger();
