@@ -1,15 +1,8 @@
 #include "foundation/sound_manager.h"
 
+#include "foundation/feedback.h"
 #include "foundation/saved_keys.h"
-#include "foundation/vibration.h"
 #include "runner/game_manager.h"
-
-namespace {
-constexpr std::int64_t kVibrationMs = 50;
-bool sound_on() {
-    return keys::Sound.get() == 0;
-}
-}  // namespace
 
 //------------------------------------------------------------------------------------------
 // Lifecycle
@@ -30,7 +23,7 @@ void SoundManager::update() {
 // One-shot sounds
 //------------------------------------------------------------------------------------------
 void SoundManager::PlayOneShot(const engine::AudioClipPtr& clip) {
-    if (sound_on() && audiosource) audiosource->play_one_shot(clip);
+    feedback::PlayOneShot(audiosource, clip);
 }
 
 void SoundManager::WInSound() {
@@ -77,7 +70,7 @@ void SoundManager::SkinChangeSound() {
 // Background source and vibration
 //------------------------------------------------------------------------------------------
 void SoundManager::BGSound() {
-    if (sound_on() && BG_audiosource) BG_audiosource->set_enabled(true);
+    if (feedback::SoundOn() && BG_audiosource) BG_audiosource->set_enabled(true);
 }
 
 void SoundManager::OFFBGSound() {
@@ -85,7 +78,7 @@ void SoundManager::OFFBGSound() {
 }
 
 void SoundManager::Vibrate() {
-    if (keys::Vibrate.get() == 0) Vibration::Vibrate(kVibrationMs);
+    feedback::Vibrate();
 }
 
 //------------------------------------------------------------------------------------------

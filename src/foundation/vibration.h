@@ -1,6 +1,6 @@
 // vibration.h - the phone's vibrator, over the engine's device service.
 //
-// The game always asks for 50 ms through SoundManager::Vibrate(), which honours the saved
+// The game always asks for 50 ms through feedback::Vibrate(), which honours the saved
 // "Vibrate" switch; these calls do not look at the switch.
 #pragma once
 

@@ -4,8 +4,8 @@
 
 #include "economy/pendulum_merge.h"
 #include "economy/speed_meter.h"
+#include "foundation/feedback.h"
 #include "foundation/saved_keys.h"
-#include "foundation/vibration.h"
 #include "merge/level_control.h"
 #include "merge/power.h"
 #include "monetization/ads_manager.h"
@@ -183,7 +183,7 @@ void LevelControl::SkipLevel() {}
 // Sounds and vibration
 //------------------------------------------------------------------------------------------
 void LevelControl::PlayResult(const engine::AudioClipPtr& clip) {
-    if (keys::Sound.get() == 0 && audioSource) audioSource->play_one_shot(clip);
+    feedback::PlayOneShot(audioSource, clip);
 }
 
 void LevelControl::WInSound() {
@@ -195,5 +195,5 @@ void LevelControl::LoseSound() {
 }
 
 void LevelControl::Vibrate() {
-    if (keys::Vibrate.get() == 0) Vibration::Vibrate(50);
+    feedback::Vibrate();
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "economy/speed_meter.h"
+#include "foundation/feedback.h"
 #include "foundation/saved_keys.h"
-#include "foundation/vibration.h"
 #include "monetization/ads_manager.h"
 #include "monetization/analytics_manager.h"
 #include "twerk/meter.h"
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kRunnerScene = 1;  // build index of the runner
-constexpr std::int64_t kVibrationMs = 50;
 
 // "LVL_" + the shown stage number, the battle's analytics label.
 std::string StageLabel() {
@@ -217,7 +216,7 @@ engine::Routine TwerkController::ShowGameOverScreenPanel(float time) {
 // Sounds and vibration
 //------------------------------------------------------------------------------------------
 void TwerkController::PlayOneShot(const engine::AudioClipPtr& clip) {
-    if (keys::Sound.get() == 0 && audioSource) audioSource->play_one_shot(clip);
+    feedback::PlayOneShot(audioSource, clip);
 }
 
 void TwerkController::WInSound() {
@@ -239,5 +238,5 @@ void TwerkController::ConfeitiClipSound() {
     PlayOneShot(confeitiClip);
 }
 void TwerkController::Vibrate() {
-    if (keys::Vibrate.get() == 0) Vibration::Vibrate(kVibrationMs);
+    feedback::Vibrate();
 }
