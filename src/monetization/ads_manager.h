@@ -208,6 +208,8 @@ class AdsManager : public engine::Component {
 
     void MaxBannerLoaded();  // hook A: the MAX banner takes over from AdMob's
     void MaxBannerFailed();  // hook B: AdMob's banner takes over from MAX's
+    // `from` hides its banner; `to` shows or hides its own as BannerStatus says.
+    void BannerTakeOver(AdNetworkBase* to, AdNetworkBase* from);
     bool duplicate_ = false;
     bool kitStarting_ = false;  // Initialize_AdNetworks has run
     bool kitStarted_ = false;

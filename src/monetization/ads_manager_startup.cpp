@@ -109,22 +109,20 @@ void AdsManager::InstallMaxBannerHooks() {
 }
 
 void AdsManager::MaxBannerLoaded() {
-    if (AdNetworkBase* adm = admob()) adm->HideBanner();
-    if (AdNetworkBase* max = applovin()) {
-        if (BannerStatus)
-            max->ShowBanner();
-        else
-            max->HideBanner();
-    }
+    BannerTakeOver(applovin(), admob());
 }
 
 void AdsManager::MaxBannerFailed() {
-    if (AdNetworkBase* max = applovin()) max->HideBanner();
-    if (AdNetworkBase* adm = admob()) {
+    BannerTakeOver(admob(), applovin());
+}
+
+void AdsManager::BannerTakeOver(AdNetworkBase* to, AdNetworkBase* from) {
+    if (from) from->HideBanner();
+    if (to) {
         if (BannerStatus)
-            adm->ShowBanner();
+            to->ShowBanner();
         else
-            adm->HideBanner();
+            to->HideBanner();
     }
 }
 
