@@ -11,14 +11,6 @@ namespace admob = services::admob;
 
 namespace {
 
-// An action for the main thread that runs `f` on the adapter while it is alive.
-template <class F>
-void OnMain(engine::Ref<AdNetworkAdmob> self, F f) {
-    ThreadDispatcher::Enqueue([self, f = std::move(f)]() mutable {
-        if (AdNetworkAdmob* a = self.get()) f(*a);
-    });
-}
-
 const std::string& Entry(const std::vector<std::string>& list, int index) {
     static const std::string none;
     return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : none;
@@ -43,7 +35,7 @@ void AdNetworkAdmob::Initialize() {
     admob::MobileAds::SetRaiseAdEventsOnMainThread(false);
     engine::Ref<AdNetworkAdmob> me = self();
     admob::MobileAds::Initialize(
-        [me] { OnMain(me, [](AdNetworkAdmob& a) { a.OnInitialized(); }); });
+        [me] { ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& a) { a.OnInitialized(); }); });
     admob::AppStateEventNotifier::Subscribe(
         [](admob::AppState state) { kit_seams::OnAppStateChanged(state); });
 }
@@ -132,13 +124,13 @@ void AdNetworkAdmob::RequestBanner() {
     engine::Ref<AdNetworkAdmob> me = self();
     admob::BannerView* v = view.get();
     view->OnBannerAdLoaded([me, v] {
-        OnMain(me, [v](AdNetworkAdmob& a) {
+        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
             if (a.bannerView.get() != v) return;
             if (!a.BannerStatus) a.bannerView->Hide();
         });
     });
     view->OnBannerAdLoadFailed([me, v](const admob::LoadAdError&) {
-        OnMain(me, [v](AdNetworkAdmob& a) {
+        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
             if (a.bannerView.get() != v) return;
             a.bannerIndex += 1;
             AdsManager* ads = AdsManager::Instance();
@@ -149,8 +141,8 @@ void AdNetworkAdmob::RequestBanner() {
         });
     });
     view->OnAdPaid([me](const admob::AdValue& value) {
-        OnMain(me,
-               [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.bannerImp); });
+        ThreadDispatcher::EnqueueFor(
+            me, [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.bannerImp); });
     });
     view->LoadAd(CreateAdRequest());
 }
@@ -194,13 +186,13 @@ void AdNetworkAdmob::RequestMREC() {
     engine::Ref<AdNetworkAdmob> me = self();
     admob::BannerView* v = view.get();
     view->OnBannerAdLoaded([me, v] {
-        OnMain(me, [v](AdNetworkAdmob& a) {
+        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
             AdsManager* ads = AdsManager::Instance();
             if (a.mrecView.get() == v && !(ads && ads->MrecStatus)) a.mrecView->Hide();
         });
     });
     view->OnBannerAdLoadFailed([me, v](const admob::LoadAdError&) {
-        OnMain(me, [v](AdNetworkAdmob& a) {
+        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
             if (a.mrecView.get() != v) return;
             a.mrecIndex += 1;
             AdsManager* ads = AdsManager::Instance();
@@ -213,8 +205,8 @@ void AdNetworkAdmob::RequestMREC() {
         });
     });
     view->OnAdPaid([me](const admob::AdValue& value) {
-        OnMain(me,
-               [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.mrecImp); });
+        ThreadDispatcher::EnqueueFor(
+            me, [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.mrecImp); });
     });
     view->LoadAd(CreateAdRequest());
 }
@@ -256,7 +248,7 @@ void AdNetworkAdmob::CollabsRequestBanner() {
     engine::Ref<AdNetworkAdmob> me = self();
     admob::BannerView* v = view.get();
     view->OnBannerAdLoaded([me, v] {
-        OnMain(me, [v](AdNetworkAdmob& a) {
+        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
             if (a._bannerView.get() != v) return;
             if (!a._CollBannerStatus)
                 a._bannerView->Hide();
@@ -265,15 +257,15 @@ void AdNetworkAdmob::CollabsRequestBanner() {
         });
     });
     view->OnBannerAdLoadFailed([me, v](const admob::LoadAdError&) {
-        OnMain(me, [v](AdNetworkAdmob& a) {
+        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
             if (a._bannerView.get() != v) return;
             engine::log_info("CollBannerView_OnBannerAdLoadFailed");
             a.DestroyCollBanner();
         });
     });
     view->OnAdPaid([me](const admob::AdValue& value) {
-        OnMain(me,
-               [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.bannerImp); });
+        ThreadDispatcher::EnqueueFor(
+            me, [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.bannerImp); });
     });
     admob::AdRequest request;
     request.extras["collapsible"] = "bottom";
@@ -318,7 +310,7 @@ void AdNetworkAdmob::RequestInterstitial() {
     admob::InterstitialAd::Load(
         id, CreateAdRequest(),
         [me](std::shared_ptr<admob::InterstitialAd> ad, std::optional<admob::LoadAdError> error) {
-            OnMain(me, [ad, error](AdNetworkAdmob& a) {
+            ThreadDispatcher::EnqueueFor(me, [ad, error](AdNetworkAdmob& a) {
                 AdsManager* ads = AdsManager::Instance();
                 if (error || !ad) {
                     a.interIndex += 1;
@@ -331,12 +323,12 @@ void AdNetworkAdmob::RequestInterstitial() {
                 a.interstitialAd = ad;
                 engine::Ref<AdNetworkAdmob> me = a.self();
                 ad->OnAdPaid([me](const admob::AdValue& value) {
-                    OnMain(me, [value](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [value](AdNetworkAdmob& x) {
                         kit_seams::ReportRevenue_Admob(value, x.interImp);
                     });
                 });
                 ad->OnAdImpressionRecorded([me] {
-                    OnMain(me, [](AdNetworkAdmob&) {
+                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob&) {
                         AdsManager* ads = AdsManager::Instance();
                         kit_seams::ReportPlacementEvent(
                             AdNetwork::Admob,
@@ -344,7 +336,7 @@ void AdNetworkAdmob::RequestInterstitial() {
                     });
                 });
                 ad->OnAdFullScreenContentClosed([me] {
-                    OnMain(me, [](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& x) {
                         if (AdsManager* ads = AdsManager::Instance()) ads->InvokeReward();
                         x.interIndex = 0;
                         x.RequestInterstitial();
@@ -384,7 +376,7 @@ void AdNetworkAdmob::RequestRewardedAd() {
     admob::RewardedAd::Load(
         id, CreateAdRequest(),
         [me](std::shared_ptr<admob::RewardedAd> ad, std::optional<admob::LoadAdError> error) {
-            OnMain(me, [ad, error](AdNetworkAdmob& a) {
+            ThreadDispatcher::EnqueueFor(me, [ad, error](AdNetworkAdmob& a) {
                 AdsManager* ads = AdsManager::Instance();
                 if (error || !ad) {
                     a.rewardIndex += 1;
@@ -397,17 +389,17 @@ void AdNetworkAdmob::RequestRewardedAd() {
                 a.rewardedAd = ad;
                 engine::Ref<AdNetworkAdmob> me = a.self();
                 ad->OnAdPaid([me](const admob::AdValue& value) {
-                    OnMain(me, [value](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [value](AdNetworkAdmob& x) {
                         kit_seams::ReportRevenue_Admob(value, x.rewardedImp);
                     });
                 });
                 ad->OnAdImpressionRecorded([me] {
-                    OnMain(me, [](AdNetworkAdmob&) {
+                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob&) {
                         kit_seams::ReportPlacementEvent(AdNetwork::Admob, AdFormat::Rewarded);
                     });
                 });
                 ad->OnAdFullScreenContentClosed([me] {
-                    OnMain(me, [](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& x) {
                         x.rewardIndex = 0;  // no reward on close: it comes from the reward callback
                         x.RequestRewardedAd();
                     });
@@ -435,7 +427,7 @@ void AdNetworkAdmob::RequestAppOpenAd() {
     admob::AppOpenAd::Load(
         id, admob::ScreenOrientation::Portrait, CreateAdRequest(),
         [me](std::shared_ptr<admob::AppOpenAd> ad, std::optional<admob::LoadAdError> error) {
-            OnMain(me, [ad, error](AdNetworkAdmob& a) {
+            ThreadDispatcher::EnqueueFor(me, [ad, error](AdNetworkAdmob& a) {
                 a.LoadingAppOpen = false;
                 if (error || !ad) {
                     a.LoadNextAppOpen();
@@ -445,12 +437,12 @@ void AdNetworkAdmob::RequestAppOpenAd() {
                 engine::Ref<AdNetworkAdmob> me = a.self();
                 admob::AppOpenAd* held = ad.get();
                 ad->OnAdFullScreenContentOpened([me, held] {
-                    OnMain(me, [held](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [held](AdNetworkAdmob& x) {
                         if (x.appOpenAd.get() == held) x.m_IsShowingAppOpenAd = true;
                     });
                 });
                 ad->OnAdFullScreenContentClosed([me] {
-                    OnMain(me, [](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& x) {
                         x.appOpenIndex = 0;
                         x.DestroyAppOpen();
                         x.RequestAppOpenAd();
@@ -458,12 +450,12 @@ void AdNetworkAdmob::RequestAppOpenAd() {
                     });
                 });
                 ad->OnAdFullScreenContentFailed([me, held](const admob::AdError&) {
-                    OnMain(me, [held](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [held](AdNetworkAdmob& x) {
                         if (x.appOpenAd.get() == held) x.LoadNextAppOpen();
                     });
                 });
                 ad->OnAdPaid([me](const admob::AdValue& value) {
-                    OnMain(me, [value](AdNetworkAdmob& x) {
+                    ThreadDispatcher::EnqueueFor(me, [value](AdNetworkAdmob& x) {
                         kit_seams::ReportRevenue_Admob(value, x.appOpenImp);
                     });
                 });

@@ -13,13 +13,6 @@ namespace max = services::max;
 
 namespace {
 
-template <class F>
-void OnMain(engine::Ref<AdNetworkAppLovin> self, F f) {
-    ThreadDispatcher::Enqueue([self, f = std::move(f)]() mutable {
-        if (AdNetworkAppLovin* a = self.get()) f(*a);
-    });
-}
-
 enum Group { kBanner, kInterstitial, kRewarded };
 
 }  // namespace
@@ -38,8 +31,9 @@ void AdNetworkAppLovin::Initialize() {
             max::MaxSdk::SetTestDeviceAdvertisingIdentifiers({*id});
     if (!initToken_) {
         engine::Ref<AdNetworkAppLovin> me = self();
-        initToken_ = max::MaxSdk::Events().OnSdkInitializedEvent.Subscribe(
-            [me] { OnMain(me, [](AdNetworkAppLovin& a) { a.OnSdkInitialized(); }); });
+        initToken_ = max::MaxSdk::Events().OnSdkInitializedEvent.Subscribe([me] {
+            ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) { a.OnSdkInitialized(); });
+        });
     }
     if (AdConstants::IsDebugBuild()) max::MaxSdk::SetVerboseLogging(true);
     max::MaxSdk::SetHasUserConsent(kit_seams::CanShowPersonalizedAds());
@@ -103,21 +97,21 @@ void AdNetworkAppLovin::InitializeBannerAds() {
     max::Callbacks& ev = max::MaxSdk::Events();
     bannerTokens_ = {
         ev.Banner.OnAdLoadedEvent.Subscribe([me](const std::string&, const max::AdInfo&) {
-            OnMain(me, [](AdNetworkAppLovin& a) {
+            ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
                 a.BannerLoaded = true;
                 if (AdsManager* ads = AdsManager::Instance(); ads && ads->OnMaxBannerLoaded)
                     ads->OnMaxBannerLoaded();
             });
         }),
         ev.Banner.OnAdLoadFailedEvent.Subscribe([me](const std::string&, const max::ErrorInfo&) {
-            OnMain(me, [](AdNetworkAppLovin& a) {
+            ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
                 a.BannerLoaded = false;
                 if (AdsManager* ads = AdsManager::Instance(); ads && ads->OnMaxBannerFailed)
                     ads->OnMaxBannerFailed();
             });
         }),
         ev.Banner.OnAdRevenuePaidEvent.Subscribe([me](const std::string&, const max::AdInfo& info) {
-            OnMain(me, [info](AdNetworkAppLovin&) {
+            ThreadDispatcher::EnqueueFor(me, [info](AdNetworkAppLovin&) {
                 kit_seams::ReportRevenue_Applovin(info, AdFormat::Banner);
             });
         }),
@@ -174,7 +168,7 @@ void AdNetworkAppLovin::InitializeInterstitialAds() {
         max::Callbacks::FullScreenEvents& ev = max::MaxSdk::Events().Interstitial;
         interTokens_ = {
             ev.OnAdHiddenEvent.Subscribe([me](const std::string&, const max::AdInfo&) {
-                OnMain(me, [](AdNetworkAppLovin& a) {
+                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
                     AdsManager* ads = AdsManager::Instance();
                     kit_seams::ReportPlacementEvent(
                         AdNetwork::Applovin,
@@ -184,13 +178,13 @@ void AdNetworkAppLovin::InitializeInterstitialAds() {
                 });
             }),
             ev.OnAdLoadFailedEvent.Subscribe([me](const std::string&, const max::ErrorInfo&) {
-                OnMain(me, [](AdNetworkAppLovin& a) {
+                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
                     a.interAttempt += 1;
                     a.start_routine(a.RetryAfter(RetryDelay(a.interAttempt), false));
                 });
             }),
             ev.OnAdRevenuePaidEvent.Subscribe([me](const std::string&, const max::AdInfo& info) {
-                OnMain(me, [info](AdNetworkAppLovin&) {
+                ThreadDispatcher::EnqueueFor(me, [info](AdNetworkAppLovin&) {
                     kit_seams::ReportRevenue_Applovin(info, AdFormat::Interstitial);
                 });
             }),
@@ -224,25 +218,25 @@ void AdNetworkAppLovin::InitializeRewardedAds() {
         max::Callbacks::FullScreenEvents& ev = max::MaxSdk::Events().Rewarded;
         rewardTokens_ = {
             ev.OnAdHiddenEvent.Subscribe([me](const std::string&, const max::AdInfo&) {
-                OnMain(me, [](AdNetworkAppLovin& a) {
+                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
                     kit_seams::ReportPlacementEvent(AdNetwork::Applovin, AdFormat::Rewarded);
                     a.RequestRewardedAd();  // no reward on close: it comes with the reward event
                 });
             }),
             ev.OnAdLoadFailedEvent.Subscribe([me](const std::string&, const max::ErrorInfo&) {
-                OnMain(me, [](AdNetworkAppLovin& a) {
+                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
                     a.rewardAttempt += 1;
                     a.start_routine(a.RetryAfter(RetryDelay(a.rewardAttempt), true));
                 });
             }),
             ev.OnAdRevenuePaidEvent.Subscribe([me](const std::string&, const max::AdInfo& info) {
-                OnMain(me, [info](AdNetworkAppLovin&) {
+                ThreadDispatcher::EnqueueFor(me, [info](AdNetworkAppLovin&) {
                     kit_seams::ReportRevenue_Applovin(info, AdFormat::Rewarded);
                 });
             }),
             ev.OnAdReceivedRewardEvent.Subscribe(
                 [me](const std::string&, const max::Reward&, const max::AdInfo&) {
-                    OnMain(me, [](AdNetworkAppLovin&) {
+                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin&) {
                         if (AdsManager* ads = AdsManager::Instance()) ads->InvokeReward();
                     });
                 }),

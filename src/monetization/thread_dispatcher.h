@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "engine/component.h"
 
@@ -38,6 +39,13 @@ class ThreadDispatcher : public engine::Component {
     static void Enqueue(Action action);  // any thread; never runs the action itself
     static bool IsInitialized();         // a dispatcher object exists (main thread)
     static void Clear();                 // drops every queued action without running it
+    // Any thread: an action that runs `f(*target)` on the main thread while `target` is alive.
+    template <class T, class F>
+    static void EnqueueFor(engine::Ref<T> target, F f) {
+        Enqueue([target, f = std::move(f)]() mutable {
+            if (T* t = target.get()) f(*t);
+        });
+    }
 
     //--------------------------------------------------------------------------------------
     // The drain
