@@ -4,15 +4,13 @@
 
 #include <filesystem>
 
+#include "bench_dir.h"
 #include "engine/engine.h"
 
 namespace {
 
 std::filesystem::path bench_dir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("tummytrek-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    return bench::temp_dir("bench");
 }
 
 struct Drifter : engine::Component {

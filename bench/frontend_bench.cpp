@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/frontend/frontend.h"
+#include "bench_dir.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
 
@@ -27,10 +28,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 std::filesystem::path bench_dir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("tummytrek-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    return bench::temp_dir("bench");
 }
 
 std::unique_ptr<app::Frontend> open_window(std::string& why, bool gles) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_dir.h"
 #include "content/level_loader.h"
 #include "content/runner_scene.h"
 #include "engine/engine.h"
@@ -27,9 +28,7 @@ std::string long_level(int pieces) {
 void BM_LongLevelLoad(benchmark::State& state) {
     const int pieces = int(state.range(0));
     const std::string text = long_level(pieces);
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tummytrek-level-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = bench::temp_dir("level-bench");
     for (auto _ : state) {
         state.PauseTiming();
         auto eng = std::make_unique<engine::Engine>(engine::Engine::Options{dir, 1});

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/frontend/frontend.h"
+#include "bench_dir.h"
 #include "content/build_list.h"
 #include "content/merge_scene.h"
 #include "engine/engine.h"
@@ -26,10 +27,7 @@
 namespace {
 
 std::filesystem::path merge_bench_dir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tummytrek-merge-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    return bench::temp_dir("merge-bench");
 }
 
 // Both boards full, the fight started and running for two seconds.

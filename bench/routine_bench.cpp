@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench_dir.h"
 #include "engine/engine.h"
 
 namespace {
@@ -14,10 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path routine_bench_dir() {
-    auto dir =
-        fs::temp_directory_path() / ("tummytrek-routine-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    return bench::temp_dir("routine-bench");
 }
 
 // Seconds per resume (shown as e.g. "5n" for 5 ns).

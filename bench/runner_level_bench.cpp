@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "bench_dir.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "frame_stats.h"
@@ -16,10 +17,7 @@
 namespace {
 
 std::filesystem::path bench_dir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tummytrek-runner-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    return bench::temp_dir("runner-bench");
 }
 
 void BM_RunnerLevelAutoplay(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_dir.h"
 #include "engine/engine.h"
 #include "frame_stats.h"
 
@@ -21,9 +22,7 @@ using engine::Vec3;
 constexpr float kStep = 1.0f / 60.0f;
 
 fs::path world_bench_dir() {
-    auto dir = fs::temp_directory_path() / ("tummytrek-world-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    return bench::temp_dir("world-bench");
 }
 
 // Sways its object sideways a little every frame.
