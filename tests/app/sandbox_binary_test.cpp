@@ -17,11 +17,7 @@ struct SandboxRun {
     int code = -1;
     std::string out, err;
     nlohmann::json prefs() const {  // the last line of standard output
-        std::istringstream lines(out);
-        std::string last;
-        for (std::string l; std::getline(lines, l);)
-            if (!l.empty()) last = l;
-        return nlohmann::json::parse(last, nullptr, false);
+        return nlohmann::json::parse(testing_support::last_line(out), nullptr, false);
     }
 };
 

@@ -25,11 +25,7 @@ TEST(ShopEndToEnd, ScriptedPurchaseUnlocksAndSelectsASkin) {
     const auto [out, exit_code] = testing_support::run_program(cmd);
     ASSERT_EQ(exit_code, 0) << out;
 
-    std::istringstream lines(out);
-    std::string last;
-    for (std::string l; std::getline(lines, l);)
-        if (!l.empty()) last = l;
-    const auto prefs = nlohmann::json::parse(last);
+    const auto prefs = nlohmann::json::parse(testing_support::last_line(out));
     EXPECT_EQ(prefs["Cash"], 0);
     EXPECT_EQ(prefs["FirstShop"], 1);
     const int current = prefs["CurrentBoard"];

@@ -36,6 +36,14 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+// The last line of `text` that is not empty (a dump printed at exit); "" when there is none.
+inline std::string last_line(const std::string& text) {
+    std::string last;
+    for (const std::string& l : lines_of(text))
+        if (!l.empty()) last = l;
+    return last;
+}
+
 // What the file at `path` holds; empty when there is none.
 inline std::string file_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
