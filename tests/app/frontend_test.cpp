@@ -507,10 +507,17 @@ TEST_F(FrontendTest, ThreeRealFingersHeldOnTheFirstLaunchTurnOnDebugMode) {
     content::RegisterBuildList(eng(), TT_DATA_DIR);
     eng().scenes.load_now(world(), content::kBootScene);
     drop_window_events();
+    // Other test windows on the same display may take the focus, and a window that loses it
+    // lets every finger go; this window keeps it for the gesture.
+    const auto keep_focus = [](void*, SDL_Event* e) -> int {
+        return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    };
+    SDL_SetEventFilter(keep_focus, nullptr);
     ASSERT_TRUE(window_->pump(eng()));
     eng().frame(kStep);
     for (SDL_FingerID f = 1; f <= 3; ++f) push_finger(SDL_FINGERDOWN, f, 150.0f * float(f), 700);
     for (int i = 0; i < 60 * 4 && window_->pump(eng()); ++i) eng().frame(kStep);
+    SDL_SetEventFilter(nullptr, nullptr);
     EXPECT_EQ(eng().prefs().get_int("DevMode"), 1);
     EXPECT_TRUE(eng().device.quit_requested()) << "debug mode starts with the next launch";
 }

@@ -20,14 +20,16 @@ const std::string kBinary = std::string("'") + TT_BINARY + "'";
 
 TEST(ReplayEndToEnd, BotSessionReplaysToTheSameStoreAnalyticsAndScene) {
     const auto dir = testing_support::unique_temp_dir("replay-e2e");
-    // From level 3 the bot plays a rocket finish, a battle and what follows, with a seed and a
-    // saved value the replay must take from the recording's header.
+    // From level 4 the bot plays a battle, a rocket finish and a merge fight, with a seed and
+    // saved values the replay must take from the recording's header; the kit starts, so ads
+    // are shown and paid on the way.
     const auto played = testing_support::run_program(
-        kBinary + " --headless --autoplay --seconds 160 --seed 11 --set-pref Level=int:2" +
-        " --set-pref Stage=int:2 --dump-scene --dump-prefs --save-dir " + quoted(dir / "played") +
+        kBinary + " --headless --autoplay --seconds 200 --seed 11 --set-pref Level=int:3" +
+        " --set-pref Stage=int:3 --dump-scene --dump-prefs --save-dir " + quoted(dir / "played") +
         " --record " + quoted(dir / "rec") + " 2>/dev/null");
     ASSERT_EQ(played.exit_code, 0) << played.out;
-    ASSERT_NE(played.out.find("battle"), std::string::npos) << "the session reaches a battle";
+    for (const char* ending : {"battle won", "rocket", "merge won"})
+        EXPECT_NE(played.out.find(ending), std::string::npos) << ending << "\n" << played.out;
 
     const auto replayed = testing_support::run_program(
         kBinary + " --replay " + quoted(dir / "rec") + " --dump-scene --dump-prefs --save-dir " +
@@ -38,7 +40,7 @@ TEST(ReplayEndToEnd, BotSessionReplaysToTheSameStoreAnalyticsAndScene) {
     const std::string dumps = played.out.substr(played.out.find("\n{") + 1);
     EXPECT_EQ(replayed.out, dumps);
     const std::string analytics = testing_support::file_text(dir / "played" / "analytics.jsonl");
-    EXPECT_FALSE(analytics.empty());
+    EXPECT_NE(analytics.find("\"ad_impression\""), std::string::npos) << "ads were shown";
     EXPECT_EQ(testing_support::file_text(dir / "replayed" / "analytics.jsonl"), analytics);
     std::filesystem::remove_all(dir);
 }
