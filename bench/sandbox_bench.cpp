@@ -35,7 +35,7 @@ struct SandboxRig {
         content::RegisterBuildList(*eng, TT_DATA_DIR);
         eng->scenes.load_now(eng->world, content::kRunnerScene);
         eng->frame(1.0f / 60.0f);
-        AdsManager::Instance()->Initialize_AdNetworks();  // what the accepted policy does
+        AdsManager::Instance()->Initialize_AdNetworks();            // what the accepted policy does
         for (int i = 0; i < 60 * 7; ++i) eng->frame(1.0f / 60.0f);  // the networks are up
     }
     ~SandboxRig() {
