@@ -55,12 +55,11 @@ void Engine::frame(float step) {
     const float real_step = time.clamp_step(step);
     run_frame_hooks(time.real_time + real_step);  // 0. the outside world catches up
     time.advance(real_step, !background_);
-    if (background_) {  // the game stands still; only system overlays take the pointer
-        input.begin_frame();
+    input.begin_frame();  // 1. input
+    if (background_) {    // the game stands still; only system overlays take the pointer
         ui.handle_pointer(world, input, true);
         return;
     }
-    input.begin_frame();          // 1. input
     scenes.apply_pending(world);  // 2. scene replacement
     run_all_starts(world);        // 3. start
     physics.step(world, time);    // 4. physics and trigger contacts
