@@ -106,9 +106,7 @@ PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing)
         std::string problem;
         if (!connect(problem)) {
             disconnect();
-            report("could not save preferences to " + file_.string() + " (" + problem +
-                   "); keeping the changes and trying again");
-            failing_ = true;
+            start_failing(problem);
         }
     }
     thread_ = std::thread([this] { run(); });
@@ -270,12 +268,15 @@ bool PrefsWriter::attempt() {
     }
     // A fresh connection next time: SQLite may hold on to an error state after a failed write.
     disconnect();
-    if (!failing_) {
-        failing_ = true;
-        report("could not save preferences to " + file_.string() + " (" + problem +
-               "); keeping the changes and trying again");
-    }
+    start_failing(problem);
     return false;
+}
+
+void PrefsWriter::start_failing(const std::string& problem) {
+    if (failing_) return;  // reported already
+    failing_ = true;
+    report("could not save preferences to " + file_.string() + " (" + problem +
+           "); keeping the changes and trying again");
 }
 
 bool PrefsWriter::connect(std::string& problem) {

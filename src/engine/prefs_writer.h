@@ -81,6 +81,8 @@ class PrefsWriter {
     void disconnect();
     void checkpoint(int mode);  // copy the WAL back into the file (SQLITE_CHECKPOINT_*)
     static int on_wal_commit(void* self, sqlite3* db, const char* name, int frames);
+    // Saving stopped working: marks it failing and reports that once.
+    void start_failing(const std::string& problem);
 
     const std::filesystem::path file_;
 
