@@ -27,56 +27,57 @@ Vec4 scalar(float f) {
 //------------------------------------------------------------------------------------------
 namespace {
 
+// The slot of a live handle, or nullptr (stale, or no engine).
+TweenSlot* slot_of(const TweenHandle& h) {
+    auto* sys = system();
+    return sys ? sys->tween(h) : nullptr;
+}
+
 // The slot of a handle that has not started yet: settings only make sense before that.
-TweenSlot* settable(TweenSystem::Impl* sys, const TweenHandle& h) {
-    TweenSlot* t = sys ? sys->tween(h) : nullptr;
+TweenSlot* settable(const TweenHandle& h) {
+    TweenSlot* t = slot_of(h);
     return t && !t->started ? t : nullptr;
 }
 
 }  // namespace
 
 TweenHandle& TweenHandle::set_ease(Ease ease) {
-    if (auto* sys = system())
-        if (TweenSlot* t = sys->tween(*this)) t->ease = ease;
+    if (TweenSlot* t = slot_of(*this)) t->ease = ease;
     return *this;
 }
 
 TweenHandle& TweenHandle::set_delay(float seconds) {
-    if (TweenSlot* t = settable(system(), *this)) t->delay_left = std::max(seconds, 0.0f);
+    if (TweenSlot* t = settable(*this)) t->delay_left = std::max(seconds, 0.0f);
     return *this;
 }
 
 TweenHandle& TweenHandle::set_speed_based() {
-    if (TweenSlot* t = settable(system(), *this)) t->speed_based = true;
+    if (TweenSlot* t = settable(*this)) t->speed_based = true;
     return *this;
 }
 
 TweenHandle& TweenHandle::set_relative() {
-    if (TweenSlot* t = settable(system(), *this)) t->relative = true;
+    if (TweenSlot* t = settable(*this)) t->relative = true;
     return *this;
 }
 
 TweenHandle& TweenHandle::set_real_time() {
-    if (auto* sys = system())
-        if (TweenSlot* t = sys->tween(*this)) t->real_time = true;
+    if (TweenSlot* t = slot_of(*this)) t->real_time = true;
     return *this;
 }
 
 TweenHandle& TweenHandle::set_loops(int loops) {
-    if (auto* sys = system())
-        if (TweenSlot* t = sys->tween(*this)) t->loops = loops < 0 ? -1 : std::max(loops, 1);
+    if (TweenSlot* t = slot_of(*this)) t->loops = loops < 0 ? -1 : std::max(loops, 1);
     return *this;
 }
 
 TweenHandle& TweenHandle::on_complete(std::function<void()> callback) {
-    if (auto* sys = system())
-        if (TweenSlot* t = sys->tween(*this)) t->on_complete = std::move(callback);
+    if (TweenSlot* t = slot_of(*this)) t->on_complete = std::move(callback);
     return *this;
 }
 
 bool TweenHandle::active() const {
-    auto* sys = system();
-    return sys && sys->tween(*this);
+    return slot_of(*this) != nullptr;
 }
 
 void TweenHandle::kill(bool complete) {
@@ -89,15 +90,13 @@ void TweenHandle::kill(bool complete) {
 }
 
 float TweenHandle::duration() const {
-    auto* sys = system();
-    const TweenSlot* t = sys ? sys->tween(*this) : nullptr;
+    const TweenSlot* t = slot_of(*this);
     if (!t || (t->speed_based && !t->started)) return 0.0f;
     return t->duration;
 }
 
 float TweenHandle::elapsed() const {
-    auto* sys = system();
-    const TweenSlot* t = sys ? sys->tween(*this) : nullptr;
+    const TweenSlot* t = slot_of(*this);
     return t ? t->elapsed : 0.0f;
 }
 
