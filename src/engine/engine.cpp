@@ -15,8 +15,7 @@ Engine* g_current = nullptr;
 // start. A chain of starts that keeps enabling new components goes on next frame.
 void run_all_starts(World& world) {
     constexpr int kRounds = 8;
-    for (int round = 0; round < kRounds && (round == 0 || world.starts_pending()); ++round)
-        world.run_starts();
+    for (int round = 0; round < kRounds && world.starts_pending(); ++round) world.run_starts();
 }
 
 }  // namespace
