@@ -3,12 +3,12 @@
 // median and worst frame of the run (the worst is a level being built on a scene load or
 // a next level, the busiest frame the runner has).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "app/autoplay.h"
+#include "bench_dir.h"
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "frame_stats.h"
@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 void BM_Autoplay600Seconds(benchmark::State& state) {
     constexpr float kStep = 1.0f / 60.0f;
     constexpr double kSeconds = 600.0;
-    const fs::path root =
-        fs::temp_directory_path() / ("tummytrek-autoplay-bench-" + std::to_string(::getpid()));
+    const fs::path root = bench::temp_dir("autoplay-bench");
     engine::set_log_enabled(false);
     AdsManager::ForceEngineLog = false;
     bench::FrameStats frames;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "engine/engine.h"
 #include "frame_stats.h"
 
@@ -121,9 +122,7 @@ enum class Kind { Float, Vec3 };
 
 void tween_step(benchmark::State& state, Kind kind) {
     const int n = int(state.range(0));
-    const fs::path dir =
-        fs::temp_directory_path() / ("tt_tween_step_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = bench::temp_dir("tween-step-bench");
     {
         engine::Engine e({dir, 1});
         e.tweens.reserve(std::size_t(n), 16);
