@@ -109,7 +109,6 @@ class SandboxAdCore {
     double now() const;
     void log(const std::string& line) const;  // "[Sandbox AdMob] " + line
     std::mutex& mutex() const { return mutex_; }
-    Worker& worker() { return worker_; }
     void stop();  // joins the worker
 
     //--------------------------------------------------------------------------------------
