@@ -250,6 +250,32 @@ void SandboxAdCore::close_now(std::uint64_t show) {
 }
 
 //------------------------------------------------------------------------------------------
+// The SDK's start
+//------------------------------------------------------------------------------------------
+void SandboxAdCore::initialize(const std::string& line, double defaultDelay,
+                               std::function<void()> then) {
+    {
+        std::lock_guard lock(mutex_);
+        if (initializing_) return;
+        initializing_ = true;
+    }
+    log(line);
+    after(section_.value("initDelay", defaultDelay), [this, then = std::move(then)] {
+        {
+            std::lock_guard lock(mutex_);
+            initialized_ = true;
+        }
+        log("initialized");
+        if (then) then();
+    });
+}
+
+bool SandboxAdCore::initialized() const {
+    std::lock_guard lock(mutex_);
+    return initialized_;
+}
+
+//------------------------------------------------------------------------------------------
 // Status
 //------------------------------------------------------------------------------------------
 AdScreen SandboxAdCore::screen() const {

@@ -90,6 +90,15 @@ class SandboxAdCore {
     SandboxAdCore& operator=(const SandboxAdCore&) = delete;
 
     //--------------------------------------------------------------------------------------
+    // The SDK's start
+    //--------------------------------------------------------------------------------------
+    // Main thread; once (later calls do nothing): logs line, then after the section's
+    // "initDelay" (defaultDelay without one) the network is initialized, logs "initialized"
+    // and calls then on the worker.
+    void initialize(const std::string& line, double defaultDelay, std::function<void()> then);
+    bool initialized() const;  // any thread
+
+    //--------------------------------------------------------------------------------------
     // Requests and jobs
     //--------------------------------------------------------------------------------------
     AdFormatSettings settings(const std::string& format, const std::string& unit) const;
@@ -100,7 +109,6 @@ class SandboxAdCore {
     double now() const;
     void log(const std::string& line) const;  // "[Sandbox AdMob] " + line
     std::mutex& mutex() const { return mutex_; }
-    Worker& worker() { return worker_; }
     void stop();  // joins the worker
 
     //--------------------------------------------------------------------------------------
@@ -146,6 +154,7 @@ class SandboxAdCore {
     std::uint64_t show_ = 0;  // number of the current show
     std::uint64_t next_request_ = 1, next_view_ = 1;
     FillMode fill_ = FillMode::Settings;
+    bool initializing_ = false, initialized_ = false;
     Worker worker_;
 };
 

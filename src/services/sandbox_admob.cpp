@@ -57,26 +57,11 @@ void SandboxAdMob::stop() {
 }
 
 bool SandboxAdMob::initialized() const {
-    std::lock_guard lock(core_.mutex());
-    return initialized_;
+    return core_.initialized();
 }
 
 void SandboxAdMob::initialize(std::function<void()> onComplete) {
-    {
-        std::lock_guard lock(core_.mutex());
-        if (initializing_) return;
-        initializing_ = true;
-    }
-    core_.log("initialize");
-    const double delay = owner_.settings().section("admob").value("initDelay", 0.3);
-    core_.after(delay, [this, onComplete = std::move(onComplete)] {
-        {
-            std::lock_guard lock(core_.mutex());
-            initialized_ = true;
-        }
-        core_.log("initialized");
-        if (onComplete) onComplete();
-    });
+    core_.initialize("initialize", 0.3, std::move(onComplete));
 }
 
 void SandboxAdMob::set_request_configuration(const admob::RequestConfiguration& c) {

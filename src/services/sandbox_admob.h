@@ -208,7 +208,6 @@ class SandboxAdMob {
   private:
     Services& owner_;
     SandboxAdCore core_;
-    bool initializing_ = false, initialized_ = false;  // under core_.mutex()
     admob::RequestConfiguration configuration_;
     std::vector<std::pair<std::uint64_t, std::function<void(admob::AppState)>>> app_state_;
     std::uint64_t next_token_ = 1;

@@ -31,8 +31,7 @@ const char* keys[] = {"interstitial", "rewarded"};
 
 }  // namespace
 
-SandboxMax::SandboxMax(Services& owner)
-    : owner_(owner), core_(owner, ServiceId::Max, "MAX", "max") {}
+SandboxMax::SandboxMax(Services& owner) : core_(owner, ServiceId::Max, "MAX", "max") {}
 
 void SandboxMax::stop() {
     core_.stop();
@@ -44,8 +43,7 @@ SandboxMax::Start SandboxMax::start() const {
 }
 
 bool SandboxMax::initialized() const {
-    std::lock_guard lock(core_.mutex());
-    return initialized_;
+    return core_.initialized();
 }
 
 void SandboxMax::set_start(const std::function<void(Start&)>& change) {
@@ -57,20 +55,10 @@ void SandboxMax::initialize() {
     std::string key;
     {
         std::lock_guard lock(core_.mutex());
-        if (initializing_) return;
-        initializing_ = true;
         key = start_.sdkKey;
     }
-    core_.log("initialize" + std::string(key.empty() ? " without an SDK key" : ""));
-    const double delay = owner_.settings().section("max").value("initDelay", 0.4);
-    core_.after(delay, [this] {
-        {
-            std::lock_guard lock(core_.mutex());
-            initialized_ = true;
-        }
-        core_.log("initialized");
-        events_.OnSdkInitializedEvent.Raise();
-    });
+    core_.initialize("initialize" + std::string(key.empty() ? " without an SDK key" : ""), 0.4,
+                     [this] { events_.OnSdkInitializedEvent.Raise(); });
 }
 
 max::AdInfo SandboxMax::info(const std::string& format, const std::string& unit,

@@ -195,11 +195,9 @@ class SandboxMax {
     void load_banner(const std::string& unit, std::uint64_t generation, bool refresh);
     void follow_banner(const std::string& unit);  // the screen shows what the banner says
 
-    Services& owner_;
     SandboxAdCore core_;
     max::Callbacks events_;
-    Start start_;
-    bool initializing_ = false, initialized_ = false;
+    Start start_;                            // under core_.mutex()
     std::map<std::string, Banner> banners_;  // under core_.mutex()
     std::map<std::string, Unit> units_[2];   // interstitial, rewarded; under core_.mutex()
 };
