@@ -27,8 +27,11 @@ void PowerSize::start() {
 void FaceOff::update() {
     clock_ += engine::time().delta;
     if (clock_ < 0.05f) {  // the powers are set before the first frame
-        if (player && playerPower) playerPower->text = std::to_string(int(player->exactTotalPower));
-        if (enemy && enemyPower) enemyPower->text = std::to_string(int(enemy->exactTotalPower));
+        auto shown = [](const TwerkCharacter& f) {
+            return std::to_string(TwerkCharacter::ShownPower(f.exactTotalPower));
+        };
+        if (player && playerPower) playerPower->text = shown(*player);
+        if (enemy && enemyPower) enemyPower->text = shown(*enemy);
     }
     const float alpha = std::clamp(1.0f - (clock_ - hold) / fade, 0.0f, 1.0f);
     for (auto& g : fading)

@@ -41,12 +41,12 @@ void CoinFlight::update() {
     }
     last_ = cash;
 
+    const engine::Vec2 to = counter && !flying_.empty() ? CounterAt() : engine::Vec2(0.0f);
     for (Flying& f : flying_) {
         f.age += dt;
         if (!f.coin || f.age < 0.0f) continue;
         const float k = std::min(f.age / flight, 1.0f);
         const float eased = k * k * (3.0f - 2.0f * k);
-        const engine::Vec2 to = CounterAt();
         // A curve up and across: the straight line, lifted in the middle.
         f.coin->anchored_position =
             f.from + (to - f.from) * eased + engine::Vec2(0, 80.0f * std::sin(k * 3.14159f));

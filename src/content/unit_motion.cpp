@@ -16,12 +16,18 @@ int Fired(const engine::Animator& a, const char* trigger) {
 int Attacks(const engine::Animator& a) {
     return Fired(a, "Attack1") + Fired(a, "Attack2") + Fired(a, "Attack3");
 }
+
+// A count that moved since last seen starts its clock again.
+void Catch(int fired, int& seen, float& clock) {
+    if (fired == seen) return;
+    seen = fired;
+    clock = 0.0f;
+}
 }  // namespace
 
 void UnitMotion::start() {
     if (!animator) animator = get_component<engine::Animator>();
     restPosition_ = object().local_position();
-    restRotation_ = object().local_rotation();
     beat_ = float(creation_order() % 7) * 0.37f;  // units do not breathe in step
     if (animator) {
         attacks_ = Attacks(*animator);
@@ -33,18 +39,9 @@ void UnitMotion::start() {
 void UnitMotion::update() {
     if (!animator) return;
     const float dt = engine::time().delta * std::max(animator->speed, 0.0f);
-    if (Attacks(*animator) != attacks_) {
-        attacks_ = Attacks(*animator);
-        attackClock_ = 0.0f;
-    }
-    if (Fired(*animator, "Death") != deaths_) {
-        deaths_ = Fired(*animator, "Death");
-        deathClock_ = 0.0f;
-    }
-    if (Fired(*animator, "Win") != wins_) {
-        wins_ = Fired(*animator, "Win");
-        winClock_ = 0.0f;
-    }
+    Catch(Attacks(*animator), attacks_, attackClock_);
+    Catch(Fired(*animator, "Death"), deaths_, deathClock_);
+    Catch(Fired(*animator, "Win"), wins_, winClock_);
     beat_ += dt;
 
     // The model's rotation is set by the unit (it looks at its target); the motion adds to
@@ -75,8 +72,6 @@ void UnitMotion::update() {
     const engine::Quat turn = object().local_rotation();
     const engine::Vec3 along = turn * engine::kForward;
     object().set_local_position(restPosition_ + along * forward + engine::Vec3(0, up, 0));
-    (void)lean;
-    (void)squash;
     auto* parent = object().parent();
     if (!parent) return;
     // The lean tilts the model about its own sideways axis, kept apart from the facing.

@@ -23,7 +23,6 @@ class UnitMotion : public engine::Component {
 
   private:
     engine::Vec3 restPosition_{0.0f};
-    engine::Quat restRotation_{1, 0, 0, 0};
     int attacks_ = 0, deaths_ = 0, wins_ = 0;
     float attackClock_ = -1.0f, deathClock_ = -1.0f, winClock_ = -1.0f, beat_ = 0.0f;
 };

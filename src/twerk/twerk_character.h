@@ -35,8 +35,8 @@ class TwerkCharacter : public engine::Component {
     void update() override;  // place, clamp, body, number, bar
     void SetInitials(float power, std::string avatarImg, engine::MaterialPtr bodyMat);
     void ReducePower(float val) { totalPower -= val; }
+    static long long ShownPower(float power);  // what powerText shows: whole, never overflowing
 
   private:
     float Ratio() const;  // totalPower / exactTotalPower, 0 without a starting power
-    static long long ShownPower(float power);  // what powerText shows: whole, never overflowing
 };
