@@ -131,7 +131,7 @@ void print_dumps(engine::Engine& eng, const Options& o) {
     std::cout << std::flush;
 }
 
-void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&) {
+void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
     for (long frame = 0;
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
@@ -177,8 +177,7 @@ struct OutsideWorld {
     }
 };
 
-int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&,
-                 OutsideWorld& outside) {
+int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, OutsideWorld& outside) {
     FrontendOptions fo;
     if (feeders.recorder) {
         // Key R: a copy of the recording so far, in the save directory, named by the time.
@@ -393,9 +392,9 @@ int run(const Options& given) {
     eng.scenes.load_now(eng.world, scene);
     int code = kExitOk;
     if (o.headless)
-        run_headless(eng, o, feeders, kit);
+        run_headless(eng, o, feeders);
     else
-        code = run_windowed(eng, o, feeders, kit, outside);
+        code = run_windowed(eng, o, feeders, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
