@@ -48,10 +48,10 @@ struct Feeders {
     bool replaying = false;
     int finished_levels = 0;
 
-    void before_frame(engine::Engine& eng, long frame) {
+    void before_frame(engine::Engine& eng) {
         if (script) script->before_frame(eng);
         if (bot) bot->before_frame();
-        if (recorder) recorder->before_frame(frame);
+        if (recorder) recorder->before_frame();
     }
     void after_frame(long frame) {
         if (recorder) recorder->after_frame(frame);
@@ -135,7 +135,7 @@ void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
     for (long frame = 0;
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
-        feeders.before_frame(eng, frame);
+        feeders.before_frame(eng);
         eng.frame(feeders.step(frame, o.dt));
         feeders.after_frame(frame);
         eng.audio.drain();  // nobody listens headless
@@ -187,7 +187,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
             std::strftime(name, sizeof name, "recording-%Y%m%d-%H%M%S", std::localtime(&now));
             rec->flush();
             std::string error;
-            if (!SessionRecorder::copy(rec->dir(), o.save_dir / "recordings" / name, error)) {
+            if (!copy_folder(rec->dir(), o.save_dir / "recordings" / name, error)) {
                 engine::report(error);
                 return "";
             }
@@ -215,7 +215,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         outside.focus(events.focused && !events.minimized);
         for (int i = 0; i < events.background_presses; ++i) outside.away_for(kBackgroundKeySeconds);
         for (int i = 0; i < events.fill_presses; ++i) outside.cycle_fill();
-        feeders.before_frame(eng, frame);
+        feeders.before_frame(eng);
         const auto now = clock::now();
         const float real_step = std::chrono::duration<float>(now - last).count();
         last = now;
