@@ -48,10 +48,10 @@ struct Feeders {
     bool replaying = false;
     int finished_levels = 0;
 
-    void before_frame(engine::Engine& eng, long frame) {
+    void before_frame(engine::Engine& eng) {
         if (script) script->before_frame(eng);
         if (bot) bot->before_frame();
-        if (recorder) recorder->before_frame(frame);
+        if (recorder) recorder->before_frame();
     }
     void after_frame(long frame) {
         if (recorder) recorder->after_frame(frame);
@@ -131,11 +131,11 @@ void print_dumps(engine::Engine& eng, const Options& o) {
     std::cout << std::flush;
 }
 
-void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&) {
+void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
     for (long frame = 0;
          !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
-        feeders.before_frame(eng, frame);
+        feeders.before_frame(eng);
         eng.frame(feeders.step(frame, o.dt));
         feeders.after_frame(frame);
         eng.audio.drain();  // nobody listens headless
@@ -177,8 +177,7 @@ struct OutsideWorld {
     }
 };
 
-int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitServices&,
-                 OutsideWorld& outside) {
+int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, OutsideWorld& outside) {
     FrontendOptions fo;
     if (feeders.recorder) {
         // Key R: a copy of the recording so far, in the save directory, named by the time.
@@ -188,7 +187,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitSer
             std::strftime(name, sizeof name, "recording-%Y%m%d-%H%M%S", std::localtime(&now));
             rec->flush();
             std::string error;
-            if (!SessionRecorder::copy(rec->dir(), o.save_dir / "recordings" / name, error)) {
+            if (!copy_folder(rec->dir(), o.save_dir / "recordings" / name, error)) {
                 engine::report(error);
                 return "";
             }
@@ -216,7 +215,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, KitSer
         outside.focus(events.focused && !events.minimized);
         for (int i = 0; i < events.background_presses; ++i) outside.away_for(kBackgroundKeySeconds);
         for (int i = 0; i < events.fill_presses; ++i) outside.cycle_fill();
-        feeders.before_frame(eng, frame);
+        feeders.before_frame(eng);
         const auto now = clock::now();
         const float real_step = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -393,9 +392,9 @@ int run(const Options& given) {
     eng.scenes.load_now(eng.world, scene);
     int code = kExitOk;
     if (o.headless)
-        run_headless(eng, o, feeders, kit);
+        run_headless(eng, o, feeders);
     else
-        code = run_windowed(eng, o, feeders, kit, outside);
+        code = run_windowed(eng, o, feeders, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "

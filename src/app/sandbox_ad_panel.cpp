@@ -145,8 +145,7 @@ void SandboxAdPanel::show_banner(BannerSlot& slot, const services::BannerOnScree
     if (slot.label) slot.label->text = "Test ad · " + b->network + " · " + b->kind;
 }
 
-void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) {
-    (void)engine;
+void SandboxAdPanel::sync(engine::Engine&, services::Services& services) {
     services_ = &services;
     const services::AdScreen admob = services.admob().core().screen();
     const services::AdScreen max = services.max().core().screen();

@@ -59,11 +59,6 @@ bool copy_folder(const std::filesystem::path& from, const std::filesystem::path&
     return true;
 }
 
-bool SessionRecorder::copy(const std::filesystem::path& from, const std::filesystem::path& to,
-                           std::string& error) {
-    return copy_folder(from, to, error);
-}
-
 bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
                             const nlohmann::json& sandbox_settings, std::string& error) {
     namespace fs = std::filesystem;
@@ -110,7 +105,7 @@ void SessionRecorder::attach(engine::Engine& engine) {
     });
 }
 
-void SessionRecorder::before_frame(long) {
+void SessionRecorder::before_frame() {
     if (!engine_) return;
     const bool online = engine_->device.internet_reachable();
     if (online != online_) pending_.push_back(online ? "online" : "offline");

@@ -36,16 +36,12 @@ class SessionRecorder {
     bool start(const std::filesystem::path& dir, const Options& options,
                const nlohmann::json& sandbox_settings, std::string& error);
     void attach(engine::Engine& engine);  // observes the input the engine is fed
-    void before_frame(long frame);        // the internet switch, read before the frame
+    void before_frame();                  // the internet switch, read before the frame
     void note(std::string action);        // an outside event for this frame ("focus off", …)
     void after_frame(long frame);         // writes the frame's input and its steps
     void flush();                         // what was written reaches the file
     void finish();                        // flushes and detaches
     const std::filesystem::path& dir() const { return dir_; }
-
-    // Copies a finished or running recording (e.g. into the save directory for a bug report).
-    static bool copy(const std::filesystem::path& from, const std::filesystem::path& to,
-                     std::string& error);
 
   private:
     engine::Engine* engine_ = nullptr;

@@ -245,9 +245,10 @@ bool SdlFrontend::pump(engine::Engine& engine) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)  // the releases go elsewhere
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {  // the releases go elsewhere
                     pointer_.focus_lost(input);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events_.focused = false;
+                    events_.focused = false;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events_.focused = true;
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                     e.window.event == SDL_WINDOWEVENT_HIDDEN)
