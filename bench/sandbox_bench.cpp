@@ -31,7 +31,7 @@ struct SandboxRig {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         eng = std::make_unique<engine::Engine>(engine::Engine::Options{dir, 1});
-        kit = std::make_unique<app::KitServices>(*eng, std::move(settings), 1, false);
+        kit = std::make_unique<app::KitServices>(*eng, std::move(settings), 1);
         content::RegisterBuildList(*eng, TT_DATA_DIR);
         eng->scenes.load_now(eng->world, content::kRunnerScene);
         eng->frame(1.0f / 60.0f);

@@ -340,7 +340,7 @@ int run(const Options& given) {
 
     engine::Engine eng({o.save_dir, o.seed});
     // After the engine, so it goes first: its threads are joined while the engine exists.
-    KitServices kit(eng, std::move(sandbox), o.seed, !o.headless);
+    KitServices kit(eng, std::move(sandbox), o.seed);
     kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
     apply_prefs(eng, o);
     content::RegisterBuildList(eng, data_dir());

@@ -32,8 +32,7 @@ bool load_sandbox_settings(const Options& options, services::SandboxSettings& se
 
 class KitServices {
   public:
-    KitServices(engine::Engine& engine, services::SandboxSettings settings, std::uint64_t seed,
-                bool windowed);
+    KitServices(engine::Engine& engine, services::SandboxSettings settings, std::uint64_t seed);
     ~KitServices();
     KitServices(const KitServices&) = delete;
     KitServices& operator=(const KitServices&) = delete;

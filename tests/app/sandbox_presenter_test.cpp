@@ -20,7 +20,7 @@ namespace {
 class SandboxPresenterTest : public testing_support::EngineTest {
   protected:
     SandboxPresenterTest() {
-        kit_ = std::make_unique<app::KitServices>(eng(), services::SandboxSettings{}, 1, false);
+        kit_ = std::make_unique<app::KitServices>(eng(), services::SandboxSettings{}, 1);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), content::kRunnerScene);
         frames(1);

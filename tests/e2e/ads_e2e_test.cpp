@@ -33,7 +33,7 @@ class AdsEndToEnd : public ScriptTest {
         services::SandboxSettings settings;
         std::string error;
         for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
-        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1, false);
+        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
         frames(1);
