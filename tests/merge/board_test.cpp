@@ -67,15 +67,29 @@ TEST_F(MergeTest, BossPicturesAndBarFollowTheMergeLevel) {
     } cases[] = {{0, "BossAvatar_Rose_0", "BossAvatar_Brown_1", 0.0f},
                  {4, "BossAvatar_Violet_2", "BossAvatar_Black_3", 0.0f},
                  {3, "BossAvatar_Brown_1", "BossAvatar_Violet_2", 2 / 3.0f},
-                 // past the table: the last army and the last picture
-                 {500, "BossAvatar_Gold_22", "BossAvatar_Gold_22", 1 / 3.0f}};
+                 {63, "BossAvatar_Black_21", "BossAvatar_Gold_22", 2 / 3.0f},
+                 // past the pictures they start over from picture 1; past the table the
+                 // last army
+                 {64, "BossAvatar_Gold_22", "BossAvatar_Brown_1", 0.0f},
+                 {500, "BossAvatar_Brown_13", "BossAvatar_Violet_14", 1 / 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         keys::LevelMerge.set(c.level);
+        engine::clear_log_lines();
         LevelControl& board = load();
         EXPECT_EQ(board.currentEnemyImg->sprite, c.current);
         EXPECT_EQ(board.nextEnemyImg->sprite, c.next);
         EXPECT_NEAR(board.curNextEnemyBar->fill_amount(), c.fill, 1e-5f);
+        auto reports = [] {
+            int n = 0;
+            for (const auto& l : engine::reported_lines())
+                n += l.find("boss pictures; they start over from picture 1") != std::string::npos;
+            return n;
+        };
+        EXPECT_EQ(reports(), c.level >= 64 ? 1 : 0);
+        board.StartMergerGame(false);
+        wait_for_enemies();
+        EXPECT_EQ(reports(), c.level >= 64 ? 1 : 0) << "said once";
     }
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.back().Enemies.size());
 }
@@ -133,6 +147,11 @@ TEST_F(MergeTest, AnArmyOfOnlyBadValuesGetsTheStarterAndLevelsOutOfRangeAreClamp
     EXPECT_NE(unit(2, 2), nullptr);
     EXPECT_EQ(lc().currentEnemyImg->sprite, "BossAvatar_Rose_0");
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.front().Enemies.size());
+    int reports = 0;
+    for (const auto& l : engine::reported_lines())
+        reports +=
+            l.find("\"LevelMerge\" is -9, below 0; merge level 0 is played") != std::string::npos;
+    EXPECT_EQ(reports, 1);
 
     // No army records and no boss pictures: nothing is placed, nothing breaks.
     lc().levels.clear();
@@ -410,6 +429,51 @@ TEST_F(MergeTest, TutorialOffersTheFightWhenItsNextStepCannotSucceed) {
     EXPECT_TRUE(shown("tutObject2"));
     EXPECT_TRUE(lc().tutorialFightOffered());
     EXPECT_TRUE(shown("StartFighting"));
+}
+
+// Step 1 with cash enough but not a free cell: every press is "No Place", so the way on is
+// the fight. Taking it ends the tutorial for good: the next board has every button, and
+// moves into empty cells and merges from the tutorial's cell (0, 2) are taken although the
+// first merge ("Tut2") never happened.
+TEST_F(MergeTest, AFullBoardInStepOneOffersTheFightAndTheEscapeOpensTheBoard) {
+    keys::Cash.set(500);
+    LevelControl& board = load();
+    fill_board();
+    close_popup();
+    frames(1);
+    EXPECT_TRUE(board.tutorialFightOffered());
+    EXPECT_TRUE(shown("StartFighting"));
+    engine::clear_log_lines();
+    tap("GenerateBasicCube");
+    EXPECT_TRUE(logged("No Place"));
+    EXPECT_EQ(keys::Cash.get(), 500);
+    tap("StartFighting");
+    ASSERT_TRUE(board.isFight);
+    EXPECT_EQ(keys::Tut1.get(), 0);
+    EXPECT_EQ(keys::Tut2.get(), 0);
+    EXPECT_EQ(keys::Tut3.get(), 1);
+    frames(1);
+    for (const char* hint : {"tutObject1", "tutObject2", "tutObject3"})
+        EXPECT_FALSE(shown(hint)) << hint;
+
+    // The next visit's board, after the escape.
+    board.StartMergerGame(false);
+    wait_for_enemies();
+    frames(1);
+    for (const char* hint : {"tutObject1", "tutObject2", "tutObject3"})
+        EXPECT_FALSE(shown(hint)) << hint;
+    for (const char* button :
+         {"GenerateBasicCube", "GenerateBasicCube2", "StartFighting", "Restart"})
+        EXPECT_TRUE(shown(button)) << button;
+    clear_board();
+    put(0, 2, 0);
+    put(1, 1, 0);
+    put(3, 3, 1);
+    close_popup();
+    drag_cells(3, 3, 3, 0);
+    EXPECT_EQ(cells(), ". . 2 .|. 2 . .|. . . .|4 . . .") << "a move into an empty cell";
+    drag_cells(0, 2, 1, 1);
+    EXPECT_EQ(cells(), ". . . .|. 4 . .|. . . .|4 . . .") << "a merge from (0, 2)";
 }
 
 }  // namespace
