@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "content/merge_hints.h"
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
 #include "content/unit_motion.h"
@@ -207,16 +209,18 @@ engine::Image& BuyButton(World& world, GameObject& canvas, const char* name, Vec
 }
 
 GameObject& Hint(World& world, GameObject& canvas, const char* name, Vec2 anchor, Vec2 at,
-                 const char* text, Vec2 handAt) {
+                 const char* text, std::optional<Vec2> handAt) {
     GameObject& o = make_rect(world, canvas, name, anchor, at, {440, 64});
     make_image(world, o, "bubble", kCentre, {0, 0}, {440, 64}, "RoundedPanel", palette::kShadow);
     make_text(world, o, "text", kCentre, {0, 0}, {420, 60}, text, 30, palette::kYellow);
-    make_image(world, o, "hand", kCentre, handAt, {64, 64}, "Hand", palette::kWhite);
+    if (handAt) make_image(world, o, "hand", kCentre, *handAt, {64, 64}, "Hand", palette::kWhite);
     return o;
 }
 
 void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
     engine::Ref<LevelControl> self = lc;
+    // Each unit's power under it, beneath every other part of the screen.
+    make_panel(world, canvas, "powerLabels").add_component<PowerLabels>().levelControl = self;
     const parts::Hud hud = parts::BuildHud(world, canvas);
     lc.lvlText = hud.levelText;
     lc.mainCashText = hud.mainCashText;
@@ -285,11 +289,21 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
                     palette::kBlue, "LAB", 28, call(self, &LevelControl::Restart));
     lc.backToLabBtn = lab.object();
 
-    lc.tutObject1 =
-        Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter", {-132, -150});
+    lc.tutObject1 = Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter",
+                         Vec2{-132, -150});
+    // The drag step's hand moves on the board itself, from the starter to the bought fighter.
     lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92},
-                         "Drag a fighter onto its twin", {0, -110});
-    lc.tutObject3 = Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", {0, -60});
+                         "Drag the starter onto its twin", std::nullopt);
+    lc.tutObject3 =
+        Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", Vec2{0, -60});
+    GameObject& path = make_panel(world, canvas, "dragPath");
+    auto& drag = path.add_component<DragPath>();
+    drag.levelControl = self;
+    drag.hint = lc.tutObject2;
+    auto& hand =
+        make_image(world, path, "hand", kBottomLeft, {0, 0}, {64, 64}, "Hand", palette::kWhite);
+    drag.hand = hand.object().get_component<engine::RectTransform>();
+    hand.object().set_active(false);
 }
 
 // The result screen: picture and logo, the best character's figure, the multiplier bar.
@@ -352,14 +366,18 @@ MutantUnlockedPopUpUI& BuildPopup(World& world, GameObject& canvas) {
     GameObject& c = card.object();
     make_text(world, c, "title", kCentre, {0, 220}, {400, 60}, "NEW FIGHTER!", 46,
               palette::kYellow);
-    popup.RenderImage = make_image(world, c, "RenderImage", kCentre, {0, 70}, {200, 220}, "Avatar",
+    popup.RenderImage = make_image(world, c, "RenderImage", kCentre, {0, 88}, {180, 196}, "Avatar",
                                    palette::kWhite);
-    make_image(world, c, "heart", kCentre, {-150, -90}, {44, 44}, "Heart", palette::kPink);
-    popup.hearText = make_text(world, c, "hearText", kCentre, {-60, -90}, {150, 50}, "0", 32);
-    make_image(world, c, "star", kCentre, {40, -90}, {44, 44}, "Star", palette::kYellow);
-    popup.powerText = make_text(world, c, "powerText", kCentre, {125, -90}, {150, 50}, "0", 32);
+    auto& power = c.add_component<PopupPower>();
+    power.popup = popup;
+    power.label =
+        make_text(world, c, "powerLabel", kCentre, {0, -36}, {300, 44}, "", 36, palette::kYellow);
+    make_image(world, c, "heart", kCentre, {-150, -96}, {44, 44}, "Heart", palette::kPink);
+    popup.hearText = make_text(world, c, "hearText", kCentre, {-60, -96}, {150, 50}, "0", 32);
+    make_image(world, c, "star", kCentre, {40, -96}, {44, 44}, "Star", palette::kYellow);
+    popup.powerText = make_text(world, c, "powerText", kCentre, {125, -96}, {150, 50}, "0", 32);
     auto& claim =
-        make_button(world, c, "Claim", kCentre, {0, -180}, {300, 80}, "ClaimButton",
+        make_button(world, c, "Claim", kCentre, {0, -186}, {300, 80}, "ClaimButton",
                     palette::kGreen, "+100", 36, call(self, &MutantUnlockedPopUpUI::Claim));
     make_image(world, claim.object(), "adIcon", kCentre, {-110, 0}, {48, 48}, "ad",
                palette::kWhite);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr merge::CellIndex kTutorialBuyCell{0, 2};  // button 1's first unit, in the tutorial
-constexpr merge::CellIndex kStarterCell{2, 2};      // the starter and buttons 2 to 4
+using merge::kStarterCell;
+using merge::kTutorialBuyCell;
 constexpr engine::Vec2 kNoEnemyCell{100.0f, 100.0f};
 
 PendulumMerge* PendulumOf(const engine::ObjectRef& pointer) {
@@ -483,6 +483,7 @@ void LevelControl::Pick(engine::GameObject* cell) {
     objectHit = cell;
     Power* unit = UnitIn(cell);
     if (!unit || objectMain) return;
+    if (InDragStep()) engine::set_active(tutObject2, false);  // the finger takes over
     SetHighlight(objectHit, true);
     objectMain = unit->object();
     objectMainStartPos = unit->object().position();
@@ -549,6 +550,13 @@ void LevelControl::DropAt(const engine::Ray& ray) {
 void LevelControl::SendBack(Power& unit) {
     unit.object().set_position(objectMainStartPos);
     unit.DropSound();
+    if (InDragStep()) engine::set_active(tutObject2, true);  // a refused drag: the hint again
+}
+
+// The tutorial's second step: a merge is the one drop it takes.
+bool LevelControl::InDragStep() const {
+    return tutorialRoutine_ && keys::Tut1.get() == 1 && keys::Tut2.get() != 1 &&
+           keys::Tut3.get() != 1;
 }
 
 void LevelControl::ClearPick() {

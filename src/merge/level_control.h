@@ -180,6 +180,7 @@ class LevelControl : public engine::Component {
     void ShowFightButton(bool on);
     bool SomethingToMerge() const;
     void ReportMergeLevel(int level, const merge::BossProgress& boss);
+    bool InDragStep() const;
     std::vector<std::vector<bool>> EmptyCells(const engine::ObjectRef& root) const;
     engine::GameObject* CellAt(const engine::ObjectRef& root, int row, int cell) const;
     std::optional<engine::Ray> FingerRay() const;

@@ -64,6 +64,8 @@ struct CellIndex {
     int row = 0, cell = 0;
     bool operator==(const CellIndex&) const = default;
 };
+inline constexpr CellIndex kTutorialBuyCell{0, 2};  // button 1's first unit, in the tutorial
+inline constexpr CellIndex kStarterCell{2, 2};      // the starter and buttons 2 to 4
 // Walks the cells in order, drawing 0, 1 or 2 at each empty one (`draw`); the first draw of 1
 // chooses it. Without a 1 the last empty cell is chosen (`fallback` set), or nothing when no
 // cell is empty.

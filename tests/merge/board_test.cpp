@@ -2,6 +2,8 @@
 // army, buying and its refusals, the finger's drops and the tutorial.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "economy/pendulum_merge.h"
 #include "merge/cell_highlight.h"
 #include "merge_fixture.h"
@@ -403,6 +405,73 @@ TEST_F(MergeTest, TutorialBuyMergeFight) {
     EXPECT_EQ(keys::Tut3.get(), 1);
     frames(1);
     EXPECT_FALSE(shown("tutObject3"));
+}
+
+// The drag step shows its way: a hand moving from the starter in (2, 2) towards the bought
+// fighter in (0, 2). A drag the step refuses (the bought fighter onto the starter) sends the
+// unit back and shows the hint again, which hid while the finger held the unit.
+TEST_F(MergeTest, TheDragStepShowsItsWayAndARefusedDragShowsTheHintAgain) {
+    keys::Tut1.set(1);
+    keys::ArmyCell(0, 2).set(0);
+    keys::ArmyCell(2, 2).set(0);
+    load();
+    close_popup();
+    frames(1);
+    engine::GameObject* hand = world().find("dragPath")->find_child("hand");
+    auto hand_shown = [&] { return hand->active_in_hierarchy(); };
+    ASSERT_TRUE(shown("tutObject2"));
+    ASSERT_TRUE(hand_shown());
+    auto hand_at = [&] {
+        auto* rect = hand->get_component<engine::RectTransform>();
+        return rect->screen_rect(eng().ui.screen_size).center();
+    };
+    const engine::Vec2 starter = cell_point(2, 2), bought = cell_point(0, 2);
+    const engine::Vec2 first = hand_at();
+    EXPECT_LT(glm::distance(first, starter), 60.0f) << "it starts at the starter";
+    run_for(1.0f);
+    const engine::Vec2 later = hand_at();
+    EXPECT_LT(glm::distance(later, bought), glm::distance(first, bought) - 100.0f)
+        << "and moves towards the bought fighter";
+
+    eng().input.feed_down(bought);
+    frames(1);
+    eng().input.feed_move(starter);
+    frames(1);
+    EXPECT_FALSE(shown("tutObject2")) << "the finger holds a unit";
+    EXPECT_FALSE(hand_shown());
+    eng().input.feed_up();
+    frames(1);
+    EXPECT_EQ(cells(), ". . 2 .|. . . .|. . 2 .|. . . .") << "sent back";
+    EXPECT_TRUE(shown("tutObject2")) << "the hint again";
+    frames(1);
+    EXPECT_TRUE(hand_shown());
+
+    drag_cells(2, 2, 0, 2);
+    EXPECT_EQ(cells(), ". . 4 .|. . . .|. . . .|. . . .");
+    frames(1);
+    EXPECT_FALSE(hand_shown()) << "the step is done";
+}
+
+// Every unit on the boards shows its power under it, and the pop-up of a new character its
+// power.
+TEST_F(MergeTest, UnitsShowTheirPowerAndTheNewFighterPopupItsPower) {
+    tutorial_done();
+    load();
+    clear_board();
+    put(0, 0, 0);
+    put(1, 3, 5);
+    frames(1);
+    std::multiset<std::string> labels;
+    for (engine::GameObject* o : world().find_including_inactive("powerLabels")->children())
+        if (o->active_self()) labels.insert(o->get_component<engine::Text>()->text);
+    std::multiset<std::string> expected{"2", "64"};
+    for (Power* e : lc().EnemyUnits()) expected.insert(std::to_string(e->power));
+    EXPECT_EQ(labels, expected);
+
+    put(2, 0, 1);  // the first power-4 hero: a new character
+    frames(1);
+    ASSERT_TRUE(shown("MainPanel"));
+    EXPECT_EQ(world().find("powerLabel")->get_component<engine::Text>()->text, "POWER 4");
 }
 
 TEST_F(MergeTest, TutorialOffersTheFightWhenItsNextStepCannotSucceed) {
