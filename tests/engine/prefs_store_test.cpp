@@ -96,6 +96,10 @@ class RawConnection {
     void exec(const char* sql) {
         ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     }
+    // Closing leaves the WAL as it is, as a killed program would.
+    void keep_wal_on_close() {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     std::int64_t int_value(std::string_view key) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
@@ -741,6 +745,60 @@ TEST_F(PrefsStoreTest, StoreThatCannotBeWrittenAtStartIsReadAndSavedOnceItCanBe)
         EXPECT_EQ(reopened.get_int("Cash"), 5000);
         EXPECT_EQ(reopened.get_int("Stage"), 3);
         EXPECT_EQ(engine::reported_lines().size(), 2u);
+    }
+}
+
+TEST_F(PrefsStoreTest, StartWithoutWriteAccessPlaysFromEveryCommitAndNeverRollsBack) {
+    // The file holds Stage 54 / Cash 34370; a later session committed Stage 60 / Cash 44130,
+    // which is still in the WAL only. Each case then keeps this session from writing.
+    struct Case {
+        const char* name;
+        bool other_holds_file;  // the other session is still running, holding the file
+    };
+    for (const Case c : {Case{"file held exclusively by another copy", true},
+                         Case{"full disk, short -shm", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        {
+            PreferencesStore store(dir.path());
+            store.set_int("Stage", 54);
+            store.set_int("Cash", 34370);
+            store.set_int("Skin", 2);
+        }
+        auto other = std::make_unique<RawConnection>(file);
+        if (c.other_holds_file) other->exec("PRAGMA locking_mode = EXCLUSIVE");
+        other->exec("UPDATE prefs SET value = 60 WHERE key = 'Stage'");
+        other->exec("UPDATE prefs SET value = 44130 WHERE key = 'Cash'");
+        std::optional<FileSizeLimit> full;
+        if (!c.other_holds_file) {
+            other->keep_wal_on_close();
+            other.reset();
+            fs::resize_file(file.string() + "-shm", 100);
+            full.emplace(1);
+        }
+        engine::clear_log_lines();
+        {
+            PreferencesStore store(dir.path());
+            EXPECT_EQ(store.get_int("Stage"), 60);
+            EXPECT_EQ(store.get_int("Cash"), 44130);
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            EXPECT_NE(engine::reported_lines()[0].find("cannot write"), std::string::npos)
+                << engine::reported_lines()[0];
+            if (other) other->exec("UPDATE prefs SET value = 61 WHERE key = 'Stage'");
+            store.set_int("Stage", store.get_int("Stage"));  // the game writes back what it read
+            store.set_int("Skin", 3);                        // the one change the player made
+            store.save();
+            EXPECT_FALSE(store.wait_durable(200ms));
+            other.reset();
+            if (full) full->lift();
+            EXPECT_TRUE(store.wait_durable(kPatience));
+        }
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("Stage"), c.other_holds_file ? 61 : 60);
+        EXPECT_EQ(reopened.get_int("Cash"), 44130);
+        EXPECT_EQ(reopened.get_int("Skin"), 3);
+        EXPECT_TRUE(names_starting(dir.path(), "prefs.sqlite3.damaged").empty());
     }
 }
 
