@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/autoplay.h"
+#include "app/build_id.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
@@ -304,6 +305,10 @@ std::filesystem::path data_dir() {
 int run(const Options& given) {
     if (given.help) {
         std::cout << usage();
+        return kExitOk;
+    }
+    if (given.version) {
+        std::cout << "tummytrek " << build_id() << '\n';
         return kExitOk;
     }
     Options o = given;
