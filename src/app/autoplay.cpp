@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "economy/speed_meter.h"
+#include "engine/det_math.h"
 #include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
@@ -344,7 +345,7 @@ void Autoplay::PlayBattle() {
     if (!meter.pointer || !meter.pendulum) return;
     // The tap is read after this frame's physics step has turned the pointer once more.
     const float z = std::clamp(meter.pointer->object().rotation().z, -1.0f, 1.0f);
-    const float degrees = 2.0f * std::asin(z) * 180.0f / 3.14159265f;
+    const float degrees = 2.0f * engine::det::asin(z) * 180.0f / 3.14159265f;
     const float velocity = meter.pendulum->rb2d ? meter.pendulum->rb2d->angular_velocity : 0.0f;
     const float next = degrees + velocity * engine_.time.delta;
     if (std::fabs(next) < kUprightDegrees) TapAt({270.0f, 560.0f});

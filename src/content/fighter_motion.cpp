@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/det_math.h"
+
 namespace content {
 
 namespace {
@@ -51,15 +53,15 @@ void FighterMotion::update() {
     }
     if (hitClock_ >= 0.0f) {
         const float fade = 1.0f - hitClock_ / kHitTime;
-        wobble = (6.0f + 8.0f * float(hitStrength_)) * fade * std::sin(hitClock_ * 40.0f);
+        wobble = (6.0f + 8.0f * float(hitStrength_)) * fade * engine::det::sin(hitClock_ * 40.0f);
         forward += 0.12f * float(hitStrength_ + 1) * fade;  // pushed away
         hitClock_ = hitClock_ + dt > kHitTime ? -1.0f : hitClock_ + dt;
     }
     if (winClock_ >= 0.0f) {
-        hop = 0.35f * std::fabs(std::sin(winClock_ * 2.0f * kPi));
+        hop = 0.35f * std::fabs(engine::det::sin(winClock_ * 2.0f * kPi));
         winClock_ += dt;
     }
-    const float sway = 4.0f * std::sin(beat_ * 2.0f * kPi * 1.2f);  // a twerk to the beat
+    const float sway = 4.0f * engine::det::sin(beat_ * 2.0f * kPi * 1.2f);  // a twerk to the beat
 
     const engine::Vec3 along = restRotation_ * engine::kForward;
     object().set_local_position(restPosition_ + along * forward + engine::Vec3(0, hop, 0));

@@ -101,6 +101,9 @@ TEST_F(FightTest, ABlowHurtsMoreForEachCycleTheVictimHasStruck) {
 }
 
 TEST_F(FightTest, AUnitWhoseTargetDiesWalksToTheStrongestLivingOpponent) {
+    // Draws that place the weak enemy before the strong hero, the strong one before the weak
+    // hero (with other draws the weak hero's blows end the weak enemy first).
+    engine::random().reseed(2);
     LevelControl& board = arena({6, 0}, {0, 4});
     board.StartFighting();
     Power* strong = board.HeroUnits()[0];
