@@ -72,11 +72,13 @@ void MergeBot::Think(LevelControl& lc) {
         TapShown("StartFighting");  // the third step, or the way on the tutorial offers
         return;
     }
-    if (MergeSomething(lc, false)) return;
+    if (model_.useAuto >= 0.5f && TapShown("AutoMerge")) return;
+    if (model_.merges >= 0.5f && MergeSomething(lc, false)) return;
     // Every unit bought is kept for later visits; an army far stronger than the enemy's
     // fights at once and keeps the cash for the next board.
     const int heroes = HitPoints(lc.HeroUnits()), enemies = HitPoints(lc.EnemyUnits());
-    if (float(heroes) < kClearlyStronger * float(enemies) && Buy(lc)) return;
+    if (float(heroes) < model_.fightRatio * float(enemies) && model_.buys >= 0.5f && Buy(lc))
+        return;
     TapShown("StartFighting");
 }
 

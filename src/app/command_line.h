@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_model.h"
 #include "engine/prefs_store.h"
 
 namespace app {
@@ -27,6 +28,8 @@ struct Options {
     std::string scene;  // build index or name; "" = the first scene
     std::filesystem::path script;
     bool autoplay = false;
+    PlayerModel player;                  // --player and --player-set: how the bot plays
+    bool player_given = false;           // either was on the command line
     std::filesystem::path summary_json;  // the bot's per-level results as JSON lines
     std::filesystem::path record;        // save the session as a recording folder
     std::filesystem::path replay;        // play a recording folder back (headless)

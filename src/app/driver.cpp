@@ -377,7 +377,12 @@ int run(const Options& given) {
         feeders.script.emplace(std::move(*script));
         outside.listen_to(*feeders.script);
     }
-    if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);
+    if (o.autoplay) {
+        Autoplay::Options bot;
+        bot.player = o.player;
+        bot.seed = o.seed;
+        feeders.bot = std::make_unique<Autoplay>(eng, bot);
+    }
     if (!o.summary_json.empty()) {
         std::string error;
         if (!feeders.summary.open(o.summary_json, error)) {
