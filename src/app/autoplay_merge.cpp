@@ -65,7 +65,7 @@ void MergeBot::Think(LevelControl& lc) {
 
     if (keys::Tut3.get() != 1) {  // the tutorial: buy, merge, fight
         if (keys::Tut1.get() != 1) {
-            if (keys::Cash.get() >= merge::kPriceBasic && TapShown("GenerateBasicCube")) return;
+            if (keys::Cash.get() >= lc.priceBasic && TapShown("GenerateBasicCube")) return;
         } else if (keys::Tut2.get() != 1) {
             if (MergeSomething(lc, true)) return;
         }
@@ -116,8 +116,8 @@ bool MergeBot::Buy(LevelControl& lc) {
         return false;
     }
     const int cash = keys::Cash.get();
-    if (cash >= merge::kPriceBasic2) return TapShown("GenerateBasicCube2");
-    if (cash >= merge::kPriceBasic) return TapShown("GenerateBasicCube");
+    if (cash >= lc.priceBasic2) return TapShown("GenerateBasicCube2");
+    if (cash >= lc.priceBasic) return TapShown("GenerateBasicCube");
     return false;
 }
 

@@ -300,6 +300,12 @@ int run(const Options& given) {
         std::cout << usage();
         return kExitOk;
     }
+    // The game cannot start without its data: one line, before anything is written.
+    if (std::error_code ec; !std::filesystem::is_directory(data_dir() / "Levels", ec)) {
+        std::cerr << "tummytrek: no game data in " << engine::printable(data_dir().string())
+                  << " (a folder with Levels/, tuning.json and kit.json; set TUMMYTREK_DATA_DIR)\n";
+        return kExitFailure;
+    }
     Options o = given;
     std::optional<Script> recording;
     if (!o.replay.empty()) {
@@ -343,7 +349,10 @@ int run(const Options& given) {
     KitServices kit(eng, std::move(sandbox), o.seed);
     kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
     apply_prefs(eng, o);
-    content::RegisterBuildList(eng, data_dir());
+    if (const std::string error = content::RegisterBuildList(eng, data_dir()); !error.empty()) {
+        std::cerr << "tummytrek: " << error << '\n';
+        return kExitBadArguments;
+    }
     services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);

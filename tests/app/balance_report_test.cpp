@@ -75,3 +75,35 @@ TEST(BalanceReport, QuickSweepWritesEverySection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tuning value changed with --set reaches the runs without a rebuild; a key the tuning
+// does not have stops the sweep with one line.
+TEST(BalanceReport, ATuningChangeChangesTheReport) {
+    const auto out = std::filesystem::temp_directory_path() / "tummytrek-balance-set-test";
+    const std::string tool =
+        (std::filesystem::path(TT_DATA_DIR) / ".." / "tools" / "balance").string();
+    auto cash_per_minute = [&](const std::string& set) {
+        std::filesystem::remove_all(out);
+        const auto run = testing_support::run_program(
+            tool + " --players expert --levels 1 --seeds 1 --seconds 90 " + set + " --binary " +
+            TT_BINARY + " --out " + out.string() + " 2>/dev/null");
+        EXPECT_EQ(run.exit_code, 0) << set;
+        const auto figures =
+            nlohmann::json::parse(testing_support::file_text(out / "summary.json"));
+        return figures["cashPerMinute"].get<double>();
+    };
+    const double today = cash_per_minute("");
+    const double richer = cash_per_minute("--set rewards.runnerWin=800");
+    EXPECT_GT(richer, today * 1.3) << "a rocket pays 800 instead of 500";
+
+    const auto bad = testing_support::run_program(tool + " --players expert --levels 1 --seeds 1 " +
+                                                  "--set rewards.jackpot=1 --binary " + TT_BINARY +
+                                                  " --out " + out.string() + " 2>&1");
+    EXPECT_NE(bad.exit_code, 0);
+    EXPECT_NE(bad.out.find("tuning.json has no key rewards.jackpot"), std::string::npos) << bad.out;
+    std::filesystem::remove_all(out);
+}
+
+}  // namespace

@@ -131,6 +131,8 @@ TEST_F(BinaryTest, SavedLevelWithANumberBeyondADoublePlaysTheFirstLevel) {
     std::filesystem::create_directories(data / "Levels");
     std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "Levels" / "Level 1.json",
                                data / "Levels" / "Level 1.json");
+    std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "tuning.json",
+                               data / "tuning.json");
     std::ofstream(data / "Levels" / "Level 2.json")
         << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
     for (int run = 0; run < 2; ++run) {  // and again on the next start
