@@ -48,6 +48,8 @@ struct Feeders {
     std::vector<float> replay_steps;  // a replay: every frame's real step, in order
     bool replaying = false;
     int finished_levels = 0;
+    // The bot's lines: standard output, or standard error when a dump owns standard output.
+    std::ostream* bot_out = &std::cout;
 
     void before_frame(engine::Engine& eng) {
         if (script) script->before_frame(eng);
@@ -64,7 +66,7 @@ struct Feeders {
     void print_finished_levels() {
         if (!bot) return;
         for (const std::string& line : bot->take_finished_lines()) {
-            std::cout << line << '\n' << std::flush;
+            *bot_out << line << '\n' << std::flush;
             ++finished_levels;
         }
     }
@@ -380,6 +382,7 @@ int run(const Options& given) {
         return kExitBadArguments;
     }
     Feeders feeders;
+    if (o.dump_prefs || o.dump_scene) feeders.bot_out = &std::cerr;
     if (recording_session) {
         recorder.attach(eng);
         feeders.recorder = &recorder;
@@ -429,8 +432,8 @@ int run(const Options& given) {
         code = run_windowed(eng, o, feeders, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
-        std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
-                  << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
+        *feeders.bot_out << "autoplay: " << feeders.finished_levels << " levels finished in "
+                         << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
     recorder.finish();
     save_before_quitting(eng);

@@ -65,6 +65,23 @@ TEST_F(BinaryTest, HeadlessRunDumpsTheSceneAndTheStore) {
     EXPECT_EQ(prefs["Note"], "hi");
 }
 
+// A dump is all there is on standard output, so it can be piped into a JSON tool; the bot's
+// lines go to standard error then.
+TEST_F(BinaryTest, WithADumpTheBotsLinesGoToStandardError) {
+    for (const char* dump : {"--dump-prefs", "--dump-scene", "--dump-prefs --dump-scene"}) {
+        auto r = run_binary(
+            "--headless --autoplay --seconds 40 " + std::string(dump) + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::size_t dumps = std::string(dump).find(' ') == std::string::npos ? 1 : 2;
+        ASSERT_EQ(r.out_lines.size(), dumps) << dump;
+        for (const std::string& line : r.out_lines)
+            EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+        EXPECT_NE(r.err.find("level 1 (stage 1): "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("autoplay: 1 levels finished"), std::string::npos) << r.err;
+        std::filesystem::remove_all(dir / "save");
+    }
+}
+
 TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
     std::ofstream(dir / "bad.txt") << "at 0 tap X\nwhenever up\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
