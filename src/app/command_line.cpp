@@ -94,6 +94,7 @@ std::string usage() {
   --dump-prefs           at exit, print the saved values as one JSON object
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
+  --log-format text|json the log's lines: readable text (default) or JSON lines
   --screenshot FILE.png  (window) save the last frame as PNG
   --sandbox FILE.json    settings of the sandbox services (ads, viewer, device, consent, ...)
   --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
@@ -177,6 +178,12 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             player_sets.push_back(v);
             o.player_given = true;
+        } else if (a == "--log-format") {
+            if (!value(v)) break;
+            if (v == "json" || v == "text")
+                o.log_json = v == "json";
+            else
+                r.error = "--log-format expects text or json, got " + quote(v);
         } else if (a == "--summary-json") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--summary-json needs a file";

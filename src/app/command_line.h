@@ -37,6 +37,7 @@ struct Options {
     bool dump_prefs = false;
     bool dump_scene = false;
     bool log = false;
+    bool log_json = false;  // --log-format json: the log as JSON lines
     std::filesystem::path screenshot;
     std::filesystem::path sandbox_file;     // --sandbox: a whole settings document
     std::vector<std::string> sandbox_sets;  // --sandbox-set PATH=JSON, in order

@@ -334,6 +334,8 @@ int run(const Options& given) {
         std::cerr << "tummytrek: " << error << '\n';
         return kExitBadArguments;
     }
+    engine::set_log_format(o.log_json ? engine::LogFormat::Json : engine::LogFormat::Text);
+    engine::set_log_header("tummytrek " + build_id());
     engine::set_log_enabled(o.log);
     AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
     std::error_code ec;

@@ -22,10 +22,11 @@ TEST(BalanceReport, QuickSweepWritesEverySection) {
     // A few start levels keep the test short; the sections are the same as a full sweep's.
     const std::string summary =
         testing_support::run_program(tool.string() + " --quick --levels 1,4,12 --seconds 120" +
-                                     " --binary " + TT_BINARY + " --out " + out.string() +
-                                     " 2>/dev/null")
+                                     " --binary " + TT_BINARY + " --out " + out.string() + " 2>" +
+                                     out.string() + ".err")
             .out;
-    EXPECT_EQ(summary.rfind("balance: 18 runs, ", 0), 0u) << summary;
+    ASSERT_EQ(summary.rfind("balance: 18 runs, ", 0), 0u)
+        << summary << testing_support::file_text(out.string() + ".err");
     EXPECT_NE(summary.find("report.html"), std::string::npos) << summary;
 
     const std::string page = testing_support::file_text(out / "report.html");

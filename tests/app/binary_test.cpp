@@ -82,6 +82,30 @@ TEST_F(BinaryTest, WithADumpTheBotsLinesGoToStandardError) {
     }
 }
 
+// --log: the build first, then one entry a line; --log-format json makes every line JSON.
+TEST_F(BinaryTest, TheLogStartsWithTheBuildAndIsOneEntryALine) {
+    auto text = run_binary("--headless --autoplay --seconds 30 --log " + save(), dir);
+    ASSERT_EQ(text.code, 0) << text.err;
+    const auto lines = testing_support::lines_of(text.err);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_NE(lines[0].find("info    app          tummytrek 1."), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir / "save");
+
+    auto json =
+        run_binary("--headless --autoplay --seconds 30 --log --log-format json " + save(), dir);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const auto entries = testing_support::lines_of(json.err);
+    ASSERT_EQ(entries.size(), lines.size()) << "the same entries either way";
+    for (const std::string& line : entries) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        for (const char* key : {"game", "real", "level", "tag", "message"})
+            EXPECT_TRUE(j.contains(key)) << key << " in " << line;
+    }
+    EXPECT_EQ(
+        nlohmann::json::parse(entries[0])["message"].get<std::string>().rfind("tummytrek ", 0), 0u);
+}
+
 TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
     std::ofstream(dir / "bad.txt") << "at 0 tap X\nwhenever up\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
