@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<long long> g_allocations{0};
+thread_local long long t_allocations = 0;
 
 }  // namespace
 
@@ -18,8 +19,13 @@ long long bench::allocations() {
     return g_allocations.load(std::memory_order_relaxed);
 }
 
+long long bench::thread_allocations() {
+    return t_allocations;
+}
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

@@ -6,6 +6,7 @@
 
 namespace bench {
 
-long long allocations();  // operator new calls since the program started
+long long allocations();         // operator new calls since the program started
+long long thread_allocations();  // those made by the calling thread
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // Allocations in the game's frames as the bot plays from a fresh save, with the kit and the
-// sandbox services running as in `tummytrek --headless --autoplay`. Each frame is put under
-// the scene it ran in; frames that load a scene or build a level (the runner's next level,
+// sandbox services running as in `tummytrek --headless --autoplay`; counted are the frame
+// thread's own (the preferences writer and the services' workers run beside it). Each frame is put
+// under the scene it ran in; frames that load a scene or build a level (the runner's next level,
 // the merge fight placing its enemies) are left out, as are the frames before the first
 // scene's starts. BM_GameFrameAllocations/<scene> reports, for that scene:
 //   allocs_per_frame   mean allocations per counted frame
@@ -68,11 +69,16 @@ int scene_of(engine::Engine& eng) {
     return -1;
 }
 
-// The runner's current level, to see a frame that built the next one.
-engine::GameObject* runner_level(engine::Engine& eng) {
+// The runner's current level, to see a frame that built the next one (a handle: the new
+// level may take the old one's memory).
+engine::ObjectRef runner_level(engine::Engine& eng) {
     if (eng.scenes.active().index != content::kRunnerScene || !GameManager::HasInstance())
-        return nullptr;
-    return GameManager::Instance().level.get();
+        return {};
+    return GameManager::Instance().level;
+}
+
+bool same_level(const engine::ObjectRef& before, const engine::ObjectRef& after) {
+    return before ? before.get() == after.get() : !after;
 }
 
 Session play(double seconds) {
@@ -101,13 +107,13 @@ Session play(double seconds) {
             bot.before_frame();
             const int scene = scene_of(eng);
             const int scene_index = eng.scenes.active().index;
-            engine::GameObject* level = runner_level(eng);
-            const long long before = bench::allocations();
+            const engine::ObjectRef level = runner_level(eng);
+            const long long before = bench::thread_allocations();
             eng.frame(kStep);
-            const long long made = bench::allocations() - before;
+            const long long made = bench::thread_allocations() - before;
             eng.audio.drain();
             if (scene < 0 || eng.scenes.active().index != scene_index ||
-                runner_level(eng) != level || scene_of(eng) < 0)
+                !same_level(level, runner_level(eng)) || scene_of(eng) < 0)
                 continue;  // a scene load or a level build
             SceneCount& c = out.scenes[std::size_t(scene)];
             ++c.frames;

@@ -202,4 +202,5 @@ class LevelControl : public engine::Component {
     bool paid_ = false;           // the result has been paid
     bool reportedArmy_ = false;   // a damaged saved army was reported
     bool fightOffered_ = false;
+    mutable std::vector<Power*> unitScratch_;  // SomethingToMerge's list, kept
 };
