@@ -76,6 +76,8 @@ void Autoplay::before_frame() {
         moThanks_.reset();
         claim2X_.reset();
         mainScreen_.reset();
+        nextLevel_.reset();
+        retryAfterLose_.reset();
         merge_.reset();
     }
     if (PlayStartup()) return;  // the policy and the consent form come before any mode
@@ -403,6 +405,15 @@ void Autoplay::HandleResult() {
     engine::GameObject* screen = FindUi(mainScreen_, "mainScreen");
     if (!screen || !screen->active_in_hierarchy()) {
         claimFrames_ = 0;
+        // The runner's result panels offer the way on once the reward is taken: the next
+        // level after a win, the same level again after a loss.
+        if (engine_.scenes.active().index != kRunnerScene) return;
+        engine::GameObject* on = FindUi(nextLevel_, "NextLevel");
+        if (!on) on = FindUi(retryAfterLose_, "RestartGameAfterLose");
+        if (on) {
+            if (held_) return Release();
+            Tap(*on);
+        }
         return;
     }
     if (held_) {
