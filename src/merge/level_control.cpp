@@ -372,8 +372,11 @@ bool LevelControl::tutorialFightOffered() const {
     return fightOffered_;
 }
 
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out);
+
 bool LevelControl::SomethingToMerge() const {
-    const std::vector<Power*> units = HeroUnits();
+    std::vector<Power*>& units = unitScratch_;  // asked every frame: no list of its own
+    UnitsUnder(gridParent, units);
     for (std::size_t i = 0; i < units.size(); ++i)
         for (std::size_t j = i + 1; j < units.size(); ++j)
             if (merge::CanMerge(units[i]->power, units[j]->power)) return true;
@@ -613,12 +616,17 @@ std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef&
     return out;
 }
 
-static std::vector<Power*> UnitsUnder(const engine::ObjectRef& root) {
-    std::vector<Power*> out;
-    if (!root) return out;
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {
+    out.clear();
+    if (!root) return;
     for (engine::GameObject* row : root->children())
         for (engine::GameObject* cell : row->children())
             if (Power* p = LevelControl::UnitIn(cell)) out.push_back(p);
+}
+
+static std::vector<Power*> UnitsUnder(const engine::ObjectRef& root) {
+    std::vector<Power*> out;
+    UnitsUnder(root, out);
     return out;
 }
 

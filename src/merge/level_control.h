@@ -208,4 +208,5 @@ class LevelControl : public engine::Component {
     bool reportedLevel_ = false;     // a merge level below 0 was reported
     bool reportedPictures_ = false;  // a merge level past the boss pictures was reported
     bool fightOffered_ = false;
+    mutable std::vector<Power*> unitScratch_;  // SomethingToMerge's list, kept
 };
