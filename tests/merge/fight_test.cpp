@@ -59,11 +59,20 @@ TEST_F(FightTest, FewerHeroesMeetAtSpeedFourAndTheSurplusEnemiesShareThem) {
     run_for(1.5f);
     EXPECT_NEAR(world().main_camera()->object().position().z, camera_z + 5.0f, 1e-3f);
 
-    // A second fight in the same visit adds to the totals the first one left.
+    // A second fight in the same visit adds its armies' hit points to what the first one left.
     board.StartMergerGame(false);
     wait_for_enemies();
+    const int player_left = board.playerXP, enemy_left = board.enemyXP;
+    ASSERT_GT(player_left, 0);
+    ASSERT_GT(enemy_left, 0);
+    int heroes_hp = 0, enemies_hp = 0;
+    for (Power* p : board.HeroUnits()) heroes_hp += p->xpPower;
+    for (Power* p : board.EnemyUnits()) enemies_hp += p->xpPower;
+    ASSERT_GT(heroes_hp, 0);
     board.StartFighting();
-    EXPECT_GT(board.playerXPTotal, 0);
+    EXPECT_EQ(board.playerXPTotal, player_left + heroes_hp);
+    EXPECT_EQ(board.enemyXPTotal, enemy_left + enemies_hp);
+    EXPECT_EQ(board.playerXP, board.playerXPTotal);
 }
 
 TEST_F(FightTest, MoreHeroesMeetAtSpeedThreeAndTheSurplusWalksAtFour) {
@@ -101,13 +110,22 @@ TEST_F(FightTest, ABlowHurtsMoreForEachCycleTheVictimHasStruck) {
 }
 
 TEST_F(FightTest, AUnitWhoseTargetDiesWalksToTheStrongestLivingOpponent) {
-    LevelControl& board = arena({6, 0}, {0, 4});
+    // Two opponents outlive the first: the stronger one stands further along the board.
+    LevelControl& board = arena({6, 0, 0}, {0, 2, 4});
     board.StartFighting();
     Power* strong = board.HeroUnits()[0];
     Power* weak_enemy = board.EnemyUnits()[0];
-    Power* strong_enemy = board.EnemyUnits()[1];
+    Power* middle_enemy = board.EnemyUnits()[1];
+    Power* strong_enemy = board.EnemyUnits()[2];
     ASSERT_TRUE(run_until([&] { return weak_enemy->isDead; }, 20.0f));
-    ASSERT_TRUE(run_until([&] { return strong->currentTarget.get() == strong_enemy; }, 3.0f));
+    ASSERT_TRUE(run_until(
+        [&] {
+            Power* t = strong->currentTarget.get();
+            return t == strong_enemy || t == middle_enemy;
+        },
+        3.0f));
+    ASSERT_FALSE(middle_enemy->isDead);
+    EXPECT_EQ(strong->currentTarget.get(), strong_enemy) << "the strongest, not the nearest";
     EXPECT_EQ(strong->speed, 4.0f);
     EXPECT_TRUE(strong->doMove);
     strong->HitNumbers = 7;
