@@ -7,9 +7,9 @@
 
 #include "content/build_list.h"
 #include "engine/tween_pool.h"
-#include "foundation/async_operation_progress_example.h"
-#include "foundation/load_scene.h"
-#include "foundation/promotion.h"
+#include "startup/async_operation_progress_example.h"
+#include "startup/load_scene.h"
+#include "startup/promotion.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ad_constants.h"
 #include "monetization/ads_manager.h"
