@@ -19,7 +19,7 @@ float PowerSize::Share(float power, float other, float smallest) {
 }
 
 void PowerSize::start() {
-    if (!fighter || !opponent) return;
+    ENGINE_CHECK_OR_RETURN(fighter && opponent, "PowerSize: fighter or opponent not wired");
     const float share = Share(fighter->exactTotalPower, opponent->exactTotalPower, smallest);
     object().set_local_scale(object().local_scale() * share);
 }

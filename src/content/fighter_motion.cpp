@@ -29,7 +29,7 @@ void FighterMotion::Catch(const char* trigger, int& seen, float& clock) {
 }
 
 void FighterMotion::update() {
-    if (!animator) return;
+    ENGINE_CHECK_OR_RETURN(animator, "FighterMotion: no animator wired");
     const float dt = engine::time().delta;
     Catch("Punch", punches_, punchClock_);
     if (animator->fired_count("Hit") != hits_) hitStrength_ = animator->get_int("Hit_Num");

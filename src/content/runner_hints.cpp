@@ -23,14 +23,15 @@ void HandSwing::start() {
 void HandSwing::update() {
     clock_ += engine::time().real_delta;
     auto* rect = get_component<engine::RectTransform>();
-    if (!rect) return;
+    ENGINE_CHECK_OR_RETURN(rect, "HandSwing: not on a widget");
     const float s = std::sin(clock_ * 2.0f * std::numbers::pi_v<float> / period);
     rect->anchored_position = rest + engine::Vec2(reach * s, 0.0f);
 }
 
 Player* CharacterWatcher::CurrentPlayer() {
     if (!player_) {
-        if (!gameManager || !gameManager->level) return nullptr;
+        ENGINE_CHECK_OR_RETURN(gameManager, "CharacterWatcher: no gameManager wired", nullptr);
+        if (!gameManager->level) return nullptr;  // before the director builds the level
         for (Player* p : gameManager->level->get_components_in_children<Player>()) player_ = p;
     }
     return player_.get();

@@ -101,7 +101,8 @@ void RunnerMotion::update() {
 // turned body: it is rolled aside onto the landing place instead.
 void RunnerMotion::ParkRocket() {
     Player* p = player.get();
-    if (!p || !p->myRocket) return;
+    ENGINE_CHECK_OR_RETURN(p && p->myRocket,
+                           "RunnerMotion: the dance without a character's rocket");
     engine::GameObject& rocket = *p->myRocket;
     for (const engine::GameObject* o = rocket.parent(); o; o = o->parent())
         if (o == &p->object()) return;  // still on the character's back

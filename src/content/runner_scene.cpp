@@ -83,7 +83,7 @@ class ShowAnimation : public engine::Component {
     Vec2 shownAt{0.0f};
 
     void update() override {
-        if (!animator || !panel) return;
+        ENGINE_CHECK_OR_RETURN(animator && panel, "ShowAnimation: animator or panel not wired");
         const bool show = animator->get_bool("Show");
         if (show == shown_) return;
         shown_ = show;

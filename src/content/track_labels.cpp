@@ -24,7 +24,7 @@ void TrackLabels::Collect() {
     tracked_.clear();
     engine::GameObject* level = gameManager ? gameManager->level.get() : nullptr;
     level_ = level;
-    if (!level) return;
+    if (!level) return;  // before the director builds the level
     for (Edible* e : level->get_components_in_children<Edible>(true)) {
         auto* volume = e->get_component<engine::Collider>();
         if (!volume) continue;
@@ -33,7 +33,7 @@ void TrackLabels::Collect() {
 }
 
 void TrackLabels::late_update() {
-    if (!gameManager) return;
+    ENGINE_CHECK_OR_RETURN(gameManager, "TrackLabels: no gameManager wired");
     if (gameManager->level.get() != level_.get() || (!level_ && !tracked_.empty())) {
         Collect();
         for (Pop& p : live_)
@@ -82,10 +82,10 @@ void TrackLabels::PlaceGateLabels(const engine::Camera& camera, engine::Vec2 scr
 }
 
 void TrackLabels::StartPop(const Tracked& t, const engine::Camera& camera, engine::Vec2 screen) {
-    if (!t.edible) return;
+    if (!t.edible) return;  // eaten and gone with its piece of track
     const auto place =
         ProjectToLayout(camera, t.edible->object().position() + engine::Vec3(0, 2.0f, 0), screen);
-    if (!place) return;
+    if (!place) return;  // behind the camera
     // A free widget, or the oldest one when all are flying.
     engine::Ref<engine::Text> free;
     for (const auto& p : pops)

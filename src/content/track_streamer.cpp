@@ -11,7 +11,7 @@ void TrackStreamer::update() {
 }
 
 void TrackStreamer::Refresh() {
-    if (!character) return;
+    ENGINE_CHECK_OR_RETURN(character, "TrackStreamer: no character wired");
     const float z = character->local_position().z;
     for (Entry& e : entries) {
         const bool live = e.z1 >= z - behind && e.z0 <= z + ahead;

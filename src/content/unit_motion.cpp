@@ -37,7 +37,7 @@ void UnitMotion::start() {
 }
 
 void UnitMotion::update() {
-    if (!animator) return;
+    ENGINE_CHECK_OR_RETURN(animator, "UnitMotion: no animator wired");
     const float dt = engine::time().delta * std::max(animator->speed, 0.0f);
     Catch(Attacks(*animator), attacks_, attackClock_);
     Catch(Fired(*animator, "Death"), deaths_, deathClock_);
@@ -73,7 +73,7 @@ void UnitMotion::update() {
     const engine::Vec3 along = turn * engine::kForward;
     object().set_local_position(restPosition_ + along * forward + engine::Vec3(0, up, 0));
     auto* parent = object().parent();
-    if (!parent) return;
+    if (!parent) return;  // a template, not yet placed on a cell
     // The lean tilts the model about its own sideways axis, kept apart from the facing.
     engine::GameObject* tilt = object().child(0);
     if (tilt) {
@@ -86,7 +86,7 @@ void UnitMotion::update() {
 void UnitBar::late_update() {
     engine::Image* image = bar.get();
     engine::GameObject* box = fill.get();
-    if (!image || !box) return;
+    ENGINE_CHECK_OR_RETURN(image && box, "UnitBar: bar or fill not wired");
     const float f = std::clamp(image->fill_amount(), 0.0f, 1.0f);
     const engine::Vec3 s = box->local_scale();
     box->set_local_scale({std::max(f * width, 1e-3f), s.y, s.z});
