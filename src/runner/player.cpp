@@ -37,7 +37,7 @@ void Player::on_enable() {
 }
 
 void Player::on_disable() {
-    if (!engine::Engine::exists()) return;
+    if (!engine::Engine::exists()) return;  // the engine went first, and its gestures with it
     if (dragToken_) engine::gestures().unsubscribe(dragToken_);
     if (dragEndToken_) engine::gestures().unsubscribe(dragEndToken_);
     dragToken_ = dragEndToken_ = 0;
@@ -195,7 +195,7 @@ void Player::ChangeFatValue(float change) {
         fatValue = 0.0f;
     }
     movingSpeed = _movingSpeed * (1.0f + fatValue / 100.0f);
-    if (!uIManager) return;
+    ENGINE_CHECK_OR_RETURN(uIManager, "Player: a weight change before start");
     if (uIManager->far_bar_FG) uIManager->far_bar_FG->set_fill_amount(fatValue / 100.0f);
     if (uIManager->full_Image) uIManager->full_Image->sprite = full ? full_Image_1 : full_Image_0;
     if (uIManager->fatBarAnimation) uIManager->fatBarAnimation->set_enabled(full);
@@ -306,7 +306,7 @@ void Player::PipeTwoToggle() {
 
 void Player::MoveCameraLocalX(float x) {
     GameObject* cam = MainCameraObject();
-    if (!cam) return;
+    ENGINE_CHECK_OR_RETURN(cam, "Player: the runner scene has no main camera");
     // Steering in the tube asks for a slide every frame; the newest one replaces the last.
     if (cameraMove_) cameraMove_.kill();
     cameraMove_ = engine::tween::local_move_x(*cam, x, movingSpeed * 0.5f).set_speed_based();
