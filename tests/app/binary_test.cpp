@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "engine/prefs_store.h"
@@ -93,6 +94,23 @@ TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
 
 // The stop rule counts in doubles: a run of 1e300 s or 1e17 s, or with a tiny step, goes on
 // until its --frames, instead of stopping at once or after the safety margin.
+TEST_F(BinaryTest, VersionNamesTheBuildsCommitAndWorksWithoutGit) {
+    const auto r = run_binary("--version", dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out_lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        r.out_lines[0],
+        std::regex(R"(tummytrek \d+\.\d+\.\d+\+([0-9a-f]{12}(\.modified)?|unknown))")))
+        << r.out_lines[0];
+    // The commit comes from git at build time; outside a checkout it is "unknown".
+    const auto made = testing_support::run_program(
+        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.h").string() + "' -P '" +
+        TT_SOURCE_DIR + "/cmake/build_id.cmake' 2>&1");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    EXPECT_NE(testing_support::file_text(dir / "id.h").find("TT_BUILD_COMMIT \"unknown\""),
+              std::string::npos);
+}
+
 TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"--seconds 1e300 --frames 1200", "in 20 s of game time"},
