@@ -3,14 +3,14 @@
 namespace content {
 
 void TrackStreamer::awake() {
-    Refresh();
+    refresh();
 }
 
 void TrackStreamer::update() {
-    Refresh();
+    refresh();
 }
 
-void TrackStreamer::Refresh() {
+void TrackStreamer::refresh() {
     ENGINE_CHECK_OR_RETURN(character, "TrackStreamer: no character wired");
     const float z = character->local_position().z;
     for (Entry& e : entries) {
