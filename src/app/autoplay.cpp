@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "economy/speed_meter.h"
+#include "engine/det_math.h"
 #include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
@@ -76,6 +77,8 @@ void Autoplay::before_frame() {
         moThanks_.reset();
         claim2X_.reset();
         mainScreen_.reset();
+        nextLevel_.reset();
+        retryAfterLose_.reset();
         merge_.reset();
     }
     if (PlayStartup()) return;  // the policy and the consent form come before any mode
@@ -346,7 +349,7 @@ void Autoplay::PlayBattle() {
     if (!meter.pointer || !meter.pendulum) return;
     // The tap is read after this frame's physics step has turned the pointer once more.
     const float z = std::clamp(meter.pointer->object().rotation().z, -1.0f, 1.0f);
-    const float degrees = 2.0f * std::asin(z) * 180.0f / 3.14159265f;
+    const float degrees = 2.0f * engine::det::asin(z) * 180.0f / 3.14159265f;
     const float velocity = meter.pendulum->rb2d ? meter.pendulum->rb2d->angular_velocity : 0.0f;
     const float next = degrees + velocity * engine_.time.delta;
     if (std::fabs(next) < kUprightDegrees) TapAt({270.0f, 560.0f});
@@ -407,6 +410,15 @@ void Autoplay::HandleResult() {
     engine::GameObject* screen = FindUi(mainScreen_, "mainScreen");
     if (!screen || !screen->active_in_hierarchy()) {
         claimFrames_ = 0;
+        // The runner's result panels offer the way on once the reward is taken: the next
+        // level after a win, the same level again after a loss.
+        if (engine_.scenes.active().index != kRunnerScene) return;
+        engine::GameObject* on = FindUi(nextLevel_, "NextLevel");
+        if (!on) on = FindUi(retryAfterLose_, "RestartGameAfterLose");
+        if (on) {
+            if (held_) return Release();
+            Tap(*on);
+        }
         return;
     }
     if (held_) {

@@ -5,6 +5,7 @@
 
 #include "content/screen_projection.h"
 #include "content/track_labels.h"
+#include "engine/det_math.h"
 #include "twerk/twerk_character.h"
 
 namespace content {
@@ -14,7 +15,8 @@ namespace content {
 //------------------------------------------------------------------------------------------
 float PowerSize::share(float power, float other, float smallest) {
     const float top = std::max({power, other, 1e-3f});
-    const float k = std::pow(std::clamp(power / top, 0.0f, 1.0f), 1.5f);  // a gap that shows
+    const float k =
+        engine::det::pow(std::clamp(power / top, 0.0f, 1.0f), 1.5f);  // a gap that shows
     return smallest + (1.0f - smallest) * k;
 }
 

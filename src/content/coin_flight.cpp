@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/screen_projection.h"
+#include "engine/det_math.h"
 #include "foundation/saved_keys.h"
 
 namespace content {
@@ -18,8 +19,9 @@ void CoinFlight::start() {
 engine::Vec2 CoinFlight::counter_at() const {
     const engine::Vec2 screen = engine::ui().screen_size;
     const engine::ScreenRect r = counter->screen_rect(screen);
-    const float k = 1.0f / engine::layout_scale(screen);
-    return {r.center().x * k, (screen.y - r.center().y) * k};
+    const engine::ScreenRect area = engine::canvas_area(screen);
+    const float k = 1.0f / engine::canvas_scale(screen);
+    return {(r.center().x - area.x) * k, (area.y + area.h - r.center().y) * k};
 }
 
 void CoinFlight::update() {
@@ -32,7 +34,8 @@ void CoinFlight::update() {
             if (!c || c->object().active_self()) continue;
             // A small ring of coins around the middle, each starting a little later.
             const float a = 2.399963f * float(n);  // the golden angle spreads them evenly
-            const engine::Vec2 from = middle + engine::Vec2(std::cos(a), std::sin(a)) * 60.0f;
+            const engine::Vec2 from =
+                middle + engine::Vec2(engine::det::cos(a), engine::det::sin(a)) * 60.0f;
             c->anchored_position = from;
             c->object().set_active(true);
             flying_.push_back({c, from, -stagger * float(n)});
@@ -48,8 +51,8 @@ void CoinFlight::update() {
         const float k = std::min(f.age / flight, 1.0f);
         const float eased = k * k * (3.0f - 2.0f * k);
         // A curve up and across: the straight line, lifted in the middle.
-        f.coin->anchored_position =
-            f.from + (to - f.from) * eased + engine::Vec2(0, 80.0f * std::sin(k * 3.14159f));
+        f.coin->anchored_position = f.from + (to - f.from) * eased +
+                                    engine::Vec2(0, 80.0f * engine::det::sin(k * 3.14159f));
         if (k >= 1.0f) {
             f.coin->object().set_active(false);
             swell_ = 1.0f;

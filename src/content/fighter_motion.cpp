@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/det_math.h"
+
 namespace content {
 
 namespace {
@@ -51,15 +53,15 @@ void FighterMotion::update() {
     }
     if (hit_clock_ >= 0.0f) {
         const float fade = 1.0f - hit_clock_ / kHitTime;
-        wobble = (6.0f + 8.0f * float(hit_strength_)) * fade * std::sin(hit_clock_ * 40.0f);
+        wobble = (6.0f + 8.0f * float(hit_strength_)) * fade * engine::det::sin(hit_clock_ * 40.0f);
         forward += 0.12f * float(hit_strength_ + 1) * fade;  // pushed away
         hit_clock_ = hit_clock_ + dt > kHitTime ? -1.0f : hit_clock_ + dt;
     }
     if (win_clock_ >= 0.0f) {
-        hop = 0.35f * std::fabs(std::sin(win_clock_ * 2.0f * kPi));
+        hop = 0.35f * std::fabs(engine::det::sin(win_clock_ * 2.0f * kPi));
         win_clock_ += dt;
     }
-    const float sway = 4.0f * std::sin(beat_ * 2.0f * kPi * 1.2f);  // a twerk to the beat
+    const float sway = 4.0f * engine::det::sin(beat_ * 2.0f * kPi * 1.2f);  // a twerk to the beat
 
     const engine::Vec3 along = rest_rotation_ * engine::kForward;
     object().set_local_position(rest_position_ + along * forward + engine::Vec3(0, hop, 0));

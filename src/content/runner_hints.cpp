@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/det_math.h"
 #include "runner/game_manager.h"
 #include "runner/player.h"
 
@@ -24,7 +25,7 @@ void HandSwing::update() {
     clock_ += engine::time().real_delta;
     auto* rect = get_component<engine::RectTransform>();
     ENGINE_CHECK_OR_RETURN(rect, "HandSwing: not on a widget");
-    const float s = std::sin(clock_ * 2.0f * std::numbers::pi_v<float> / period);
+    const float s = engine::det::sin(clock_ * 2.0f * std::numbers::pi_v<float> / period);
     rect->anchored_position = rest + engine::Vec2(reach * s, 0.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/det_math.h"
 #include "runner/player.h"
 
 namespace content {
@@ -72,18 +73,18 @@ void RunnerMotion::update() {
 
     float lift = 0.0f, spin = 0.0f, tilt = 0.0f, height = 1.0f, width = 1.0f;
     if (walk && !dazed_) {
-        lift = kBob * std::fabs(std::sin(step_phase_));
-        tilt = kWaddle * std::sin(step_phase_);
+        lift = kBob * std::fabs(engine::det::sin(step_phase_));
+        tilt = kWaddle * engine::det::sin(step_phase_);
     } else if (!roll) {  // standing: breathing, and a slow sway from foot to foot
-        height += kBreath * std::sin(clock_ * 2.0f * kPi * kBreathRate);
-        tilt = kIdleSway * std::sin(clock_ * 2.0f * kPi * kBreathRate * 0.5f);
+        height += kBreath * engine::det::sin(clock_ * 2.0f * kPi * kBreathRate);
+        tilt = kIdleSway * engine::det::sin(clock_ * 2.0f * kPi * kBreathRate * 0.5f);
     }
-    if (dazed_) tilt = kDazeWobble * std::sin(clock_ * 7.0f);
+    if (dazed_) tilt = kDazeWobble * engine::det::sin(clock_ * 7.0f);
     if (dance_clock_ >= 0.0f) {
         dance_clock_ += dt;
-        lift = kDanceHop * std::fabs(std::sin(dance_clock_ * 1.4f * kPi));
+        lift = kDanceHop * std::fabs(engine::det::sin(dance_clock_ * 1.4f * kPi));
         spin = dance_clock_ * kDanceSpin;
-        tilt = 10.0f * std::sin(dance_clock_ * 2.8f * kPi);
+        tilt = 10.0f * engine::det::sin(dance_clock_ * 2.8f * kPi);
     }
     if (squash_clock_ >= 0.0f) {
         const float k = 1.0f - squash_clock_ / kSquashTime;

@@ -127,7 +127,9 @@ class ShopLooks : public engine::Component {
     engine::Ref<engine::Image> buyFace;
     engine::ObjectRef price, coin, allOwned;
 
-    void update() override {
+    // After the routines, which hop the lottery's "?" from cover to cover: the looks follow
+    // in the same frame.
+    void late_update() override {
         ShopManager* s = shop.get();
         ENGINE_CHECK_OR_RETURN(s, "ShopLooks: no shop wired");
         const bool all = s->BoardTotal >= s->maxPlates;

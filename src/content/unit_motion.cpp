@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/det_math.h"
+
 namespace content {
 
 namespace {
@@ -53,19 +55,19 @@ void UnitMotion::update() {
         up = -0.15f * t;
         death_clock_ += dt;
     } else if (win_clock_ >= 0.0f) {
-        up = 0.5f * std::fabs(std::sin(win_clock_ * 2.2f * kPi));
+        up = 0.5f * std::fabs(engine::det::sin(win_clock_ * 2.2f * kPi));
         win_clock_ += dt;
     } else {
         if (animator->get_bool("Walk")) {
-            up = 0.12f * std::fabs(std::sin(beat_ * 3.0f * kPi));
+            up = 0.12f * std::fabs(engine::det::sin(beat_ * 3.0f * kPi));
             lean = 8.0f;
         } else {
-            squash = 1.0f + 0.03f * std::sin(beat_ * 2.0f * kPi * 0.8f);
+            squash = 1.0f + 0.03f * engine::det::sin(beat_ * 2.0f * kPi * 0.8f);
         }
         if (attack_clock_ >= 0.0f) {
             const float t = attack_clock_ / kAttackTime;
-            forward = 0.6f * std::sin(std::min(t, 1.0f) * kPi);
-            lean += 20.0f * std::sin(std::min(t, 1.0f) * kPi);
+            forward = 0.6f * engine::det::sin(std::min(t, 1.0f) * kPi);
+            lean += 20.0f * engine::det::sin(std::min(t, 1.0f) * kPi);
             attack_clock_ = attack_clock_ + dt > kAttackTime ? -1.0f : attack_clock_ + dt;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/det_math.h"
 #include "engine/engine.h"
 #include "engine/physics_shapes.h"
 
@@ -134,7 +135,7 @@ Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
     const GameObject& eye = camera.object();
     const bool sized = screen_size.x > 0.0f && screen_size.y > 0.0f;
     const float width_per_height = sized ? screen_size.x / screen_size.y : 1.0f;
-    const float half_height = std::tan(glm::radians(camera.vertical_fov(width_per_height)) * 0.5f);
+    const float half_height = det::tan(glm::radians(camera.vertical_fov(width_per_height)) * 0.5f);
     // Screen pixels (y down) to -1 … 1 on the view, y up.
     const Vec2 ndc =
         sized ? Vec2(2.0f * point.x / screen_size.x - 1.0f, 1.0f - 2.0f * point.y / screen_size.y)

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr merge::CellIndex kTutorialBuyCell{0, 2};  // button 1's first unit, in the tutorial
-constexpr merge::CellIndex kStarterCell{2, 2};      // the starter and buttons 2 to 4
+using merge::kStarterCell;
+using merge::kTutorialBuyCell;
 constexpr engine::Vec2 kNoEnemyCell{100.0f, 100.0f};
 
 PendulumMerge* PendulumOf(const engine::ObjectRef& pointer) {
@@ -73,8 +73,9 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     keys::StageMerge.add(1);
 
     if (curNextEnemyBar) engine::tween::kill(curNextEnemyBar->object());  // a win's fill
-    const merge::BossProgress boss =
-        merge::BossAtStart(keys::LevelMerge.get(), int(enemyImgs.size()));
+    const int mergeLevel = keys::LevelMerge.get();
+    const merge::BossProgress boss = merge::BossAtStart(mergeLevel, int(enemyImgs.size()));
+    ReportMergeLevel(mergeLevel, boss);
     if (curNextEnemyBar) curNextEnemyBar->set_fill_amount(boss.fill);
     if (currentEnemyImg && boss.current >= 0)
         currentEnemyImg->sprite = enemyImgs[std::size_t(boss.current)];
@@ -123,6 +124,22 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     fightOffered_ = false;
 
     if (keys::Tut3.get() != 1) tutorialRoutine_ = start_routine(TODO());
+}
+
+// A merge level below 0 is played as level 0, and a level past the boss pictures starts them
+// over: both said once per board controller.
+void LevelControl::ReportMergeLevel(int level, const merge::BossProgress& boss) {
+    if (level < 0 && !reportedLevel_) {
+        engine::report("merge: \"LevelMerge\" is " + std::to_string(level) +
+                       ", below 0; merge level 0 is played");
+        reportedLevel_ = true;
+    }
+    if (boss.past && !reportedPictures_) {
+        engine::report("merge: merge level " + std::to_string(level) + " is past the " +
+                       std::to_string(enemyImgs.size()) +
+                       " boss pictures; they start over from picture 1");
+        reportedPictures_ = true;
+    }
 }
 
 // The saved army of the lab, cell by cell; a value that names no unit leaves its cell empty
@@ -307,8 +324,9 @@ bool LevelControl::isPlaceAvailable() const {
 //------------------------------------------------------------------------------------------
 // The tutorial
 //------------------------------------------------------------------------------------------
-// Each step waits for its key; when its action cannot succeed (too little cash to buy,
-// nothing to merge) the Fight button is offered as a way on, which ends the tutorial.
+// Each step waits for its key; when its action cannot succeed (too little cash to buy or no
+// free cell for the purchase, nothing to merge) the Fight button is offered as a way on,
+// which ends the tutorial.
 engine::Routine LevelControl::TODO() {
     ShowFightButton(false);
     Show(Holder(inventoryText), false);
@@ -325,7 +343,7 @@ engine::Routine LevelControl::TODO() {
         }
     };
     while (keys::Tut1.get() != 1 && !ended()) {
-        offer(keys::Cash.get() < merge::kPriceBasic);
+        offer(keys::Cash.get() < merge::kPriceBasic || !isPlaceAvailable());
         co_await engine::next_frame();
     }
     if (!ended()) {
@@ -465,6 +483,7 @@ void LevelControl::Pick(engine::GameObject* cell) {
     objectHit = cell;
     Power* unit = UnitIn(cell);
     if (!unit || objectMain) return;
+    if (InDragStep()) engine::set_active(tutObject2, false);  // the finger takes over
     SetHighlight(objectHit, true);
     objectMain = unit->object();
     objectMainStartPos = unit->object().position();
@@ -497,8 +516,10 @@ void LevelControl::DropAt(const engine::Ray& ray) {
         if (dragged) {
             SetHighlight(objectHit, true);
             Power* other = UnitIn(&target);
+            // The tutorial's drop rules hold until its first fight ("Tut3"), however it ended.
+            const bool tutorial = keys::Tut2.get() != 1 && keys::Tut3.get() != 1;
             const bool tutorialSource =
-                keys::Tut2.get() != 1 &&
+                tutorial &&
                 dragged->object().parent() == HeroCell(kTutorialBuyCell.row, kTutorialBuyCell.cell);
             if (other && other != dragged && merge::CanMerge(dragged->power, other->power) &&
                 !tutorialSource && dragged->nextCube) {
@@ -511,7 +532,7 @@ void LevelControl::DropAt(const engine::Ray& ray) {
                 SaveLastTumbo();
             } else if (other) {
                 SendBack(*dragged);
-            } else if (keys::Tut2.get() == 1) {
+            } else if (!tutorial) {
                 dragged->object().set_parent(&target);
                 dragged->object().set_position(target.position());
                 dragged->DropSound();
@@ -529,6 +550,13 @@ void LevelControl::DropAt(const engine::Ray& ray) {
 void LevelControl::SendBack(Power& unit) {
     unit.object().set_position(objectMainStartPos);
     unit.DropSound();
+    if (InDragStep()) engine::set_active(tutObject2, true);  // a refused drag: the hint again
+}
+
+// The tutorial's second step: a merge is the one drop it takes.
+bool LevelControl::InDragStep() const {
+    return tutorialRoutine_ && keys::Tut1.get() == 1 && keys::Tut2.get() != 1 &&
+           keys::Tut3.get() != 1;
 }
 
 void LevelControl::ClearPick() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/det_math.h"
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
 #include "merge/merge_rules.h"
@@ -68,7 +69,8 @@ void Power::LookAtTarget() {
     engine::Vec3 d = target->object().position() - model->position();
     d.y = 0.0f;
     if (glm::length(d) < 1e-4f) return;
-    model->set_rotation(engine::angle_axis(glm::degrees(std::atan2(d.x, d.z)), engine::kUp));
+    model->set_rotation(
+        engine::angle_axis(glm::degrees(engine::det::atan2(d.x, d.z)), engine::kUp));
 }
 
 //------------------------------------------------------------------------------------------

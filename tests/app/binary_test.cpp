@@ -270,3 +270,41 @@ TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+const nlohmann::json* FindNode(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) return &node;
+    if (node.is_object() || node.is_array())
+        for (const auto& [key, value] : node.items())
+            if (const nlohmann::json* found = FindNode(value, name)) return found;
+    return nullptr;
+}
+
+// Screen widgets carry their rectangle in the run's window pixels; other objects their
+// world position. Headless the screen is 540 x 960; a window reports its own size.
+TEST_F(BinaryTest, SceneDumpGivesWidgetsTheirRectangleInWindowPixels) {
+    auto headless = run_binary("--headless --scene 1 --frames 5 --dump-scene " + save(), dir);
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    const auto scene = nlohmann::json::parse(headless.out_lines.back());
+    const nlohmann::json* canvas = FindNode(scene, "UIManager");
+    const nlohmann::json* tap = FindNode(scene, "TapToPlay");
+    const nlohmann::json* level = FindNode(scene, "GenerateLevels");
+    ASSERT_TRUE(canvas && tap && level);
+    EXPECT_EQ((*canvas)["rect"], nlohmann::json::parse("[0, 0, 540, 960]"));
+    ASSERT_EQ((*tap)["rect"].size(), 4u);
+    EXPECT_GT((*tap)["rect"][2].get<double>(), 0.0);
+    EXPECT_FALSE(tap->contains("position"));
+    EXPECT_FALSE(level->contains("rect"));
+    EXPECT_TRUE(level->contains("position"));
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    auto window = run_binary("--window 360x840 --frames 5 --scene 1 --dump-scene " + save(), dir);
+    ASSERT_EQ(window.code, 0) << window.err;
+    const auto tall = nlohmann::json::parse(window.out_lines.back());
+    ASSERT_TRUE(FindNode(tall, "UIManager"));
+    EXPECT_EQ((*FindNode(tall, "UIManager"))["rect"], nlohmann::json::parse("[0, 0, 360, 840]"));
+}
+
+}  // namespace
