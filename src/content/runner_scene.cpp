@@ -84,7 +84,7 @@ class ShowAnimation : public engine::Component {
     Vec2 shownAt{0.0f};
 
     void update() override {
-        if (!animator || !panel) return;
+        ENGINE_CHECK_OR_RETURN(animator && panel, "ShowAnimation: animator or panel not wired");
         const bool show = animator->get_bool("Show");
         if (show == shown_) return;
         shown_ = show;
@@ -260,7 +260,7 @@ void build_hints(World& world, GameObject& panel, engine::Ref<GameManager> gm) {
     for (int i = 0; i < in_game::gateLabels; ++i) {
         auto& t = make_text(world, labels, "gateLabel", kBottomLeft, {0, 0}, {120, 60}, "", 40);
         t.object().set_active(false);
-        track.gateLabels.emplace_back(t);
+        track.gate_labels.emplace_back(t);
     }
     for (int i = 0; i < in_game::pops; ++i) {
         auto& t = make_text(world, labels, "pop", kBottomLeft, {0, 0}, {160, 60}, "", 44);
