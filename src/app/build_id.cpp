@@ -1,15 +1,17 @@
 #include "app/build_id.h"
 
-#include "build_commit.h"
-
 namespace app {
+
+// In the source CMake writes at every build (cmake/build_id.cmake).
+extern const char* const kBuildCommit;
+extern const bool kBuildModified;
 
 const std::string& build_id() {
     static const std::string id = [] {
         std::string text = TT_VERSION;
         text += '+';
-        text += TT_BUILD_COMMIT;
-        if (TT_BUILD_MODIFIED) text += ".modified";
+        text += kBuildCommit;
+        if (kBuildModified) text += ".modified";
         return text;
     }();
     return id;

@@ -16,6 +16,7 @@
 
 #include "app/autoplay.h"
 #include "app/build_id.h"
+#include "app/checksums.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
@@ -273,6 +274,19 @@ std::optional<Script> prepare_replay(Options& o, std::string& error) {
     return script;
 }
 
+// A recording made by another build or with other data may play out differently: said in one
+// line before it plays. Recordings that name neither (made before they did) say nothing.
+void tell_what_differs(const ScriptHeader& header) {
+    std::string differs;
+    if (header.build && *header.build != build_id())
+        differs = "by build " + engine::printable(*header.build) + " (this is " + build_id() + ")";
+    if (header.data && *header.data != data_checksum(data_dir()))
+        differs += (differs.empty() ? "" : " and ") + std::string("with other data");
+    if (!differs.empty())
+        std::cerr << "tummytrek: the recording was made " << differs
+                  << "; replaying it anyway, its result may differ\n";
+}
+
 // A crash names the recording to attach to its report (written with write(2): safe in a
 // signal handler), then ends the process as the signal would have.
 char g_crash_line[1024];
@@ -320,6 +334,7 @@ int run(const Options& given) {
             std::cerr << "tummytrek: " << error << '\n';
             return kExitBadArguments;
         }
+        tell_what_differs(recording->header);
     }
     services::SandboxSettings sandbox;
     if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
@@ -348,7 +363,7 @@ int run(const Options& given) {
     if (!record_dir.empty()) {
         std::string error;
         recording_session =
-            recorder.start(record_dir, o, sandbox.document(), o.record.empty(), error);
+            recorder.start(record_dir, o, sandbox.document(), data_dir(), o.record.empty(), error);
         if (!recording_session && !o.record.empty()) {
             std::cerr << "tummytrek: " << error << '\n';
             return kExitBadArguments;
@@ -419,6 +434,15 @@ int run(const Options& given) {
                   << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
     recorder.finish();
+    if (recording && recording->header.final_store) {
+        const std::string ended = store_checksum(eng.prefs());
+        if (ended != *recording->header.final_store) {
+            std::cerr << "tummytrek: the replay ended with another store than the recording ("
+                      << ended << ", recorded " << engine::printable(*recording->header.final_store)
+                      << ")\n";
+            code = kExitFailure;
+        }
+    }
     save_before_quitting(eng);
     return code;
 }

@@ -102,6 +102,14 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             script.header.scene = w[1];
             continue;
         }
+        if (w[0] == "build" || w[0] == "data" || w[0] == "final-store") {
+            if (w.size() != 2) return fail("expected \"" + w[0] + " ID\"");
+            auto& field = w[0] == "build"  ? script.header.build
+                          : w[0] == "data" ? script.header.data
+                                           : script.header.final_store;
+            field = w[1];
+            continue;
+        }
         ScriptStep step;
         step.line = line_no;
         std::size_t i = 0;

@@ -17,7 +17,10 @@
 // Seconds and points are finite numbers ("nan" and "inf" are errors); a script file holds at
 // most kMaxScriptBytes (1 MiB), a recording kMaxRecordingBytes.
 // A header may name how the session began (a recording writes one; --replay applies it,
-// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string).
+// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string),
+// build ID (the build that recorded it), data HEX (the checksum of its data folder); and a
+// recording's last line, final-store HEX, is the checksum of the store it ended with.
+// Recordings made before these lines existed have none of the last three.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +76,10 @@ struct ScriptStep {
 struct ScriptHeader {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> scene;
-    std::vector<std::string> set_prefs;  // "KEY=TYPE:V", as --set-pref takes them
+    std::vector<std::string> set_prefs;      // "KEY=TYPE:V", as --set-pref takes them
+    std::optional<std::string> build;        // app::build_id() of the recording build
+    std::optional<std::string> data;         // app::data_checksum() of its data folder
+    std::optional<std::string> final_store;  // app::store_checksum() at its end
 };
 
 struct Script {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/build_id.h"
+#include "app/checksums.h"
 #include "engine/engine.h"
 #include "engine/printable.h"
 
@@ -106,7 +108,8 @@ bool check_record_dir(const std::filesystem::path& dir, const std::filesystem::p
 }
 
 bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
-                            const nlohmann::json& sandbox_settings, bool replace_previous,
+                            const nlohmann::json& sandbox_settings,
+                            const std::filesystem::path& data_dir, bool replace_previous,
                             std::string& error) {
     namespace fs = std::filesystem;
     dir_ = dir;
@@ -122,7 +125,9 @@ bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
         error = "--record: cannot write " + (dir / "session.script").string();
         return false;
     }
-    out_ << "# A recorded session: tummytrek --replay " << dir.string() << "\n";
+    out_ << "# A recorded session: tummytrek --replay FOLDER plays it again\n";
+    out_ << "build " << build_id() << "\n";
+    out_ << "data " << data_checksum(data_dir) << "\n";
     out_ << "seed " << o.seed << "\n";
     out_ << "scene " << (o.scene.empty() ? "0" : o.scene) << "\n";
     for (const PrefSetting& p : o.set_prefs)
@@ -181,6 +186,8 @@ void SessionRecorder::flush() {
 }
 
 void SessionRecorder::finish() {
+    if (engine_ && out_.is_open())
+        out_ << "final-store " << store_checksum(engine_->prefs()) << '\n';
     if (engine_) engine_->input.observe_feeds(nullptr);
     engine_ = nullptr;
     if (out_.is_open()) out_.flush();

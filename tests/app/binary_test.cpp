@@ -104,10 +104,10 @@ TEST_F(BinaryTest, VersionNamesTheBuildsCommitAndWorksWithoutGit) {
         << r.out_lines[0];
     // The commit comes from git at build time; outside a checkout it is "unknown".
     const auto made = testing_support::run_program(
-        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.h").string() + "' -P '" +
+        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.cpp").string() + "' -P '" +
         TT_SOURCE_DIR + "/cmake/build_id.cmake' 2>&1");
     ASSERT_EQ(made.exit_code, 0) << made.out;
-    EXPECT_NE(testing_support::file_text(dir / "id.h").find("TT_BUILD_COMMIT \"unknown\""),
+    EXPECT_NE(testing_support::file_text(dir / "id.cpp").find("kBuildCommit = \"unknown\""),
               std::string::npos);
 }
 
