@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/printable.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -80,12 +81,10 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
     while (std::getline(in, raw)) {
         ++line_no;
         if (raw.rfind("set-pref ", 0) == 0) {  // its JSON string may hold '#' and spaces
-            try {
-                script.header.set_prefs.push_back(
-                    nlohmann::json::parse(raw.substr(9)).get<std::string>());
-            } catch (const nlohmann::json::exception&) {
-                return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
-            }
+            std::string why;
+            const auto value = services::parse_outside_json(raw.substr(9), why);
+            if (!value.is_string()) return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
+            script.header.set_prefs.push_back(value.get<std::string>());
             continue;
         }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "services/outside_json.h"
 #include "services/sandbox_ad_settings.h"
 #include "services/sandbox_kit_settings.h"
 
@@ -95,9 +96,10 @@ bool SandboxSettings::apply_document(const json& document, std::string& error) {
 }
 
 bool SandboxSettings::apply_text(std::string_view json_text, std::string& error) {
-    const json document = json::parse(json_text, nullptr, false);
+    std::string why;
+    const json document = parse_outside_json(json_text, why);
     if (document.is_discarded()) {
-        error = "the sandbox settings are not valid JSON";
+        error = "the sandbox settings are " + why;
         return false;
     }
     return apply_document(document, error);
@@ -110,10 +112,12 @@ bool SandboxSettings::set(std::string_view assignment, std::string& error) {
         return false;
     }
     const std::string_view path = assignment.substr(0, eq);
-    const json value = json::parse(assignment.substr(eq + 1), nullptr, false);
+    std::string why;
+    const json value = parse_outside_json(assignment.substr(eq + 1), why);
     if (value.is_discarded()) {
         error = "--sandbox-set " + std::string(path) + ": \"" +
-                std::string(assignment.substr(eq + 1)) + "\" is not a JSON value";
+                std::string(assignment.substr(eq + 1)) + "\" is " +
+                (json_depth(assignment.substr(eq + 1)) > kMaxJsonDepth ? why : "not a JSON value");
         return false;
     }
     return set(path, value, error);
