@@ -84,7 +84,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             std::string why;
             const auto value = services::parse_outside_json(raw.substr(9), why);
             if (!value.is_string()) return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
-            script.header.set_prefs.push_back(value.get<std::string>());
+            script.header.set_prefs.push_back(services::text_from_json(value.get<std::string>()));
             continue;
         }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);

@@ -8,6 +8,7 @@
 #include "app/checksums.h"
 #include "engine/engine.h"
 #include "engine/printable.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -116,7 +117,8 @@ bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
     std::error_code ec;
     if (replace_previous) fs::remove_all(dir / "save", ec);
     if (!copy_folder(o.save_dir, dir / "save", error, "recordings")) return false;
-    if (!(std::ofstream(dir / "sandbox.json") << sandbox_settings.dump(2) << '\n')) {
+    if (!(std::ofstream(dir / "sandbox.json")
+          << services::texts_for_json(sandbox_settings).dump(2) << '\n')) {
         error = "--record: cannot write " + (dir / "sandbox.json").string();
         return false;
     }
@@ -131,7 +133,7 @@ bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
     out_ << "seed " << o.seed << "\n";
     out_ << "scene " << (o.scene.empty() ? "0" : o.scene) << "\n";
     for (const PrefSetting& p : o.set_prefs)
-        out_ << "set-pref " << nlohmann::json(pref_text(p)).dump() << "\n";
+        out_ << "set-pref " << nlohmann::json(services::text_for_json(pref_text(p))).dump() << "\n";
     out_.flush();
     return true;
 }

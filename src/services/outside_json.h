@@ -24,4 +24,15 @@ std::size_t json_depth(std::string_view text);
 // than 512 levels".
 nlohmann::json parse_outside_json(std::string_view text, std::string& why);
 
+// The length of the valid UTF-8 sequence at the start of `s` (not empty), or 0 if it is not
+// one (overlong forms, surrogates and code points beyond U+10FFFF are not).
+std::size_t utf8_sequence(std::string_view s);
+bool is_utf8(std::string_view s);
+
+std::string text_for_json(std::string_view bytes);  // always valid UTF-8
+std::string text_from_json(std::string_view text);  // the bytes text_for_json() was given
+// The same for every key and string of a document.
+nlohmann::json texts_for_json(const nlohmann::json& document);
+nlohmann::json texts_from_json(const nlohmann::json& document);
+
 }  // namespace services

@@ -102,7 +102,8 @@ bool SandboxSettings::apply_text(std::string_view json_text, std::string& error)
         error = "the sandbox settings are " + why;
         return false;
     }
-    return apply_document(document, error);
+    // A recording's copy writes text that is not UTF-8 losslessly (see outside_json.h).
+    return apply_document(texts_from_json(document), error);
 }
 
 bool SandboxSettings::set(std::string_view assignment, std::string& error) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/script.h"
 #include "monetization/ads_remote_settings.h"
@@ -48,6 +49,27 @@ TEST(OutsideJson, EveryReaderRefusesNestingPastTheBound) {
         EXPECT_FALSE(app::parse_script("set-pref " + nested(levels) + "\n", "s", error));
         EXPECT_NE(error.find("a JSON string"), std::string::npos) << error;
     }
+}
+
+TEST(OutsideJson, TextThatIsNotUtf8IsWrittenLosslessly) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "",         "plain",    "caf\xe9",   "\xe2\x9c\x93 ok", "\xed\xa0\x80 (a surrogate)",
+        "\xc0\xaf", "\xf4\x90", "\0starts"s, "\0hex:41"s,       "tail\xff"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const std::string written = services::text_for_json(text);
+        EXPECT_TRUE(services::is_utf8(written));
+        const std::string line = nlohmann::json(written).dump();  // throws on bad UTF-8
+        EXPECT_EQ(services::text_from_json(nlohmann::json::parse(line).get<std::string>()), text);
+        if (services::is_utf8(text) && !text.starts_with('\0')) {
+            EXPECT_EQ(written, text);
+        }
+    }
+    const nlohmann::json doc = {{"units", {{"\xff", {{"name", "b\xfe"}}}}}, {"n", 1}};
+    const auto written = services::texts_for_json(doc);
+    EXPECT_NO_THROW(written.dump());
+    EXPECT_EQ(services::texts_from_json(written), doc);
 }
 
 TEST(OutsideJson, RemoteSettingsPastSixtyFourKibAreRefused) {

@@ -187,6 +187,25 @@ TEST(ReplayEndToEnd, ReplaySaysWhenTheBuildOrDataDifferAndFailsWhenTheStoreDoes)
     std::filesystem::remove_all(dir);
 }
 
+TEST(ReplayEndToEnd, TextThatIsNotUtf8IsRecordedAndReplayedByteForByte) {
+    const auto dir = testing_support::unique_temp_dir("replay-bytes");
+    // Bytes no JSON text may hold, in a saved value and in a sandbox settings key.
+    const std::string args =
+        " --dump-prefs --set-pref $'Na\\xffme=string:ab\\xfe'"
+        " --sandbox-set $'admob.units.\\xff.fillRate=1'";
+    const auto played = testing_support::run_program(
+        "bash -c \"" + kBinary + " --headless --seconds 0.5" + args + " --save-dir " +
+        quoted(dir / "save") + " --record " + quoted(dir / "rec") + " 2>/dev/null\"");
+    ASSERT_EQ(played.exit_code, 0) << played.out;
+    EXPECT_NE(played.out.find(R"("Na\\xffme":"ab\\xfe")"), std::string::npos) << played.out;
+    const auto replayed = testing_support::run_program(
+        kBinary + " --replay " + quoted(dir / "rec") + " --dump-prefs" + " --save-dir " +
+        quoted(dir / "again") + " 2>/dev/null");
+    EXPECT_EQ(replayed.exit_code, 0);
+    EXPECT_EQ(replayed.out, played.out);
+    std::filesystem::remove_all(dir);
+}
+
 // A window session steps with its real frame times; its recording replays headless to the
 // same store. Needs a display (CI runs the window tests under a virtual X server).
 TEST(ReplayEndToEnd, WindowSessionReplaysHeadlessToTheSameStore) {
