@@ -392,13 +392,17 @@ int run(const Options& given) {
         name_recording_in_crash_reports(record_dir);
     }
     OutsideWorld outside{eng, kit, feeders.recorder};
+    std::optional<std::string> recorded_final_store;
     if (recording) {
-        feeders.script.emplace(*recording);  // feeds the recorded input at its frames
-        outside.listen_to(*feeders.script);
+        recorded_final_store = recording->header.final_store;
         feeders.replaying = true;
-        for (const ScriptStep& step : recording->steps)
-            if (step.action == ScriptStep::Action::Step)
-                feeders.replay_steps.push_back(float(step.real_step));
+        feeders.replay_steps.reserve(recording->frame_steps.size());
+        for (const Script::FrameStep& step : recording->frame_steps)
+            feeders.replay_steps.push_back(step.real_step);
+        recording->frame_steps = {};
+        feeders.script.emplace(std::move(*recording));  // feeds the recorded input at its frames
+        recording.reset();
+        outside.listen_to(*feeders.script);
     }
     if (!o.script.empty()) {
         std::string error;
@@ -434,11 +438,11 @@ int run(const Options& given) {
                   << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
     recorder.finish();
-    if (recording && recording->header.final_store) {
+    if (recorded_final_store) {
         const std::string ended = store_checksum(eng.prefs());
-        if (ended != *recording->header.final_store) {
+        if (ended != *recorded_final_store) {
             std::cerr << "tummytrek: the replay ended with another store than the recording ("
-                      << ended << ", recorded " << engine::printable(*recording->header.final_store)
+                      << ended << ", recorded " << engine::printable(*recorded_final_store)
                       << ")\n";
             code = kExitFailure;
         }

@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -71,14 +72,17 @@ std::optional<engine::Vec2> aim_at(engine::Engine& engine, const std::string& na
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
                                    std::string& error) {
     Script script;
-    std::istringstream in(text);
+    std::string_view rest(text);  // read in place: a recording may be many megabytes
     std::string raw;
     int line_no = 0;
     auto fail = [&](const std::string& why) {
         error = file_name + ":" + std::to_string(line_no) + ": " + why;
         return std::nullopt;
     };
-    while (std::getline(in, raw)) {
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        raw.assign(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         ++line_no;
         if (raw.rfind("set-pref ", 0) == 0) {  // its JSON string may hold '#' and spaces
             std::string why;
@@ -210,7 +214,12 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         } else {
             return fail("unknown action \"" + engine::printable(rest_after(w, i)) + "\"");
         }
-        script.steps.push_back(step);
+        // A recording has a step line for every frame: kept as two numbers, not a whole step.
+        if (step.action == ScriptStep::Action::Step) {
+            script.frame_steps.push_back({float(step.game_step), float(step.real_step)});
+            continue;
+        }
+        script.steps.push_back(std::move(step));
     }
     return script;
 }

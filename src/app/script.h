@@ -84,11 +84,18 @@ struct ScriptHeader {
 
 struct Script {
     ScriptHeader header;
-    std::vector<ScriptStep> steps;
+    std::vector<ScriptStep> steps;  // every step but the recorded frames' steps
+    struct FrameStep {
+        float game_step = 0.0f, real_step = 0.0f;
+    };
+    std::vector<FrameStep> frame_steps;  // "step GAME REAL" lines, in order (a recording's frames)
 };
 
 inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
-inline constexpr std::size_t kMaxRecordingBytes = std::size_t(1) << 30;  // hours of frames
+// A recording of an hour at 60 frames a second takes about 8 MB; a replay holds about 5 times
+// its size in memory, so this cap (some 15 hours of play) keeps a replay under 700 MB. The
+// recorder stops at it (see session_recorder.h).
+inline constexpr std::size_t kMaxRecordingBytes = std::size_t(128) << 20;
 
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,

@@ -6,6 +6,7 @@
 
 #include "app/build_id.h"
 #include "app/checksums.h"
+#include "app/script.h"
 #include "engine/engine.h"
 #include "engine/printable.h"
 #include "services/outside_json.h"
@@ -171,7 +172,18 @@ void SessionRecorder::note(std::string action) {
 }
 
 void SessionRecorder::after_frame(long frame) {
-    if (!engine_ || !out_.is_open()) return;
+    if (!engine_ || !out_.is_open() || full_) return;
+    // Room for one more frame of the busiest kind and the final line, always.
+    constexpr std::size_t kRoom = 64 * 1024;
+    if (std::size_t(out_.tellp()) + kRoom > kMaxRecordingBytes) {
+        full_ = true;
+        pending_.clear();
+        out_.flush();
+        engine::report("the recording " + dir_.string() + " is full (" +
+                       std::to_string(kMaxRecordingBytes >> 20) +
+                       " MiB); the rest of the session is not recorded");
+        return;
+    }
     const std::string at = "frame " + std::to_string(frame) + " ";
     for (const std::string& action : pending_) out_ << at << action << '\n';
     pending_.clear();
@@ -188,7 +200,7 @@ void SessionRecorder::flush() {
 }
 
 void SessionRecorder::finish() {
-    if (engine_ && out_.is_open())
+    if (engine_ && out_.is_open() && !full_)
         out_ << "final-store " << store_checksum(engine_->prefs()) << '\n';
     if (engine_) engine_->input.observe_feeds(nullptr);
     engine_ = nullptr;

@@ -14,7 +14,8 @@
 // internet switch is read before every frame, and the driver notes what else comes from
 // outside (the window's focus, the background and fill keys), so a replay needs neither the
 // bot nor the window. The script is written as the session goes (flushed every second of real
-// time), so a crash leaves a recording to attach to its report.
+// time), so a crash leaves a recording to attach to its report. A script stops growing at
+// kMaxRecordingBytes (what a replay reads), with one line; the frames up to there replay.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,7 @@ class SessionRecorder {
     std::vector<std::string> pending_;  // input fed since the last frame
     bool online_ = true;
     double last_flush_ = 0.0;
+    bool full_ = false;  // reached kMaxRecordingBytes: no more frames, no final store
 };
 
 // Copies every regular file below `from` into `to` (created), keeping the layout; a
