@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -108,7 +109,8 @@ void Autoplay::ScanLevel(Player& player) {
     ended_ = false;
     balanceMode_ = 0;
     claimFrames_ = 0;
-    level_ = keys::Level.get() + 1;
+    // Shown one-based; a saved level at the 32-bit limit stays there rather than wrapping.
+    level_ = int(std::min<std::int64_t>(std::int64_t(keys::Level.get()) + 1, INT32_MAX));
     stage_ = keys::ShownLevel();
     levelStart_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();

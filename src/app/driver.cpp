@@ -40,6 +40,11 @@ namespace {
 
 constexpr double kBackgroundKeySeconds = 2.0;  // the B key's visit elsewhere
 
+// Error lines may quote outside text (a path, a setting): shown escaped, one line.
+void print_error(const std::string& error) {
+    std::cerr << "tummytrek: " << engine::printable(error) << '\n';
+}
+
 // Everything that feeds the engine between frames: the script, the bot.
 struct Feeders {
     std::optional<ScriptPlayer> script;
@@ -204,7 +209,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     std::string error;
     auto window = Frontend::open(fo, error);
     if (!window) {
-        std::cerr << "tummytrek: " << error << '\n';
+        print_error(error);
         return kExitNoDisplay;
     }
     const StopRule stop(o, true);
@@ -227,7 +232,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         feeders.print_finished_levels();
     }
     if (!o.screenshot.empty() && !window->save_screenshot(o.screenshot, error)) {
-        std::cerr << "tummytrek: " << error << '\n';
+        print_error(error);
         return kExitFailure;
     }
     return kExitOk;
@@ -259,7 +264,7 @@ std::optional<Script> prepare_replay(Options& o, std::string& error) {
             return std::nullopt;
         }
         o.save_dir = tmpl;
-        std::cerr << "tummytrek: replaying into " << o.save_dir.string() << '\n';
+        std::cerr << "tummytrek: replaying into " << engine::printable(o.save_dir.string()) << '\n';
     } else if (fs::exists(o.save_dir, ec) && !fs::is_empty(o.save_dir, ec)) {
         error = "--replay needs a fresh --save-dir; " + o.save_dir.string() + " is not empty";
         return std::nullopt;
@@ -331,14 +336,14 @@ int run(const Options& given) {
         std::string error;
         recording = prepare_replay(o, error);
         if (!recording) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         tell_what_differs(recording->header);
     }
     services::SandboxSettings sandbox;
     if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
-        std::cerr << "tummytrek: " << error << '\n';
+        print_error(error);
         return kExitBadArguments;
     }
     engine::set_log_enabled(o.log);
@@ -356,7 +361,7 @@ int run(const Options& given) {
     bool recording_session = false;
     if (!o.record.empty()) {
         if (std::string error; !check_record_dir(o.record, o.save_dir, error)) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
     }
@@ -365,7 +370,7 @@ int run(const Options& given) {
         recording_session =
             recorder.start(record_dir, o, sandbox.document(), data_dir(), o.record.empty(), error);
         if (!recording_session && !o.record.empty()) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         if (!recording_session) engine::report("the session is not recorded: " + error);
@@ -408,7 +413,7 @@ int run(const Options& given) {
         std::string error;
         auto script = load_script(o.script, error);
         if (!script) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         feeders.script.emplace(std::move(*script));
@@ -418,7 +423,7 @@ int run(const Options& given) {
     if (!o.summary_json.empty()) {
         std::string error;
         if (!feeders.summary.open(o.summary_json, error)) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         feeders.bot->on_finished([&feeders, seed = o.seed](const Autoplay::Finished& f) {

@@ -58,6 +58,35 @@ bool check(const json& schema, const json& value, const std::string& where, std:
 
 }  // namespace
 
+namespace {
+
+bool is_duration(const std::string& key) {
+    return key == "duration" || key == "reaction" || key.ends_with("Delay") ||
+           key.ends_with("After");
+}
+
+void clamp_durations_in(json& node, const std::string& where, double longest,
+                        std::vector<std::string>& changed) {
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string at = where.empty() ? it.key() : where + "." + it.key();
+        if (it->is_number() && is_duration(it.key()) && !(it->get<double>() <= longest)) {
+            *it = longest;
+            changed.push_back(at);
+        } else {
+            clamp_durations_in(*it, at, longest, changed);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SandboxSettings::clamp_durations(double longest) {
+    std::vector<std::string> changed;
+    clamp_durations_in(doc_, "", longest, changed);
+    return changed;
+}
+
 json SandboxSettings::Defaults() {
     return {
         {"admob", AdMobDefaults()},       {"max", MaxDefaults()},
