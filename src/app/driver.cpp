@@ -40,6 +40,27 @@ namespace {
 
 constexpr double kBackgroundKeySeconds = 2.0;  // the B key's visit elsewhere
 
+// SIGTERM, SIGINT and SIGHUP end the run through the quit path (dumps, the store saved and
+// waited for), and the process then exits with 128 + the signal, as a shell expects. A
+// second one ends it at once. A signal the process was started ignoring (nohup) stays so.
+volatile std::sig_atomic_t g_quit_signal = 0;
+
+void on_quit_signal(int sig) {
+    g_quit_signal = sig;
+}
+
+void quit_on_signals() {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction quit {};
+        quit.sa_handler = on_quit_signal;
+        sigemptyset(&quit.sa_mask);
+        quit.sa_flags = SA_RESETHAND;
+        sigaction(sig, &quit, nullptr);
+    }
+}
+
 // Error lines may quote outside text (a path, a setting): shown escaped, one line.
 void print_error(const std::string& error) {
     std::cerr << "tummytrek: " << engine::printable(error) << '\n';
@@ -140,8 +161,9 @@ void print_dumps(engine::Engine& eng, const Options& o) {
 
 void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
-    for (long frame = 0;
-         !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
+    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit(frame) &&
+                         !eng.device.quit_requested() && !g_quit_signal;
+         ++frame) {
         feeders.before_frame(eng);
         eng.frame(feeders.step(frame, o.dt));
         feeders.after_frame(frame);
@@ -215,8 +237,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (long frame = 0;
-         !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
+    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit(frame) &&
+                         !eng.device.quit_requested() && !g_quit_signal;
+         ++frame) {
         if (!window->pump(eng)) break;
         const WindowEvents events = window->take_events();
         outside.focus(events.focused && !events.minimized);
@@ -432,6 +455,7 @@ int run(const Options& given) {
     }
 
     eng.scenes.load_now(eng.world, scene);
+    quit_on_signals();
     int code = kExitOk;
     if (o.headless)
         run_headless(eng, o, feeders);
@@ -453,6 +477,7 @@ int run(const Options& given) {
         }
     }
     save_before_quitting(eng);
+    if (g_quit_signal) return 128 + g_quit_signal;
     return code;
 }
 
