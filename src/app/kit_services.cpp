@@ -31,7 +31,17 @@ bool load_sandbox_settings(const Options& o, services::SandboxSettings& settings
     }
     for (const std::string& assignment : o.sandbox_sets)
         if (!settings.set(assignment, error)) return false;
-    return services::CheckKitSettings(settings, error);
+    if (!services::CheckKitSettings(settings, error)) return false;
+    const auto clamped = settings.clamp_durations(kLongestSandboxSeconds);
+    if (!clamped.empty()) {
+        std::string names;
+        for (const std::string& path : clamped) names += (names.empty() ? "" : ", ") + path;
+        engine::report("sandbox setting" + std::string(clamped.size() > 1 ? "s " : " ") + names +
+                       (clamped.size() > 1 ? " are" : " is") + " longer than " +
+                       std::to_string(int(kLongestSandboxSeconds)) + " s; taken as " +
+                       std::to_string(int(kLongestSandboxSeconds)) + " s");
+    }
+    return true;
 }
 
 KitServices::KitServices(engine::Engine& engine, services::SandboxSettings settings,

@@ -1,7 +1,10 @@
 #include "services/consent_service.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+
+#include "services/outside_json.h"
 
 namespace services {
 
@@ -29,7 +32,9 @@ void ConsentService::SetStorageDir(const std::filesystem::path& dir) {
     status_ = ConsentStatus::Unknown;
     std::ifstream in(file_);
     if (!in) return;
-    const auto stored = nlohmann::json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    const auto stored = parse_outside_json(text, why);  // a file anyone may have edited
     if (stored.is_object() && stored.value("status", "") == "Obtained" &&
         stored.contains("consent") && stored["consent"].is_boolean()) {
         answer_ = stored["consent"].get<bool>();

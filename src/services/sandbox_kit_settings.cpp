@@ -104,11 +104,23 @@ bool ReadFirebaseSettings(const json& s, FirebaseSandboxSettings& out, std::stri
     return true;
 }
 
+bool CheckViewerSettings(const json& s, std::string& error) {
+    // Any other word would leave the ad up with nobody to close it.
+    for (const char* format : {"interstitial", "rewarded", "appOpen"}) {
+        int mode = 0;
+        if (!word<int>(s, "viewer", format, {{"watch", 0}, {"closeEarly", 1}, {"script", 2}}, mode,
+                       error))
+            return false;
+    }
+    return true;
+}
+
 bool CheckKitSettings(const SandboxSettings& settings, std::string& error) {
     ConsentSandboxSettings consent;
     RemoteConfigSandboxSettings remote;
     FirebaseSandboxSettings firebase;
-    return ReadConsentSettings(settings.section("consent"), consent, error) &&
+    return CheckViewerSettings(settings.section("viewer"), error) &&
+           ReadConsentSettings(settings.section("consent"), consent, error) &&
            ReadRemoteConfigSettings(settings.section("remoteConfig"), remote, error) &&
            ReadFirebaseSettings(settings.section("firebase"), firebase, error);
 }

@@ -40,6 +40,9 @@ bool ReadRemoteConfigSettings(const nlohmann::json& section, RemoteConfigSandbox
                               std::string& error);
 bool ReadFirebaseSettings(const nlohmann::json& section, FirebaseSandboxSettings& out,
                           std::string& error);
-bool CheckKitSettings(const SandboxSettings& settings, std::string& error);  // all three
+// The simulated viewer's words for each format ("watch", "closeEarly", "script").
+bool CheckViewerSettings(const nlohmann::json& section, std::string& error);
+// The viewer and the three kit services' sections.
+bool CheckKitSettings(const SandboxSettings& settings, std::string& error);
 
 }  // namespace services

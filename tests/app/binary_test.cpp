@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/prefs_store.h"
 #include "support/run_program.h"
@@ -145,10 +149,10 @@ TEST_F(BinaryTest, VersionNamesTheBuildsCommitAndWorksWithoutGit) {
         << r.out_lines[0];
     // The commit comes from git at build time; outside a checkout it is "unknown".
     const auto made = testing_support::run_program(
-        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.h").string() + "' -P '" +
+        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.cpp").string() + "' -P '" +
         TT_SOURCE_DIR + "/cmake/build_id.cmake' 2>&1");
     ASSERT_EQ(made.exit_code, 0) << made.out;
-    EXPECT_NE(testing_support::file_text(dir / "id.h").find("TT_BUILD_COMMIT \"unknown\""),
+    EXPECT_NE(testing_support::file_text(dir / "id.cpp").find("kBuildCommit = \"unknown\""),
               std::string::npos);
 }
 
@@ -270,6 +274,40 @@ bool HasShownChild(const nlohmann::json& node, const std::string& parent, const 
     for (const auto& [key, value] : node.items())
         if (value.is_structured() && HasShownChild(value, parent, name, shown)) return true;
     return false;
+}
+
+TEST_F(BinaryTest, TermIntAndHupQuitThroughTheQuitPath) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::filesystem::remove_all(dir / "save");
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const std::string save_dir = (dir / "save").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {  // an endless run, as a person would start it
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);  // not inherited
+            execl(TT_BINARY, TT_BINARY, "--headless", "--seconds", "1e9", "--dump-prefs",
+                  "--set-pref", "Cash=int:4321", "--save-dir", save_dir.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kill(child, sig);
+        std::string printed;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, std::size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_NE(printed.find("\"Cash\":4321"), std::string::npos) << "the dump at quitting";
+        EXPECT_EQ(engine::PreferencesStore(dir / "save").get_int("Cash"), 4321);
+    }
 }
 
 TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {

@@ -79,15 +79,15 @@ TEST(ScriptParseTest, ReadsARecordingsHeaderAndFrames) {
     EXPECT_EQ(s->header.scene, "1");
     ASSERT_EQ(s->header.set_prefs.size(), 1u);
     EXPECT_EQ(s->header.set_prefs[0], "Name=string:a # b");
-    ASSERT_EQ(s->steps.size(), 5u);
-    EXPECT_EQ(s->steps[3].action, app::ScriptStep::Action::Focus);
-    EXPECT_FALSE(s->steps[3].focused);
-    EXPECT_EQ(s->steps[4].action, app::ScriptStep::Action::CycleFill);
-    EXPECT_EQ(s->steps[0].action, app::ScriptStep::Action::Step);
-    EXPECT_FLOAT_EQ(float(s->steps[0].real_step), 1.0f / 60.0f);
-    EXPECT_EQ(s->steps[1].moment, app::ScriptStep::Moment::Frame);
-    EXPECT_EQ(s->steps[1].frame, 1);
-    EXPECT_EQ(s->steps[2].fingers, 3);
+    ASSERT_EQ(s->steps.size(), 4u);
+    EXPECT_EQ(s->steps[2].action, app::ScriptStep::Action::Focus);
+    EXPECT_FALSE(s->steps[2].focused);
+    EXPECT_EQ(s->steps[3].action, app::ScriptStep::Action::CycleFill);
+    ASSERT_EQ(s->frame_steps.size(), 1u);
+    EXPECT_FLOAT_EQ(s->frame_steps[0].real_step, 1.0f / 60.0f);
+    EXPECT_EQ(s->steps[0].moment, app::ScriptStep::Moment::Frame);
+    EXPECT_EQ(s->steps[0].frame, 1);
+    EXPECT_EQ(s->steps[1].fingers, 3);
 }
 
 TEST(ScriptLoadTest, RefusesFoldersEmptyNamesAndEndlessFiles) {
