@@ -60,8 +60,12 @@ bool ReadConsentSettings(const json& s, ConsentSandboxSettings& out, std::string
     using V = ConsentSandboxSettings::Viewer;
     bool show_fails = out.form_show_fails;
     const bool ok =
-        word<bool>(s, "consent", "region", {{"notRequired", false}, {"required", true}},
-                   out.consent_required, error) &&
+        word<ConsentSandboxSettings::Region>(
+            s, "consent", "region",
+            {{"notRequired", ConsentSandboxSettings::Region::NotRequired},
+             {"required", ConsentSandboxSettings::Region::Required},
+             {"unknown", ConsentSandboxSettings::Region::Unknown}},
+            out.region, error) &&
         word<A>(s, "consent", "update",
                 {{"success", A::Success}, {"error", A::Error}, {"noAnswer", A::NoAnswer}},
                 out.update, error) &&

@@ -1,8 +1,9 @@
 // sandbox_kit_settings.h - the settings sections of consent, remote configuration, Firebase.
 //
 // "consent":
-//   region          "notRequired" (default) or "required": whether the user's region needs
-//                   consent
+//   region          "notRequired" (default), "required" or "unknown": whether the user's
+//                   region needs consent, or the service cannot tell (the status stays
+//                   Unknown after a successful update)
 //   update          "success", "error" or "noAnswer": how the consent-information update
 //                   answers; updateDelay seconds (0.3)
 //   formLoad        "success", "error" or "noAnswer"; formLoadDelay seconds (0.2)
