@@ -23,6 +23,10 @@ json FirebaseDefaults() {
     return {{"dependencies", "available"}, {"checkDelay", 0.2}};
 }
 
+json ThreadsDefaults() {
+    return {{"callbacks", "deterministic"}};
+}
+
 namespace {
 
 // The index of `section[key]` among `words`, or false and a reason.
@@ -108,13 +112,20 @@ bool ReadFirebaseSettings(const json& s, FirebaseSandboxSettings& out, std::stri
     return true;
 }
 
+bool ReadConcurrentCallbacks(const json& s, bool& out, std::string& error) {
+    return word<bool>(s, "threads", "callbacks", {{"deterministic", false}, {"concurrent", true}},
+                      out, error);
+}
+
 bool CheckKitSettings(const SandboxSettings& settings, std::string& error) {
     ConsentSandboxSettings consent;
     RemoteConfigSandboxSettings remote;
     FirebaseSandboxSettings firebase;
+    bool concurrent = false;
     return ReadConsentSettings(settings.section("consent"), consent, error) &&
            ReadRemoteConfigSettings(settings.section("remoteConfig"), remote, error) &&
-           ReadFirebaseSettings(settings.section("firebase"), firebase, error);
+           ReadFirebaseSettings(settings.section("firebase"), firebase, error) &&
+           ReadConcurrentCallbacks(settings.section("threads"), concurrent, error);
 }
 
 }  // namespace services

@@ -15,6 +15,10 @@
 //   values          {"AdsSettings": "<any string>"}: what a successful fetch serves
 // "firebase":
 //   dependencies    "available" or "unavailable"; checkDelay seconds (0.2)
+// "threads":
+//   callbacks       "deterministic" (default: every callback runs while the driver waits, in
+//                   a fixed order) or "concurrent" (on the services' threads beside the
+//                   game's frame, as on a phone; see sandbox_clock.h)
 // Offline (device reachability) fails consent updates and remote fetches.
 #pragma once
 
@@ -32,6 +36,7 @@ class SandboxSettings;
 nlohmann::json ConsentDefaults();
 nlohmann::json RemoteConfigDefaults();
 nlohmann::json FirebaseDefaults();
+nlohmann::json ThreadsDefaults();
 
 // The sections read into the services' settings; false and a one-line reason when a value
 // is not one of its words.
@@ -41,6 +46,8 @@ bool ReadRemoteConfigSettings(const nlohmann::json& section, RemoteConfigSandbox
                               std::string& error);
 bool ReadFirebaseSettings(const nlohmann::json& section, FirebaseSandboxSettings& out,
                           std::string& error);
-bool CheckKitSettings(const SandboxSettings& settings, std::string& error);  // all three
+// "threads.callbacks": "deterministic" (false) or "concurrent" (true), see sandbox_clock.h.
+bool ReadConcurrentCallbacks(const nlohmann::json& section, bool& out, std::string& error);
+bool CheckKitSettings(const SandboxSettings& settings, std::string& error);  // all four
 
 }  // namespace services

@@ -68,7 +68,7 @@ json SandboxSettings::Defaults() {
         {"admob", AdMobDefaults()},       {"max", MaxDefaults()},
         {"viewer", ViewerDefaults()},     {"device", DeviceDefaults()},
         {"consent", ConsentDefaults()},   {"remoteConfig", RemoteConfigDefaults()},
-        {"firebase", FirebaseDefaults()},
+        {"firebase", FirebaseDefaults()}, {"threads", ThreadsDefaults()},
     };
 }
 
