@@ -147,6 +147,33 @@ bool ScreenPainter::init(std::string& error) {
     return true;
 }
 
+// The whole renderer stops and starts again: its objects alone (DestroyDeviceObjects) would
+// leave it believing its new, empty buffers still have the old ones' sizes.
+void ScreenPainter::drop_device_objects() {
+    ImGui::SetCurrentContext(context_);
+    if (renderer_ready_) ImGui_ImplOpenGL3_Shutdown();
+    renderer_ready_ = false;
+}
+
+bool ScreenPainter::make_device_objects(std::string& error) {
+    ImGui::SetCurrentContext(context_);
+    renderer_ready_ =
+        ImGui_ImplOpenGL3_Init(glsl_version_line()) && ImGui_ImplOpenGL3_CreateDeviceObjects();
+    if (!renderer_ready_) error = "Dear ImGui's OpenGL 3 renderer did not start again";
+    return renderer_ready_;
+}
+
+void ScreenPainter::drop_text_cache() {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().Fonts->ClearTexData();
+}
+
+bool ScreenPainter::text_cache_held() const {
+    ImGui::SetCurrentContext(context_);
+    const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    return fonts.TexPixelsAlpha8 || fonts.TexPixelsRGBA32;
+}
+
 ScreenPainter::~ScreenPainter() {
     if (!context_) return;
     ImGui::SetCurrentContext(context_);

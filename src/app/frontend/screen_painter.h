@@ -57,6 +57,14 @@ class ScreenPainter {
     };
     void draw(engine::Engine& eng, const Frame& frame);
 
+    // The renderer's GL objects (shader, buffers, font texture): dropped before the context's
+    // objects are made again, made again after (otherwise by the next draw).
+    void drop_device_objects();
+    bool make_device_objects(std::string& error);
+    // The font atlas's pixels, kept after upload; baked again when the texture is next made.
+    void drop_text_cache();
+    bool text_cache_held() const;
+
   private:
     // Where a widget ends up: p -> p * scale + offset, after every pressed or sliding parent.
     struct Placement {
