@@ -198,6 +198,14 @@ struct OutsideWorld {
         kit.cycle_fill();
         note("cycle-fill");
     }
+    void sandbox(const std::string& assignment) {
+        std::string error;
+        if (!kit.set_during_run(assignment, error)) {
+            engine::report("script: sandbox " + engine::printable(assignment) + ": " + error);
+            return;
+        }
+        note("sandbox " + assignment);
+    }
     void note(std::string action) {
         if (recorder) recorder->note(std::move(action));
     }
@@ -205,6 +213,7 @@ struct OutsideWorld {
         script.on_background = [this](double seconds) { away_for(seconds); };
         script.on_focus = [this](bool on) { focus(on); };
         script.on_cycle_fill = [this] { cycle_fill(); };
+        script.on_sandbox = [this](const std::string& assignment) { sandbox(assignment); };
     }
 };
 

@@ -4,43 +4,27 @@
 #include <gtest/gtest.h>
 
 #include "app/frontend/screen_painter.h"
-#include "app/script.h"
 #include "content/build_list.h"
 #include "foundation/saved_keys.h"
 #include "runner/game_manager.h"
 #include "runner/ui_manager.h"
 #include "support/layout_check.h"
 #include "support/screen_layout.h"
+#include "support/screen_steps.h"
 #include "support/test_engine.h"
 #include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
 
 namespace {
 
-using testing_support::EngineTest;
-
-class ScreenLayoutTest : public EngineTest, public ::testing::WithParamInterface<engine::Vec2> {
+class ScreenLayoutTest : public testing_support::ScreenSteps,
+                         public ::testing::WithParamInterface<engine::Vec2> {
   protected:
     void start(int scene) {
         eng().ui.screen_size = GetParam();
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
         frames(2);
-    }
-    void play(const std::string& text, float seconds) {
-        std::string error;
-        auto script = app::parse_script(text, "layout.script", error);
-        ASSERT_TRUE(script) << error;
-        app::ScriptPlayer player(std::move(*script));
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            player.before_frame(eng());
-            frames(1);
-        }
-    }
-    void show(const char* name) {
-        engine::GameObject* o = world().find_including_inactive(name);
-        ASSERT_NE(o, nullptr) << name;
-        o->set_active(true);
     }
     // Fails with every overlapping pair among `names` (and the OFFLINE badge when offline).
     void expect_readable(const std::string& screen, const std::vector<std::string>& names) {
