@@ -350,7 +350,7 @@ void BuildResultScreen(World& world, GameObject& canvas, LevelControl& lc) {
     caption.logo = lc.logo;
     caption.winLogo = lc.winLogo;
     caption.caption = make_text(world, lc.logo->object(), "title", kCentre, {0, 0}, {400, 100},
-                                "VICTORY!", 64, palette::kShadow);
+                                "VICTORY!", 64, palette::kInk);
 
     GameObject& figures = make_rect(world, screen, "UICharacters", kCentre, {0, 180}, {220, 220});
     for (int n = 0; n < 2 * merge::kLadderSize; ++n) {

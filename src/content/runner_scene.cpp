@@ -172,7 +172,7 @@ void build_level_strip(World& world, GameObject& parent) {
         ind.ass = make_image(world, cell, "ass", kCentre, {0, 0}, size * 1.2f, "Indicator_Ass_Next",
                              palette::kWhite);
         ind.text = make_text(world, cell, "text", kCentre, start::cellNumberAt,
-                             {start::cellSpacing, 30}, "", start::cellFont);
+                             {start::cellSpacing, 30}, "", start::cellFont, palette::kInk);
         ind.flat_Pre = "Indicator_Flat_Pre";
         ind.flat_Cur = "Indicator_Flat_Cur";
         ind.flat_Next = "Indicator_Flat_Next";
