@@ -50,7 +50,7 @@ constexpr float cameraPitch = 8, cameraFov = 38, cameraFar = 40;
 constexpr engine::Vec4 previewBackground{0.98f, 0.9f, 0.78f, 1};
 
 constexpr engine::Vec4 kRing{0.93f, 0.93f, 0.97f, 1};  // around every swatch, the black one too
-constexpr engine::Vec4 kDearText{1.0f, 0.7f, 0.7f, 1}, kDearButton{0.3f, 0.36f, 0.33f, 1};
+constexpr engine::Vec4 kDearText{1.0f, 0.62f, 0.58f, 1}, kDearButton{0.3f, 0.36f, 0.33f, 1};
 
 // Sprites of the cells (see app/frontend/sprite_looks.h).
 const char* const kYellowFrame = "CellRim_Yellow";
