@@ -126,6 +126,24 @@ TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
     }
 }
 
+// A session too short to finish a level says where the bot still was, not "0 levels".
+TEST_F(BinaryTest, ASessionThatFinishesNoLevelSaysWhereItStillWas) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--seconds 2",
+         "autoplay: no level finished in 2 s of game time (still running level 1), "
+         "cash 0"},
+        {"--seconds 2 --scene 5",
+         "autoplay: no level finished in 2 s of game time (still in the "
+         "merge fight of level 1), cash 0"},
+    };
+    for (const auto& [args, summary] : cases) {
+        auto r = run_binary("--headless --autoplay " + args + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        ASSERT_FALSE(r.out_lines.empty()) << args;
+        EXPECT_EQ(r.out_lines.back(), summary) << args;
+    }
+}
+
 TEST_F(BinaryTest, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     std::filesystem::create_directories(dir / "save");
     std::ofstream(dir / "save" / "prefs.sqlite3") << "this is not a database, it is a sandwich";
