@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/build_id.h"
@@ -35,6 +36,30 @@
 #endif
 
 namespace app {
+
+namespace {
+
+// The bot's last line: how many levels it finished, or, when none, where it still was.
+std::string AutoplaySummary(int finished, double seconds, int scene) {
+    std::ostringstream out;
+    out << "autoplay: ";
+    if (finished > 0)
+        out << finished << (finished == 1 ? " level" : " levels") << " finished in ";
+    else
+        out << "no level finished in ";
+    out << seconds << " s of game time";
+    if (finished == 0) {
+        const std::string level = "level " + std::to_string(keys::ShownLevel());
+        out << (scene == content::kRunnerScene  ? " (still running " + level + ")"
+                : scene == content::kTwerkScene ? " (still in the battle of " + level + ")"
+                : scene == content::kMergeScene ? " (still in the merge fight of " + level + ")"
+                                                : std::string(" (still on the start screens)"));
+    }
+    out << ", cash " << keys::Cash.get();
+    return out.str();
+}
+
+}  // namespace
 
 namespace {
 
@@ -492,8 +517,9 @@ int run(const Options& given) {
         code = run_windowed(eng, o, feeders, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
-        *feeders.bot_out << "autoplay: " << feeders.finished_levels << " levels finished in "
-                         << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
+        *feeders.bot_out << AutoplaySummary(feeders.finished_levels, eng.time.time,
+                                            eng.scenes.active().index)
+                         << '\n';
     print_dumps(eng, o);
     recorder.finish();
     if (recorded_final_store) {
