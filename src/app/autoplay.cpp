@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "economy/speed_meter.h"
+#include "engine/det_math.h"
 #include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
@@ -83,6 +84,8 @@ void Autoplay::before_frame() {
         moThanks_.reset();
         claim2X_.reset();
         mainScreen_.reset();
+        nextLevel_.reset();
+        retryAfterLose_.reset();
         merge_.reset();
     }
     if (PlayStartup()) return;  // the policy and the consent form come before any mode
@@ -192,15 +195,19 @@ void Autoplay::PlayLevel(Player& player) {
 }
 
 void Autoplay::Steer(Player& player) {
-    if (player.isCollided || player.isFly || !player.child) return;
+    // A stopped character neither runs nor steers: wait (a finished level ends the run before).
+    const RunnerMode mode = player.Mode();
+    if (mode.phase == RunnerMode::Phase::Stopped || mode.phase == RunnerMode::Phase::Ended ||
+        !player.child)
+        return;
     const float body_x = player.child->local_position().x;
     const float body_z = player.object().position().z;
-    if (player.isPipe_1) {
+    if (mode.track == RunnerMode::Track::Beam) {
         Drag(BalanceDrag(player));
         return;
     }
     LookAhead(body_z);
-    if (player.isPipe_2) {
+    if (mode.track == RunnerMode::Track::Tube) {
         const float lane = Aim(LaneTarget(player));
         Drag(clampf((lane - player.pipe2XVal) / Player::kSteerPerPixel, -kMaxDragPx * 3,
                     kMaxDragPx * 3));
@@ -238,9 +245,9 @@ void Autoplay::LookAhead(float body_z) {
 // in the way the nearest one counts.
 float Autoplay::NormalTarget(Player& player, float body_x) const {
     float lo = player.leftRightMin, hi = player.leftRightMax;
-    if (player.isRightSide)
+    if (const RunnerMode::Track track = player.Mode().track; track == RunnerMode::Track::RightHalf)
         lo = 1.0f;
-    else if (player.isLeftSide)
+    else if (track == RunnerMode::Track::LeftHalf)
         hi = -1.0f;
     const float speed = std::max(player.movingSpeed, 0.1f);
     const float lateral = kMaxDragPx * Player::kSteerPerPixel * 60.0f;  // units per second
@@ -377,14 +384,15 @@ void Autoplay::PlayBattle() {
     if (!meter.pointer || !meter.pendulum) return;
     if (!battleAim_) {
         // Within the swing, so that the pointer comes by the aim.
-        const float swing = 2.0f * std::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
+        const float swing = 2.0f *
+                            engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
                             180.0f / 3.14159265f;
         const float reach = std::max(0.0f, swing - 2.0f * kUprightDegrees);
         battleAim_ = std::clamp(dice_.spread(options_.player.battleError), -reach, reach);
     }
     // The tap is read after this frame's physics step has turned the pointer once more.
     const float z = std::clamp(meter.pointer->object().rotation().z, -1.0f, 1.0f);
-    const float degrees = 2.0f * std::asin(z) * 180.0f / 3.14159265f;
+    const float degrees = 2.0f * engine::det::asin(z) * 180.0f / 3.14159265f;
     const float velocity = meter.pendulum->rb2d ? meter.pendulum->rb2d->angular_velocity : 0.0f;
     const float next = degrees + velocity * engine_.time.delta;
     if (std::fabs(next - *battleAim_) < kUprightDegrees) {
@@ -464,6 +472,15 @@ void Autoplay::HandleResult() {
     if (!screen || !screen->active_in_hierarchy()) {
         claimFrames_ = 0;
         rewardDecided_ = false;
+        // The runner's result panels offer the way on once the reward is taken: the next
+        // level after a win, the same level again after a loss.
+        if (engine_.scenes.active().index != kRunnerScene) return;
+        engine::GameObject* on = FindUi(nextLevel_, "NextLevel");
+        if (!on) on = FindUi(retryAfterLose_, "RestartGameAfterLose");
+        if (on) {
+            if (held_) return Release();
+            Tap(*on);
+        }
         return;
     }
     if (held_) {

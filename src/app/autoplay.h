@@ -6,7 +6,8 @@
 // it, from solid walls and from breakable walls it can get round; it balances on the beam
 // (pipe mode 1), keeps a free lane in the tube (pipe mode 2), and on the result panel
 // declines the reward ("MoThanks", shown after 3 s) or, when asked to, claims it first
-// ("Claim2X") and declines if no ad pays within two seconds.
+// ("Claim2X") and declines if no ad pays within two seconds; then it goes on with NEXT after
+// a win and RETRY after a loss.
 // On the merge board it plays as MergeBot (autoplay_merge.h) says.
 // In the twerk battle it taps when the swinging pointer will stand within 3.5° of upright
 // on the frame the tap is read (the best zone), and takes the reward screen the same way.
@@ -161,6 +162,7 @@ class Autoplay {
 
     // Screen elements of the current scene, found once per scene
     engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_, fullScreenAd_, closeAd_;
+    engine::ObjectRef nextLevel_, retryAfterLose_;  // the runner's result panels' way on
     int scene_ = -1;
 
     std::vector<Finished> finished_;

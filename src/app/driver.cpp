@@ -197,6 +197,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
             return name;
         };
     }
+    fo.on_terminating = [&eng] { save_before_quitting(eng); };
     fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
     fo.gles = o.gles || gles_asked_by_environment();
@@ -224,7 +225,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     for (long frame = 0; running(frame); ++frame) {
         if (!window->pump(eng)) break;
         const WindowEvents events = window->take_events();
-        outside.focus(events.focused && !events.minimized);
+        outside.focus(events.focused && !events.minimized && !events.away);
         for (int i = 0; i < events.background_presses; ++i) outside.away_for(kBackgroundKeySeconds);
         for (int i = 0; i < events.fill_presses; ++i) outside.cycle_fill();
         feeders.before_frame(eng);

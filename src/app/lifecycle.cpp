@@ -18,6 +18,8 @@ void Lifecycle::away_for(double seconds, double now) {
 
 void Lifecycle::update(engine::Engine& engine, double real_time) {
     if ((reasons_ & kTimed) && real_time + 1e-9 >= away_until_) hold(kTimed, false);
+    // Going away is a durability point of the store: the app may not come back.
+    if (background() && !engine.in_background()) engine.prefs().save();
     engine.set_background(background());
 }
 

@@ -4,7 +4,9 @@
 // screen (the sandbox presenter), the window losing focus or being minimised, the B key
 // and the script action "background S" (a timed visit elsewhere, in real seconds). The app
 // is in the background while any of them holds; update() puts the engine in that state
-// (engine::Engine::set_background) when it changes.
+// (engine::Engine::set_background) when it changes, and marks a durability point of the store
+// (PrefsStore::save) as the app goes away. The window's reasons include the system's own
+// "going to the background" (a phone's app lifecycle, through the front end).
 #pragma once
 
 #include "engine/engine.h"

@@ -1,4 +1,4 @@
-// tummytrek - the game. See --help, and DESIGN.md for the command line.
+// tummytrek - the game. See --help, and the README's "The command line" section.
 #include <iostream>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "content/runner_motion.h"
 #include "content/track_palette.h"
 #include "content/track_pieces.h"
+#include "engine/det_math.h"
 #include "foundation/game_event.h"
 #include "runner/fix_rotation.h"
 #include "runner/player.h"
@@ -62,8 +63,9 @@ GameObject& BuildCharacter(World& world, GameObject& parent, float startWeight) 
     GameObject& stars = MakeEmpty(world, body, "dazedStars", {0, 2.35f, 0});
     for (int k = 0; k < 3; ++k) {
         const float a = 2.0944f * float(k);  // a third of a turn apart
-        MakeMesh(world, stars, "star", Mesh::Sphere, {0.55f * std::cos(a), 0, 0.55f * std::sin(a)},
-                 Vec3(0.24f), pal.star);
+        MakeMesh(world, stars, "star", Mesh::Sphere,
+                 {0.55f * engine::det::cos(a), 0, 0.55f * engine::det::sin(a)}, Vec3(0.24f),
+                 pal.star);
     }
     auto& motion = model.add_component<content::RunnerMotion>();
     motion.animator = animator;

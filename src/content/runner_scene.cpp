@@ -84,7 +84,7 @@ class ShowAnimation : public engine::Component {
     Vec2 shownAt{0.0f};
 
     void update() override {
-        if (!animator || !panel) return;
+        ENGINE_CHECK_OR_RETURN(animator && panel, "ShowAnimation: animator or panel not wired");
         const bool show = animator->get_bool("Show");
         if (show == shown_) return;
         shown_ = show;
@@ -260,7 +260,7 @@ void build_hints(World& world, GameObject& panel, engine::Ref<GameManager> gm) {
     for (int i = 0; i < in_game::gateLabels; ++i) {
         auto& t = make_text(world, labels, "gateLabel", kBottomLeft, {0, 0}, {120, 60}, "", 40);
         t.object().set_active(false);
-        track.gateLabels.emplace_back(t);
+        track.gate_labels.emplace_back(t);
     }
     for (int i = 0; i < in_game::pops; ++i) {
         auto& t = make_text(world, labels, "pop", kBottomLeft, {0, 0}, {160, 60}, "", 44);
@@ -322,11 +322,7 @@ void build_settings_panel(World& world, GameObject& canvas, SoundManager& sm) {
 
 void build_event_wiring(World& world, engine::Ref<GameManager> gm) {
     GameObject& o = world.create("GameEventListeners");
-    // A taken reward leads on: the next level after a win, the same level after a loss.
-    parts::Listen(o, "TwerkWinClaim2x", call(gm, &GameManager::NextLevel));
-    parts::Listen(o, "TwerkWinNoThanks", call(gm, &GameManager::NextLevel));
-    parts::Listen(o, "TwerkLoseClaim2x", call(gm, &GameManager::RestartGameAfterLose));
-    parts::Listen(o, "TwerkLoseNoThanks", call(gm, &GameManager::RestartGameAfterLose));
+    // The reward's choice only closes the meter: the result panel then offers its way on.
     auto& finish = o.add_component<GameEventListener>();
     finish.gameEvent = GameEvents::Get("FinishLineEvent");
     finish.response.AddListener([gm](engine::Component* sender, const EventData& data) {
@@ -360,12 +356,16 @@ void BuildRunnerScene(World& world) {
             if (GameManager* g = gmRef.get()) (g->*operation)();
         };
     };
-    ui.winScreen = parts::BuildResultScreen(world, canvas, "winScreen", "LEVEL COMPLETE!",
-                                            palette::kYellow, "RestartGameAfterWin", "RETRY",
-                                            leave(&GameManager::RestartGameAfterWin));
-    ui.loseScreen =
-        parts::BuildResultScreen(world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
-                                 "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
+    // After the reward's choice: a win leads on or plays the level just won again, a loss
+    // plays it again or moves on.
+    ui.winScreen = parts::BuildResultScreen(
+        world, canvas, "winScreen", "LEVEL COMPLETE!", palette::kYellow,
+        {{"RestartGameAfterWin", "RETRY", leave(&GameManager::RestartGameAfterWin)},
+         {"NextLevel", "NEXT", leave(&GameManager::NextLevel)}});
+    ui.loseScreen = parts::BuildResultScreen(
+        world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
+        {{"RestartGameAfterLose", "RETRY", leave(&GameManager::RestartGameAfterLose)},
+         {"SkipLevel", "SKIP", leave(&GameManager::SkipLevel)}});
     BuildShopScreen(world, canvas, ui);
     build_hud(world, canvas, ui);
     *meter = parts::BuildSpeedMeter(world, canvas);

@@ -128,9 +128,11 @@ class ShopLooks : public engine::Component {
     engine::Ref<engine::Image> buyFace;
     engine::ObjectRef price, coin, allOwned;
 
-    void update() override {
+    // After the routines, which hop the lottery's "?" from cover to cover: the looks follow
+    // in the same frame.
+    void late_update() override {
         ShopManager* s = shop.get();
-        if (!s) return;
+        ENGINE_CHECK_OR_RETURN(s, "ShopLooks: no shop wired");
         const bool all = s->BoardTotal >= s->maxPlates;
         const bool dear = !all && keys::Cash.get() < s->purchaseValue * s->BoardTotal;
         if (s->purchaseText) s->purchaseText->color = dear ? kDearText : palette::kWhite;
@@ -138,7 +140,7 @@ class ShopLooks : public engine::Component {
         for (engine::ObjectRef* o : {&price, &coin})
             if (*o && (*o)->active_self() == all) (*o)->set_active(!all);
         if (allOwned && allOwned->active_self() != all) allOwned->set_active(all);
-        if (!s->BoardPanels) return;
+        ENGINE_CHECK_OR_RETURN(s->BoardPanels, "ShopLooks: the shop has no BoardPanels");
         for (engine::GameObject* cell : s->BoardPanels->children()) {
             engine::GameObject* cover = cell->find_child("cover");
             engine::GameObject* shape = cover ? cover->find_child("silhouette") : nullptr;

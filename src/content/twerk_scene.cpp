@@ -268,10 +268,10 @@ void BuildTwerkScene(World& world) {
     engine::Ref<TwerkController> self = battle;
     battle.winScreen =
         parts::BuildResultScreen(world, canvas, "winScreen", "YOU WIN!", palette::kYellow,
-                                 "NextLevel", "NEXT", call(self, &TwerkController::NextLevel));
+                                 {{"NextLevel", "NEXT", call(self, &TwerkController::NextLevel)}});
     battle.loseScreen =
         parts::BuildResultScreen(world, canvas, "loseScreen", "YOU LOST", palette::kOrange,
-                                 "SkipLevel", "SKIP", call(self, &TwerkController::SkipLevel));
+                                 {{"SkipLevel", "SKIP", call(self, &TwerkController::SkipLevel)}});
     build_hud(world, canvas, battle);
     parts::BuildSpeedMeter(world, canvas);
 

@@ -33,6 +33,10 @@ inline Quat euler(Vec3 deg) {
 Quat angle_axis(float deg, Vec3 axis);  // rotation of deg degrees about axis
 Vec3 to_euler(Quat q);                  // Euler angles in degrees, each in [0, 360)
 float angle_between(Quat a, Quat b);    // degrees, 0 … 180
+Quat slerp(Quat a, Quat b, float t);    // the shorter way from a (t = 0) to b (t = 1)
+// Projection of a camera looking down -z (radians; OpenGL's depth range).
+Mat4 perspective(float fovy, float aspect, float near, float far);
+// These, and what feeds the game from them, use det_math.h: the same bits on every build.
 
 //------------------------------------------------------------------------------------------
 // Small helpers

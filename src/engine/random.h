@@ -1,4 +1,7 @@
 // random.h - the seeded random source behind every draw of the game.
+//
+// The same seed gives the same numbers on every build: the generator (mt19937_64) is fixed by
+// the standard, and the mapping to ranges is ours, not the C++ library's distributions.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@ class Random {
     int range(int min, int max_exclusive);  // uniform in [min, max); min when empty
     float range(float min, float max);      // uniform in [min, max]
     float value() { return range(0.0f, 1.0f); }
+    // The raw generator; draw ranges through range() (std distributions differ by library).
     std::mt19937_64& generator() { return gen_; }
 
   private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/det_math.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -63,12 +64,12 @@ Mat4 Camera::view_matrix() const {
 float Camera::vertical_fov(float aspect) const {
     constexpr float kNarrowestKept = 9.0f / 16.0f;
     if (!(aspect > 0.0f) || aspect >= kNarrowestKept) return field_of_view;
-    const float half = std::tan(glm::radians(field_of_view) * 0.5f) * kNarrowestKept / aspect;
-    return glm::degrees(2.0f * std::atan(half));
+    const float half = det::tan(glm::radians(field_of_view) * 0.5f) * kNarrowestKept / aspect;
+    return glm::degrees(2.0f * det::atan(half));
 }
 
 Mat4 Camera::projection_matrix(float aspect) const {
-    return glm::perspective(glm::radians(vertical_fov(aspect)), aspect, near_plane, far_plane);
+    return perspective(glm::radians(vertical_fov(aspect)), aspect, near_plane, far_plane);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/det_math.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -149,7 +150,7 @@ inline float apply_ease(Ease ease, float t) {
             return 1.0f - u * u * u;
         }
         case Ease::InOutSine:
-            return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+            return 0.5f - 0.5f * det::cos(std::numbers::pi_v<float> * t);
         case Ease::OutBack: {  // overshoots a little, then settles
             constexpr float c1 = 1.70158f;
             constexpr float c3 = c1 + 1.0f;

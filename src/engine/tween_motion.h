@@ -82,7 +82,8 @@ namespace engine {
 inline void apply_tween(TweenSlot& t, GameObject* o, float linear_time) {
     const float e = apply_ease(t.ease, linear_time);
     if (motion::is_rotation(t.kind)) {
-        motion::write_rotation(t, o, glm::slerp(t.qfrom, t.qto, e));  // slerp takes the shorter way
+        motion::write_rotation(t, o,
+                               engine::slerp(t.qfrom, t.qto, e));  // slerp takes the shorter way
         return;
     }
     Vec4 v = t.from + (t.to - t.from) * e;

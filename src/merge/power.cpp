@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/det_math.h"
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
 #include "merge/merge_rules.h"
@@ -47,7 +48,7 @@ void Power::update() {
         isLastAnimation = true;
     }
     Power* target = currentTarget.get();
-    if (!doMove || !target) return;
+    if (!doMove || !target) return;  // standing: between fights, or the target just died
     LookAtTarget();
     const engine::Vec3 to = target->object().position();
     object().set_position(
@@ -64,11 +65,12 @@ void Power::update() {
 void Power::LookAtTarget() {
     engine::GameObject* model = Model();
     Power* target = currentTarget.get();
-    if (!model || !target) return;
+    if (!model || !target) return;  // nothing to turn, or no one to face
     engine::Vec3 d = target->object().position() - model->position();
     d.y = 0.0f;
     if (glm::length(d) < 1e-4f) return;
-    model->set_rotation(engine::angle_axis(glm::degrees(std::atan2(d.x, d.z)), engine::kUp));
+    model->set_rotation(
+        engine::angle_axis(glm::degrees(engine::det::atan2(d.x, d.z)), engine::kUp));
 }
 
 //------------------------------------------------------------------------------------------

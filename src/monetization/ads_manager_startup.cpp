@@ -157,9 +157,10 @@ void AdsManager::OnApplicationPause(bool paused) {
 
 void AdsManager::OnAppStateChanged(AppState state) {
     if (state != AppState::Foreground) return;
-    const engine::Ref<AdsManager> self(this);
-    ThreadDispatcher::Enqueue([self] {
-        if (AdsManager* ads = self.get()) ads->ShowAppOpen();
+    // Called on the SDK's notifier thread: nothing of the engine is touched here (not even a
+    // handle to this facade); the facade is looked up again on the main thread.
+    ThreadDispatcher::Enqueue([] {
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowAppOpen();
     });
 }
 

@@ -14,7 +14,7 @@ void Indicator::on_enable() {
     if (endsInAFight) isFlat = !endsInAFight(ResourceOfStage(cur - 1));
 
     const engine::Ref<engine::Image>& look = isFlat ? flat : ass;
-    if (!look) return;
+    ENGINE_CHECK_OR_RETURN(look, "Indicator: its flat or ass image is not wired");
     look->object().set_active(true);
     const std::int64_t current = stage + 1;
     if (cur < current)

@@ -89,6 +89,10 @@ AdFormatSettings SandboxAdCore::settings(const std::string& format, const std::s
         SandboxSettings::with_overrides(base, section_.value("units", json::object()), unit));
 }
 
+double SandboxAdCore::draw_unit() {
+    return double(random_() >> 11) * 0x1p-53;
+}
+
 AdOutcome SandboxAdCore::decide(const std::string& format, const std::string& unit) {
     const AdFormatSettings s = settings(format, unit);
     std::lock_guard lock(mutex_);
@@ -99,7 +103,7 @@ AdOutcome SandboxAdCore::decide(const std::string& format, const std::string& un
         case FillMode::None:
             return AdOutcome::NoFill;
         case FillMode::Random:
-            return unit_(random_) < 0.5 ? AdOutcome::Fill : AdOutcome::NoFill;
+            return draw_unit() < 0.5 ? AdOutcome::Fill : AdOutcome::NoFill;
         case FillMode::Settings:
             break;
     }
@@ -109,7 +113,7 @@ AdOutcome SandboxAdCore::decide(const std::string& format, const std::string& un
     std::size_t& used = sequence_at_[own ? "unit:" + unit : "format:" + format];
     if (used < s.sequence.size()) return s.sequence[used++];
     if (s.fillRate >= 1.0) return AdOutcome::Fill;
-    return unit_(random_) < s.fillRate ? AdOutcome::Fill : s.error;
+    return draw_unit() < s.fillRate ? AdOutcome::Fill : s.error;
 }
 
 void SandboxAdCore::after(double delay, Job job) {
@@ -281,6 +285,12 @@ bool SandboxAdCore::initialized() const {
 AdScreen SandboxAdCore::screen() const {
     std::lock_guard lock(mutex_);
     return {banners_, full_};
+}
+
+void SandboxAdCore::screen(AdScreen& out) const {
+    std::lock_guard lock(mutex_);
+    out.banners = banners_;  // element-wise: strings keep their storage
+    out.fullScreen = full_;
 }
 
 bool SandboxAdCore::full_screen_up() const {

@@ -132,6 +132,7 @@ class SandboxAdCore {
     // Status (any thread)
     //--------------------------------------------------------------------------------------
     AdScreen screen() const;
+    void screen(AdScreen& out) const;  // the same into out, reusing its storage
     bool full_screen_up() const;
     void set_fill_mode(FillMode mode);
     FillMode fill_mode() const;
@@ -146,7 +147,7 @@ class SandboxAdCore {
     nlohmann::json section_, viewer_;
     mutable std::mutex mutex_;
     std::mt19937_64 random_;
-    std::uniform_real_distribution<double> unit_{0.0, 1.0};
+    double draw_unit();  // uniform in [0, 1), the same on every C++ library (53 random bits)
     std::map<std::string, std::size_t> sequence_at_;  // per format or unit: outcomes used
     std::vector<BannerOnScreen> banners_;
     std::optional<FullScreenOnScreen> full_;

@@ -253,15 +253,22 @@ TEST_F(BinaryTest, QuitWaitsOnlyBrieflyForAStoreItCannotWrite) {
 
 namespace {
 
-bool HasNode(const nlohmann::json& node, const std::string& name) {
-    if (node.is_object()) {
-        if (node.value("name", "") == name) return true;
-        for (const auto& [key, value] : node.items())
-            if (HasNode(value, name)) return true;
-    } else if (node.is_array()) {
+// Whether a shown node `parent` of a scene dump has a shown child `name` (a node is shown
+// when it and every node above it are active).
+bool HasShownChild(const nlohmann::json& node, const std::string& parent, const std::string& name,
+                   bool shown = true) {
+    if (node.is_array()) {
         for (const auto& child : node)
-            if (HasNode(child, name)) return true;
+            if (HasShownChild(child, parent, name, shown)) return true;
+        return false;
     }
+    if (!node.is_object()) return false;
+    shown = shown && node.value("active", true);
+    if (shown && node.value("name", "") == parent && node.contains("children"))
+        for (const auto& child : node["children"])
+            if (child.value("name", "") == name && child.value("active", false)) return true;
+    for (const auto& [key, value] : node.items())
+        if (value.is_structured() && HasShownChild(value, parent, name, shown)) return true;
     return false;
 }
 
@@ -270,8 +277,19 @@ TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_FALSE(r.out_lines.empty());
     const auto scene = nlohmann::json::parse(r.out_lines.back());
-    for (const char* name : {"Cell_2_2", "Tumbo_2", "EnemyCell_0_0", "Enemy_2", "StartFighting"})
-        EXPECT_TRUE(HasNode(scene, name)) << name;
+    // A fresh save's board: the first hero on its cell, level 1's enemy on its own, and the
+    // board's buttons, all shown.
+    for (const auto& [parent, name] :
+         {std::pair{"Cell_2_2", "Tumbo_2"}, std::pair{"canvas", "StartFighting"},
+          std::pair{"canvas", "GenerateBasicCube"}})
+        EXPECT_TRUE(HasShownChild(scene, parent, name)) << parent << "/" << name;
+    // The enemy's cell is drawn at random; exactly one of the sixteen holds it.
+    int enemies = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            enemies += HasShownChild(
+                scene, "EnemyCell_" + std::to_string(r) + "_" + std::to_string(c), "Enemy_2");
+    EXPECT_EQ(enemies, 1) << "level 1's one enemy on an enemy cell";
     auto byName = run_binary("--headless --scene Merge --frames 1 " + save(), dir);
     EXPECT_EQ(byName.code, 0) << byName.err;
 }
@@ -299,6 +317,44 @@ TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
     };
     EXPECT_EQ(big_endian(16), 540);
     EXPECT_EQ(big_endian(20), 1200);
+}
+
+}  // namespace
+
+namespace {
+
+const nlohmann::json* FindNode(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) return &node;
+    if (node.is_object() || node.is_array())
+        for (const auto& [key, value] : node.items())
+            if (const nlohmann::json* found = FindNode(value, name)) return found;
+    return nullptr;
+}
+
+// Screen widgets carry their rectangle in the run's window pixels; other objects their
+// world position. Headless the screen is 540 x 960; a window reports its own size.
+TEST_F(BinaryTest, SceneDumpGivesWidgetsTheirRectangleInWindowPixels) {
+    auto headless = run_binary("--headless --scene 1 --frames 5 --dump-scene " + save(), dir);
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    const auto scene = nlohmann::json::parse(headless.out_lines.back());
+    const nlohmann::json* canvas = FindNode(scene, "UIManager");
+    const nlohmann::json* tap = FindNode(scene, "TapToPlay");
+    const nlohmann::json* level = FindNode(scene, "GenerateLevels");
+    ASSERT_TRUE(canvas && tap && level);
+    EXPECT_EQ((*canvas)["rect"], nlohmann::json::parse("[0, 0, 540, 960]"));
+    ASSERT_EQ((*tap)["rect"].size(), 4u);
+    EXPECT_GT((*tap)["rect"][2].get<double>(), 0.0);
+    EXPECT_FALSE(tap->contains("position"));
+    EXPECT_FALSE(level->contains("rect"));
+    EXPECT_TRUE(level->contains("position"));
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    auto window = run_binary("--window 360x840 --frames 5 --scene 1 --dump-scene " + save(), dir);
+    ASSERT_EQ(window.code, 0) << window.err;
+    const auto tall = nlohmann::json::parse(window.out_lines.back());
+    ASSERT_TRUE(FindNode(tall, "UIManager"));
+    EXPECT_EQ((*FindNode(tall, "UIManager"))["rect"], nlohmann::json::parse("[0, 0, 360, 840]"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/frontend/mesh_shapes.h"
@@ -103,6 +104,7 @@ class FrontendTest : public testing_support::EngineTest {
             options.vsync = false;
             options.audio = false;
             options.gles = app::gles_asked_by_environment();
+            options.on_terminating = [this] { ++terminations_; };
             window_ = app::Frontend::open(options, why);
             if (window_ && options.gles) {
                 ASSERT_EQ(window_->graphics_api().rfind("OpenGL ES 3", 0), 0u)
@@ -182,6 +184,7 @@ class FrontendTest : public testing_support::EngineTest {
     }
 
     std::unique_ptr<app::Frontend> window_;
+    int terminations_ = 0;  // the window asked the app to save before it ends
 };
 
 TEST_F(FrontendTest, DrawsTheSceneTextAndTheBodysFatness) {
@@ -811,6 +814,84 @@ TEST_F(FrontendTest, FocusMinimisingAndTheSandboxKeysReachTheDriver) {
     window_event(SDL_WINDOWEVENT_RESTORED);
     ASSERT_TRUE(window_->pump(eng()));
     EXPECT_FALSE(window_->take_events().minimized);
+}
+
+//------------------------------------------------------------------------------------------
+// What the system sends: through SDL's queue, as a phone's system does
+//------------------------------------------------------------------------------------------
+void push_app_event(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(FrontendTest, LostContextAndLowMemoryRemakeWhatTheyDropWithoutLosingTheRun) {
+    camera({0, 1, -4});
+    mesh(engine::Mesh::Plane, {0, 0, 0}, {0.4f, 0.8f, 0.4f, 1});
+    mesh(engine::Mesh::Box, {-1.6f, 0.5f, 1}, {0.2f, 0.5f, 1, 1});
+    mesh(engine::Mesh::Sphere, {0.9f, 0.4f, 40.0f}, {1, 1, 1, 1});  // far: low detail
+    GameObject& ui = canvas();
+    auto& text = widget(ui, {0, 380}, {500, 90}).add_component<engine::Text>();
+    text.text = "STILL HERE";
+    text.font_size = 60;
+    text.color = kLabelColour;
+    drop_window_events();
+    show(2);
+    const Picture before = shot("before");
+    const app::GraphicsState drawn = window_->graphics_state();
+    EXPECT_GE(drawn.meshes, 3u);
+    EXPECT_TRUE(drawn.font_pixels);
+    const std::uint64_t frames = eng().time.frame;
+
+    struct Case {
+        const char* what;
+        Uint32 event;
+        int rebuilds;  // after it
+    };
+    for (const Case& c : {Case{"a lost context", SDL_RENDER_DEVICE_RESET, 1},
+                          Case{"low memory", SDL_APP_LOWMEMORY, 1},
+                          Case{"a lost context after low memory", SDL_RENDER_DEVICE_RESET, 2}}) {
+        SCOPED_TRACE(c.what);
+        push_app_event(c.event);  // the watch handles it as it is queued, before any pump
+        const app::GraphicsState now = window_->graphics_state();
+        EXPECT_EQ(now.rebuilds, c.rebuilds);
+        if (c.event == SDL_APP_LOWMEMORY) {
+            EXPECT_EQ(now.meshes, 0u);
+            EXPECT_FALSE(now.font_pixels);
+        }
+        show(1);
+        EXPECT_GE(window_->graphics_state().meshes, 3u);
+        EXPECT_EQ(compare(before, shot("after"), 0).pixels, 0) << "the same picture again";
+    }
+    EXPECT_EQ(eng().time.frame, frames + 3) << "the run went on";
+    EXPECT_NE(world().find("mesh"), nullptr);
+}
+
+TEST_F(FrontendTest, BackgroundForegroundAndTerminationFromTheSystem) {
+    drop_window_events();
+    push_app_event(SDL_APP_WILLENTERBACKGROUND);
+    ASSERT_TRUE(window_->pump(eng()));
+    EXPECT_TRUE(window_->take_events().away);
+    push_app_event(SDL_APP_DIDENTERFOREGROUND);
+    ASSERT_TRUE(window_->pump(eng()));
+    EXPECT_FALSE(window_->take_events().away);
+
+    // From another thread, as a phone's system sends them: handled on this one, at the
+    // next pump, while the sender waits for it.
+    std::thread system([] { push_app_event(SDL_APP_WILLENTERBACKGROUND); });
+    bool away = false;
+    for (int i = 0; i < 200 && !away; ++i) {
+        ASSERT_TRUE(window_->pump(eng()));
+        away = window_->take_events().away;
+        SDL_Delay(5);
+    }
+    system.join();
+    EXPECT_TRUE(away);
+
+    EXPECT_EQ(terminations_, 0);
+    push_app_event(SDL_APP_TERMINATING);
+    EXPECT_EQ(terminations_, 1) << "saved as the system said so";
+    EXPECT_FALSE(window_->pump(eng())) << "the window loop ends";
 }
 
 }  // namespace

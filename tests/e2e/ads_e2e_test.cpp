@@ -24,6 +24,15 @@ namespace {
 
 using testing_support::ScriptTest;
 
+// The first node of a scene dump with this name, depth first; null when there is none.
+const nlohmann::ordered_json* FindNode(const nlohmann::ordered_json& node, std::string_view name) {
+    if (node.is_object() && node.contains("name") && node["name"] == name) return &node;
+    if (node.is_structured())
+        for (const auto& child : node)
+            if (const nlohmann::ordered_json* found = FindNode(child, name)) return found;
+    return nullptr;
+}
+
 class AdsEndToEnd : public ScriptTest {
   protected:
     AdsEndToEnd() : ScriptTest("ads.script") {}
@@ -133,15 +142,18 @@ TEST_F(AdsEndToEnd, ThePresentersObjectsAreInTheSceneDumpWithTheBannerWhileItIsU
     for (int i = 0; i < 60 * 6; ++i) step();
     AdsManager::Instance()->ShowBanner();  // after the networks started
     for (int i = 0; i < 60; ++i) step();
-    const std::string dump = app::dump_scene(eng()).dump();
+    const nlohmann::ordered_json scene = app::dump_scene(eng());
+    const std::string dump = scene.dump();
     for (const char* name :
          {"sandboxBanner", "sandboxMaxBanner", "sandboxMrec", "sandboxCollapsible", "CollapseAd",
           "sandboxFullScreen", "adTitle", "adCountdown", "CloseAd"})
         EXPECT_NE(dump.find(std::string("\"name\":\"") + name + "\""), std::string::npos) << name;
     EXPECT_TRUE(shown("sandboxBanner") || shown("sandboxMaxBanner"));
     EXPECT_FALSE(shown("sandboxFullScreen"));
-    EXPECT_EQ(dump.find("\"active\":true,\"children\":[],\"name\":\"sandboxFullScreen\""),
-              std::string::npos);
+    // The dump itself says the full-screen panel is down while only the banner is up.
+    const nlohmann::ordered_json* panel = FindNode(scene, "sandboxFullScreen");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->at("active"), false);
 }
 
 // A scripted session that leaves the app (coming back shows an app-open ad) and then watches

@@ -4,6 +4,8 @@
 //     auto window = Frontend::open(options, error);      // nullptr + reason: no display
 //     while (window->pump(engine)) { engine.frame(step); window->draw(engine); }
 //     window->save_screenshot("last.png", error);
+// What the system sends between frames (background, termination, low memory, a lost context)
+// is heard through an event watch (app_events.h) and handled at once; see SdlFrontend.
 // pump() feeds the pointer (the left mouse button, or the first finger of a touch screen;
 // see pointer_mapper.h), the touch count, keys and the window's close button; draw() renders the
 // active camera's view, the screens on top, toasts, the reachability badge, and paces the frame to
@@ -27,6 +29,7 @@ namespace app {
 struct WindowEvents {
     bool focused = true;     // no focus-lost seen since the last focus-gained
     bool minimized = false;  // minimised (or hidden) now
+    bool away = false;       // the system sent the app to the background and it is not back
     int background_presses = 0;
     int fill_presses = 0;
 };
@@ -40,6 +43,15 @@ struct FrontendOptions {
     // Key R: saves the session's recording and returns its name for a toast ("" = failed).
     std::function<std::string()> save_recording;
     bool gles = false;  // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+    // The system ends the app (SDL_APP_TERMINATING): save and wait for the save, now.
+    std::function<void()> on_terminating;
+};
+
+// What the window holds that a lost context or low memory touches.
+struct GraphicsState {
+    int rebuilds = 0;          // times every GL object was made again
+    std::size_t meshes = 0;    // meshes with vertex buffers now
+    bool font_pixels = false;  // the font atlas's pixels are kept in memory
 };
 
 // TUMMYTREK_GLES=1 in the environment asks for OpenGL ES as --gles does (the test suites
@@ -57,6 +69,10 @@ class Frontend {
     virtual bool save_screenshot(const std::filesystem::path& file, std::string& error) = 0;
     virtual std::string graphics_api() const = 0;      // e.g. "OpenGL ES 3.2 Mesa 22.3.6"
     virtual WindowEvents take_events() { return {}; }  // after pump()
+    // Drops every GL object (textures, meshes, shaders, the screens' renderer) and makes them
+    // again in the current context, as after a lost context; the game goes on as it was.
+    virtual bool rebuild_graphics(std::string& error) = 0;
+    virtual GraphicsState graphics_state() const { return {}; }
 };
 
 }  // namespace app

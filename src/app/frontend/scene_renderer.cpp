@@ -155,46 +155,50 @@ bool SceneRenderer::init(std::string& error) {
     sky_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
     glGenVertexArrays(1, &sky_vao_);
 
-    for (engine::Mesh kind :
-         {engine::Mesh::Box, engine::Mesh::Sphere, engine::Mesh::Capsule, engine::Mesh::Cylinder,
-          engine::Mesh::Cone, engine::Mesh::Plane, engine::Mesh::Quad, engine::Mesh::Body})
-        for (bool low : {false, true}) {
-            const MeshShape shape = make_mesh_shape(kind, low);
-            GpuMesh g;
-            g.count = GLsizei(shape.indices.size());
-            g.two_sided = shape.two_sided;
-            glGenVertexArrays(1, &g.vao);
-            glBindVertexArray(g.vao);
-            glGenBuffers(1, &g.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertices.size() * sizeof(MeshVertex)),
-                         shape.vertices.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &g.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         GLsizeiptr(shape.indices.size() * sizeof(std::uint32_t)),
-                         shape.indices.data(), GL_STATIC_DRAW);
-            const GLsizei stride = sizeof(MeshVertex);
-            const std::size_t offsets[] = {
-                offsetof(MeshVertex, position), offsetof(MeshVertex, normal),
-                offsetof(MeshVertex, fat_offset), offsetof(MeshVertex, fat_normal_offset)};
-            for (GLuint a = 0; a < 4; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(offsets[a]));
-            }
-            meshes_[{kind, low}] = g;
-        }
-    glBindVertexArray(0);
     return true;
 }
 
-SceneRenderer::~SceneRenderer() {
+const SceneRenderer::GpuMesh& SceneRenderer::mesh(engine::Mesh kind, bool low) {
+    auto [at, made] = meshes_.try_emplace({kind, low});
+    GpuMesh& g = at->second;
+    if (!made) return g;
+    const MeshShape shape = make_mesh_shape(kind, low);
+    g.count = GLsizei(shape.indices.size());
+    g.two_sided = shape.two_sided;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.vertices.size() * sizeof(MeshVertex)),
+                 shape.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shape.indices.size() * sizeof(std::uint32_t)),
+                 shape.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    const std::size_t offsets[] = {offsetof(MeshVertex, position), offsetof(MeshVertex, normal),
+                                   offsetof(MeshVertex, fat_offset),
+                                   offsetof(MeshVertex, fat_normal_offset)};
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsets[a]));
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+void SceneRenderer::drop_meshes() {
     for (auto& [kind, g] : meshes_) {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
         glDeleteVertexArrays(1, &g.vao);
     }
+    meshes_.clear();
+}
+
+SceneRenderer::~SceneRenderer() {
+    drop_meshes();
     if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
     if (mesh_program_) glDeleteProgram(mesh_program_);
     if (sky_program_) glDeleteProgram(sky_program_);
@@ -271,7 +275,7 @@ void SceneRenderer::collect(engine::GameObject& object, Vec3 eye) {
         if (pixels <= 0.0f) continue;
         const bool low =
             pixels < (mesh == engine::Mesh::Body ? kLowDetailBodyPixels : kLowDetailPixels);
-        Item item{&meshes_.at({mesh, low}),
+        Item item{&this->mesh(mesh, low),
                   model,
                   see_through ? color : Vec4(Vec3(color), 1.0f),
                   fat,
@@ -289,7 +293,7 @@ void SceneRenderer::add_body_extras(const Mat4& model, Vec3 eye) {
     for (float side : {-1.0f, 1.0f}) {
         const Mat4 m =
             glm::scale(glm::translate(model, Vec3(0.085f * side, 1.81f, 0.2f)), Vec3(0.065f));
-        opaque_.push_back({&meshes_.at({engine::Mesh::Sphere, true}), m, kEyeColor, 0.0f, 0.0f,
+        opaque_.push_back({&mesh(engine::Mesh::Sphere, true), m, kEyeColor, 0.0f, 0.0f,
                            glm::length(Vec3(m[3]) - eye)});
     }
 }
@@ -325,7 +329,7 @@ void SceneRenderer::add_particles(const engine::ParticleSystem& ps, Vec3 eye) {
         m = glm::scale(m, Vec3(size));
         const Vec4 color(Vec3(ps.color), ps.color.w * (1.0f - t) * (1.0f - t));
         see_through_.push_back(
-            {&meshes_.at({engine::Mesh::Box, false}), m, color, 0.0f, 0.55f, glm::length(p - eye)});
+            {&mesh(engine::Mesh::Box, false), m, color, 0.0f, 0.55f, glm::length(p - eye)});
     }
 }
 

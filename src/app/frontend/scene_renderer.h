@@ -46,6 +46,9 @@ class SceneRenderer {
     // Draws into the bound target of width x height pixels, shifted by shake (pixels).
     void draw(engine::Engine& eng, int width, int height, engine::Vec2 shake);
     int last_draw_calls() const { return draw_calls_; }
+    // The meshes' vertex buffers, made again as they are next drawn (when memory runs low).
+    void drop_meshes();
+    std::size_t meshes_made() const { return meshes_.size(); }
 
   private:
     struct GpuMesh {
@@ -65,6 +68,7 @@ class SceneRenderer {
 
     SceneRenderer() = default;
     bool init(std::string& error);
+    const GpuMesh& mesh(engine::Mesh kind, bool low);  // made on first use
     // Pixels the mesh's bounding sphere spans on screen (radius), or 0 when out of view.
     float screen_radius(engine::Mesh mesh, const engine::Mat4& model, engine::Vec3 eye) const;
     void collect(engine::GameObject& object, engine::Vec3 eye);
@@ -76,7 +80,7 @@ class SceneRenderer {
     void draw_item(const Item& item);
 
     GLuint mesh_program_ = 0, sky_program_ = 0, sky_vao_ = 0;
-    std::map<std::pair<engine::Mesh, bool>, GpuMesh> meshes_;  // (shape, low detail)
+    std::map<std::pair<engine::Mesh, bool>, GpuMesh> meshes_;  // (shape, low detail); stable
     struct {
         GLint model, normal_matrix, view_proj, color, fat, emissive, two_sided, light_dir, eye,
             fog_color, fog_range, sky_top, sky_horizon;

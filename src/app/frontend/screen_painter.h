@@ -57,6 +57,14 @@ class ScreenPainter {
     };
     void draw(engine::Engine& eng, const Frame& frame);
 
+    // The renderer's GL objects (shader, buffers, font texture): dropped before the context's
+    // objects are made again, made again after (otherwise by the next draw).
+    void drop_device_objects();
+    bool make_device_objects(std::string& error);
+    // The font atlas's pixels, kept after upload; baked again when the texture is next made.
+    void drop_text_cache();
+    bool text_cache_held() const;
+
   private:
     // Where a widget ends up: p -> p * scale + offset, after every pressed or sliding parent.
     struct Placement {
@@ -77,7 +85,7 @@ class ScreenPainter {
     bool init(std::string& error);
     void update_slides(const std::vector<engine::RectTransform*>& order, float real_step);
     Placement place(const engine::RectTransform& rt) const;
-    void paint_widget(ImDrawList& dl, engine::RectTransform& rt, float px);
+    void paint_widget(ImDrawList& dl, engine::RectTransform& rt);
     void paint_text(ImDrawList& dl, std::string_view text, engine::Text::Align align, ImVec2 min,
                     ImVec2 max, float size, ImVec4 color);
     void paint_toast(engine::Engine& eng, ImDrawList& dl, float px);

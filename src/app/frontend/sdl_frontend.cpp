@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frontend/app_events.h"
 #include "app/frontend/frontend.h"
 #include "app/frontend/gl_program.h"
 #include "app/frontend/png_file.h"
@@ -81,8 +82,12 @@ class SdlFrontend final : public Frontend {
     bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
     std::string graphics_api() const override { return api_; }
     WindowEvents take_events() override;
+    bool rebuild_graphics(std::string& error) override;
+    GraphicsState graphics_state() const override;
 
   private:
+    void on_app_event(std::uint32_t type);           // from the event watch, on this thread
+    bool make_graphics(std::string& error);          // the renderers' and the frame's GL objects
     void layout();                                   // shown area in the window, after a resize
     engine::Vec2 to_screen(float x, float y) const;  // window point -> game screen pixels
     engine::Vec2 finger_to_screen(const SDL_TouchFingerEvent& finger) const;
@@ -98,6 +103,10 @@ class SdlFrontend final : public Frontend {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ScreenPainter> screens_;
     std::unique_ptr<SoundOutput> sound_;
+    std::unique_ptr<AppEventWatch> app_events_;
+    engine::Engine* engine_ = nullptr;  // the one pump() and draw() last saw
+    bool graphics_ok_ = true;           // false after a rebuild failed: nothing is drawn
+    int rebuilds_ = 0;
     engine::Vec2 screen_{540.0f, 960.0f};  // the game's screen, window units
     int drawable_w_ = 0, drawable_h_ = 0, window_w_ = 0, window_h_ = 0;
     int shown_x_ = 0, shown_y_ = 0, shown_w_ = 0, shown_h_ = 0;  // drawable pixels
@@ -172,16 +181,10 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     vsync_on_ = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
 
     std::string why;
-    target_ = std::make_unique<FrameTarget>();
-    scene_ = SceneRenderer::create(why);
-    if (scene_) screens_ = ScreenPainter::create(why);
-    if (!scene_ || !screens_) {
-        error = "no display available (drawing does not start: " + why + ")";
-        return false;
-    }
+    screens_ = ScreenPainter::create(why);
     layout();
-    if (!target_->resize(shown_w_, shown_h_, why)) {
-        error = "no display available (" + why + ")";
+    if (!screens_ || !make_graphics(why)) {
+        error = "no display available (drawing does not start: " + why + ")";
         return false;
     }
     if (options.audio) sound_ = std::make_unique<SoundOutput>();
@@ -190,10 +193,78 @@ bool SdlFrontend::init(const FrontendOptions& options, std::string& error) {
     engine::log_info(std::string("front end: ") +
                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " + api_);
     next_frame_ = Clock::now();
+    app_events_ =
+        std::make_unique<AppEventWatch>([this](std::uint32_t type) { on_app_event(type); });
     return true;
 }
 
+bool SdlFrontend::make_graphics(std::string& error) {
+    target_ = std::make_unique<FrameTarget>();
+    scene_ = SceneRenderer::create(error);
+    return scene_ && target_->resize(shown_w_, shown_h_, error);
+}
+
+bool SdlFrontend::rebuild_graphics(std::string& error) {
+    SDL_GL_MakeCurrent(window_, gl_);
+    // Everything goes before anything is made, so no new object shares a name with an old one
+    // still to be deleted (the names of a lost context mean nothing to its successor).
+    screens_->drop_device_objects();
+    scene_.reset();
+    target_.reset();
+    drawn_ = false;
+    graphics_ok_ = make_graphics(error) && screens_->make_device_objects(error);
+    if (!graphics_ok_) {
+        engine::report("front end: drawing does not start again: " + error);
+        return false;
+    }
+    ++rebuilds_;
+    engine::log_info("front end: every GL object made again");
+    return true;
+}
+
+GraphicsState SdlFrontend::graphics_state() const {
+    return {rebuilds_, scene_ ? scene_->meshes_made() : 0, screens_->text_cache_held()};
+}
+
+// Handled as the system sends them (a phone may freeze the app before the next frame):
+// leaving is the background state of focus loss, with the store's durability point now.
+void SdlFrontend::on_app_event(std::uint32_t type) {
+    std::string error;
+    switch (type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            events_.away = true;
+            if (engine_) {
+                pointer_.focus_lost(engine_->input);
+                engine_->prefs().save();
+            }
+            engine::log_info("front end: the system sends the app to the background");
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events_.away = false;
+            engine::log_info("front end: the app is back in front");
+            break;
+        case SDL_APP_TERMINATING:
+            engine::log_info("front end: the system ends the app");
+            if (options_.on_terminating) options_.on_terminating();
+            closed_ = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            // What is made again when needed: meshes as they are drawn, glyphs with the font
+            // texture after a lost context.
+            if (scene_) scene_->drop_meshes();
+            screens_->drop_text_cache();
+            engine::log_info("front end: memory is low, mesh and text caches dropped");
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            rebuild_graphics(error);
+            break;
+        default:
+            break;
+    }
+}
+
 SdlFrontend::~SdlFrontend() {
+    app_events_.reset();
     sound_.reset();
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
     screens_.reset();
@@ -234,6 +305,8 @@ engine::Vec2 SdlFrontend::to_screen(float x, float y) const {
 }
 
 bool SdlFrontend::pump(engine::Engine& engine) {
+    engine_ = &engine;
+    app_events_->run_pending();
     engine.ui.screen_size = screen_;
     engine::Input& input = engine.input;
     SDL_Event e;
@@ -343,6 +416,7 @@ void SdlFrontend::watch_device(engine::Engine& engine) {
 }
 
 void SdlFrontend::draw(engine::Engine& engine) {
+    engine_ = &engine;
     engine.ui.screen_size = screen_;
     watch_device(engine);
     if (sound_) {
@@ -352,6 +426,7 @@ void SdlFrontend::draw(engine::Engine& engine) {
         engine.audio.drain();  // nobody listens
     }
 
+    if (!graphics_ok_) return;
     std::string why;
     if (!target_->resize(shown_w_, shown_h_, why)) {
         engine::report("front end: " + why);

@@ -1,0 +1,20 @@
+// no_window.cpp - the front end of a build without a window (TUMMYTREK_FRONTEND=OFF): every
+// window the driver asks for is refused, so a run without --headless ends as it does where
+// no display is available.
+#include <memory>
+#include <string>
+
+#include "app/frontend/frontend.h"
+
+namespace app {
+
+bool gles_asked_by_environment() {
+    return false;
+}
+
+std::unique_ptr<Frontend> Frontend::open(const FrontendOptions&, std::string& error) {
+    error = "no display available (this build has no window; run it with --headless)";
+    return nullptr;
+}
+
+}  // namespace app
