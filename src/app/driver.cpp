@@ -274,9 +274,17 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit(frame) &&
-                         !eng.device.quit_requested() && !g_quit_signal;
-         ++frame) {
+    // A --frames run counts the frames the window had the focus for, so that a window that
+    // gets it late (a loaded machine's slow window manager) does not use them up while the
+    // game stands: frame N is N fixed steps into the game, whatever the wall clock did. A
+    // window that never gets the focus still ends, after twenty times the frames.
+    long stepped = 0;
+    auto running = [&](long frame) {
+        if (o.frames && frame >= 20 * *o.frames + 1000) return false;
+        return !stop.done(eng, o.frames ? stepped : frame) && !feeders.quit(frame) &&
+               !eng.device.quit_requested() && !g_quit_signal;
+    };
+    for (long frame = 0; running(frame); ++frame) {
         if (!window->pump(eng)) break;
         const WindowEvents events = window->take_events();
         outside.focus(events.focused && !events.minimized && !events.away);
@@ -287,6 +295,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         const float real_step = std::chrono::duration<float>(now - last).count();
         last = now;
         eng.frame(o.frames ? o.dt : real_step);
+        if (outside.focused) ++stepped;
         feeders.after_frame(frame);
         window->draw(eng);
         feeders.print_finished_levels();
