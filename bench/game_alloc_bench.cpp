@@ -112,9 +112,9 @@ Session play(double seconds) {
             eng.frame(kStep);
             const long long made = bench::thread_allocations() - before;
             eng.audio.drain();
-            if (scene < 0 || eng.scenes.active().index != scene_index ||
-                !same_level(level, runner_level(eng)) || scene_of(eng) < 0)
-                continue;  // a scene load or a level build
+            const bool skip_frame = scene < 0 || eng.scenes.active().index != scene_index ||
+                                    !same_level(level, runner_level(eng)) || scene_of(eng) < 0;
+            if (skip_frame) continue;  // a scene load or a level build
             SceneCount& c = out.scenes[std::size_t(scene)];
             ++c.frames;
             c.allocations += made;

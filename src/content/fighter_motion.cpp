@@ -6,6 +6,11 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kPunchId = engine::Animator::id("Punch");
+const engine::Animator::Id kHitId = engine::Animator::id("Hit");
+const engine::Animator::Id kWinId = engine::Animator::id("Win");
+const engine::Animator::Id kHitNumId = engine::Animator::id("Hit_Num");
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLean = 0.2f, kSlam = 0.3f;  // local units, forward and back
 }  // namespace
@@ -15,13 +20,13 @@ void FighterMotion::start() {
     restPosition_ = object().local_position();
     restRotation_ = object().local_rotation();
     if (animator) {
-        punches_ = animator->fired_count("Punch");
-        hits_ = animator->fired_count("Hit");
-        wins_ = animator->fired_count("Win");
+        punches_ = animator->fired_count(kPunchId);
+        hits_ = animator->fired_count(kHitId);
+        wins_ = animator->fired_count(kWinId);
     }
 }
 
-void FighterMotion::Catch(const char* trigger, int& seen, float& clock) {
+void FighterMotion::Catch(engine::Animator::Id trigger, int& seen, float& clock) {
     const int fired = animator->fired_count(trigger);
     if (fired == seen) return;
     seen = fired;
@@ -31,10 +36,10 @@ void FighterMotion::Catch(const char* trigger, int& seen, float& clock) {
 void FighterMotion::update() {
     if (!animator) return;
     const float dt = engine::time().delta;
-    Catch("Punch", punches_, punchClock_);
-    if (animator->fired_count("Hit") != hits_) hitStrength_ = animator->get_int("Hit_Num");
-    Catch("Hit", hits_, hitClock_);
-    Catch("Win", wins_, winClock_);
+    Catch(kPunchId, punches_, punchClock_);
+    if (animator->fired_count(kHitId) != hits_) hitStrength_ = animator->get_int(kHitNumId);
+    Catch(kHitId, hits_, hitClock_);
+    Catch(kWinId, wins_, winClock_);
     beat_ += dt;
 
     // Forward is the model's +z; the seat (its -z side) faces the opponent.

@@ -23,7 +23,7 @@ class FighterMotion : public engine::Component {
     void update() override;
 
   private:
-    void Catch(const char* trigger, int& seen, float& clock);
+    void Catch(engine::Animator::Id trigger, int& seen, float& clock);
 
     engine::Vec3 restPosition_{0.0f};
     engine::Quat restRotation_{1, 0, 0, 0};

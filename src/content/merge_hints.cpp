@@ -67,12 +67,9 @@ void DragPath::update() {
 void PowerLabels::late_update() {
     LevelControl* lc = levelControl.get();
     const engine::Camera* camera = lc ? lc->camera.get() : nullptr;
-    std::vector<Power*> units;
-    if (lc && camera) {
-        units = lc->HeroUnits();
-        const std::vector<Power*> enemies = lc->EnemyUnits();
-        units.insert(units.end(), enemies.begin(), enemies.end());
-    }
+    std::vector<Power*>& units = units_;
+    units.clear();
+    if (lc && camera) lc->AppendUnits(units);
     const engine::Vec2 screen = engine::ui().screen_size;
     std::size_t used = 0;
     for (Power* unit : units) {

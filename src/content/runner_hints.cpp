@@ -9,6 +9,8 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kHitFallId = engine::Animator::id("HitFall");
 constexpr float kDragPixels = 2.0f;  // a sideways move of the held finger that counts as a drag
 
 void show(engine::ObjectRef& o, bool on) {
@@ -55,7 +57,7 @@ void BalanceHint::update() {
 
 void StunHint::update() {
     Player* p = CurrentPlayer();
-    const int fired = p && p->animator ? p->animator->fired_count("HitFall") : 0;
+    const int fired = p && p->animator ? p->animator->fired_count(kHitFallId) : 0;
     if (hitFalls_ >= 0 && fired != hitFalls_) since_ = 0.0f;  // a solid wall was hit
     hitFalls_ = fired;
     if (!p || !p->isCollided) since_ = -1.0f;

@@ -8,6 +8,11 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kHitFallId = engine::Animator::id("HitFall");
+const engine::Animator::Id kDanceId = engine::Animator::id("Dance");
+const engine::Animator::Id kWalkId = engine::Animator::id("Walk");
+const engine::Animator::Id kRollId = engine::Animator::id("Roll");
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBob = 0.1f, kWaddle = 6.0f;             // run cycle: units up, degrees aside
 constexpr float kBreath = 0.025f, kBreathRate = 0.5f;    // idle: share of the height, per second
@@ -24,8 +29,8 @@ void RunnerMotion::start() {
     restPosition_ = object().local_position();
     restScale_ = object().local_scale();
     if (animator) {
-        hitFalls_ = animator->fired_count("HitFall");
-        dances_ = animator->fired_count("Dance");
+        hitFalls_ = animator->fired_count(kHitFallId);
+        dances_ = animator->fired_count(kDanceId);
     }
     if (stars) stars->set_active(false);
 }
@@ -36,13 +41,13 @@ void RunnerMotion::update() {
     Player* p = player.get();
     bool walk = false, roll = false;
     if (animator) {
-        walk = animator->get_bool("Walk");
-        roll = animator->get_bool("Roll");
-        if (const int n = animator->fired_count("HitFall"); n != hitFalls_) {
+        walk = animator->get_bool(kWalkId);
+        roll = animator->get_bool(kRollId);
+        if (const int n = animator->fired_count(kHitFallId); n != hitFalls_) {
             hitFalls_ = n;
             dazeSeen_ = true;
         }
-        if (const int n = animator->fired_count("Dance"); n != dances_) {
+        if (const int n = animator->fired_count(kDanceId); n != dances_) {
             dances_ = n;
             danceClock_ = 0.0f;
             for (auto& c : confetti)
