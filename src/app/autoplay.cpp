@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/kept_find.h"
 #include "economy/speed_meter.h"
 #include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
@@ -330,7 +331,7 @@ float Autoplay::BalanceDrag(Player& player) {
 // The twerk battle
 //------------------------------------------------------------------------------------------
 void Autoplay::PlayBattle() {
-    TwerkController* battle = engine_.world.find_component<TwerkController>();
+    TwerkController* battle = kept_find(engine_.world, battle_);
     if (!battle) return;
     if (pending_ && (battle->isWin || battle->isDeath))
         current_.ending = battle->isWin ? "battle won" : "battle lost";

@@ -31,6 +31,7 @@ class MergeBot {
     static constexpr float kClearlyStronger = 8.0f;  // heroes' hit points over the enemy's
 
   private:
+    engine::Ref<LevelControl> levelControl_;  // the scene's, kept between frames
     bool Gesture();  // feeds the next step of a running tap or drag; true while one runs
     void Think(LevelControl& lc);
     bool MergeSomething(LevelControl& lc, bool tutorial);
