@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/frontend/frontend.h"
+#include "engine/data_files.h"
 
 namespace app {
 
