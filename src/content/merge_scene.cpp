@@ -321,8 +321,8 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
     lc.tutObject1 = Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter",
                          Vec2{-132, -150});
     // The drag step's hand moves on the board itself, from the starter to the bought fighter.
-    lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92},
-                         "Drag to merge the twins", std::nullopt);
+    lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92}, "Drag to merge the twins",
+                         std::nullopt);
     lc.tutObject3 =
         Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", Vec2{0, -60});
     GameObject& path = make_panel(world, canvas, "dragPath");
@@ -662,7 +662,7 @@ void BuildMergeScene(World& world) {
     auto sky = engine::make_material("Skybox", palette::kSky);
     sky->main_texture = "Sky_Day";
     engine::render_settings().skybox = sky;
-    BuildCamera(world);
+    GameObject& camera = BuildCamera(world);
     parts::BuildAds(world);
     BuildGround(world);
     GameObject& heroes = BuildBoard(world, "gridParent", true, board::heroZ);
@@ -673,6 +673,9 @@ void BuildMergeScene(World& world) {
     MutantUnlockedPopUpUI& popup = BuildPopup(world, popupCanvas);
 
     GameObject& canvas = make_canvas(world, "canvas");
+    // The board is drawn where the screens are laid out: above a banner, the cells stay where
+    // the buttons around them expect them, never under BUY, FIGHT! or AUTO.
+    camera.get_component<engine::Camera>()->viewport_widget = canvas;
     // The controller is created before its screens are wired (they call it) and woken after
     // the whole scene is built.
     auto& lc = world.create("LevelControl").add_component<LevelControl>();

@@ -134,15 +134,32 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
 //------------------------------------------------------------------------------------------
 // Ray casts
 //------------------------------------------------------------------------------------------
+namespace {
+
+// The part of the screen a camera draws into (Camera::viewport_on), in pixels with y down.
+struct ViewRect {
+    Vec2 origin, size;
+};
+
+ViewRect view_rect(const Camera& camera, Vec2 screen_size) {
+    const Vec4 v = camera.viewport_on(screen_size);
+    return {{v.x * screen_size.x, (1.0f - v.y - v.w) * screen_size.y},
+            {v.z * screen_size.x, v.w * screen_size.y}};
+}
+
+}  // namespace
+
 Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
     const GameObject& eye = camera.object();
-    const bool sized = screen_size.x > 0.0f && screen_size.y > 0.0f;
-    const float width_per_height = sized ? screen_size.x / screen_size.y : 1.0f;
+    const ViewRect view = view_rect(camera, screen_size);
+    const bool sized = view.size.x > 0.0f && view.size.y > 0.0f;
+    const float width_per_height = sized ? view.size.x / view.size.y : 1.0f;
     const float half_height = det::tan(glm::radians(camera.vertical_fov(width_per_height)) * 0.5f);
-    // Screen pixels (y down) to -1 … 1 on the view, y up.
-    const Vec2 ndc =
-        sized ? Vec2(2.0f * point.x / screen_size.x - 1.0f, 1.0f - 2.0f * point.y / screen_size.y)
-              : Vec2(0.0f);
+    // Screen pixels (y down) to -1 … 1 on the camera's view, y up.
+    const Vec2 at = point - view.origin;
+    const Vec2 ndc = sized
+                         ? Vec2(2.0f * at.x / view.size.x - 1.0f, 1.0f - 2.0f * at.y / view.size.y)
+                         : Vec2(0.0f);
     const Vec3 on_view{ndc.x * half_height * width_per_height, ndc.y * half_height, 1.0f};
     const Quat turn = eye.rotation();
     // Like a camera's pick ray, it starts on the near plane.
@@ -151,11 +168,14 @@ Ray screen_point_to_ray(const Camera& camera, Vec2 point, Vec2 screen_size) {
 
 std::optional<Vec2> world_to_screen_point(const Camera& camera, Vec3 point, Vec2 screen_size) {
     if (!(screen_size.x > 0.0f && screen_size.y > 0.0f)) return std::nullopt;
-    const Vec4 clip = camera.projection_matrix(screen_size.x / screen_size.y) *
-                      camera.view_matrix() * Vec4(point, 1.0f);
+    const ViewRect view = view_rect(camera, screen_size);
+    if (!(view.size.x > 0.0f && view.size.y > 0.0f)) return std::nullopt;
+    const Vec4 clip = camera.projection_matrix(view.size.x / view.size.y) * camera.view_matrix() *
+                      Vec4(point, 1.0f);
     if (clip.w <= 0.0f) return std::nullopt;
     const Vec2 ndc = Vec2(clip) / clip.w;
-    return Vec2((ndc.x + 1.0f) * 0.5f * screen_size.x, (1.0f - ndc.y) * 0.5f * screen_size.y);
+    return view.origin +
+           Vec2((ndc.x + 1.0f) * 0.5f * view.size.x, (1.0f - ndc.y) * 0.5f * view.size.y);
 }
 
 namespace {

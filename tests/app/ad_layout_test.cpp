@@ -9,6 +9,7 @@
 
 #include "app/kit_services.h"
 #include "content/build_list.h"
+#include "engine/physics.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "runner/game_manager.h"
@@ -134,6 +135,37 @@ TEST_P(AdLayoutTest, MergeBoardUnderAdMobsBanner) {
     start(content::kMergeScene, {"max.banner.fillRate=0"});
     ASSERT_NE(testing_support::find_shown(world(), "sandboxBanner"), nullptr);
     expect_clear_of_ads("merge board, AdMob's banner");
+}
+
+// The board is drawn in the area the screens are laid out in: with the banner up, every hero
+// cell still shows clear of BUY, FIGHT! and AUTO, so a finger on it picks the unit.
+TEST_P(AdLayoutTest, MergeBoardCellsStayClearOfItsButtonsUnderABanner) {
+    // After the tutorial, with two fighters that could merge along the bottom row: AUTO shows.
+    for (const auto& key : {keys::Tut1, keys::Tut2, keys::Tut3}) key.set(1);
+    keys::ArmyCell(3, 1).set(7);                                                 // 256
+    keys::ArmyCell(3, 2).set(8);                                                 // 512
+    keys::ArmyCell(3, 3).set(7);                                                 // 256
+    for (int power = 2; power <= 512; power *= 2) keys::Tumbo(power, 1).set(1);  // no pop-up
+    start(content::kMergeScene);
+    ASSERT_NE(testing_support::find_shown(world(), "AutoMerge"), nullptr);
+    const engine::Camera* camera = world().main_camera();
+    ASSERT_NE(camera, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const std::string name = "Cell_" + std::to_string(r) + "_" + std::to_string(c);
+            const engine::GameObject* cell = world().find(name);
+            ASSERT_NE(cell, nullptr) << name;
+            const auto at = engine::world_to_screen_point(*camera, cell->position(), GetParam());
+            ASSERT_TRUE(at) << name;
+            for (const engine::Graphic* g : eng().ui.hit_test(world(), *at))
+                ADD_FAILURE() << name << " at " << at->x << ", " << at->y << " lies under "
+                              << g->object().name();
+            const engine::Ray ray = engine::screen_point_to_ray(*camera, *at, GetParam());
+            const Vec2 back = *engine::world_to_screen_point(
+                *camera, ray.origin + ray.direction * 10.0f, GetParam());
+            EXPECT_NEAR(back.x, at->x, 0.5f) << name;
+            EXPECT_NEAR(back.y, at->y, 0.5f) << name;
+        }
 }
 
 // A 9:21 phone, the 9:16 design, a 9:20 phone, a 3:4 tablet.
