@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/build_id.h"
@@ -35,6 +36,30 @@
 #endif
 
 namespace app {
+
+namespace {
+
+// The bot's last line: how many levels it finished, or, when none, where it still was.
+std::string AutoplaySummary(int finished, double seconds, int scene) {
+    std::ostringstream out;
+    out << "autoplay: ";
+    if (finished > 0)
+        out << finished << (finished == 1 ? " level" : " levels") << " finished in ";
+    else
+        out << "no level finished in ";
+    out << seconds << " s of game time";
+    if (finished == 0) {
+        const std::string level = "level " + std::to_string(keys::ShownLevel());
+        out << (scene == content::kRunnerScene  ? " (still running " + level + ")"
+                : scene == content::kTwerkScene ? " (still in the battle of " + level + ")"
+                : scene == content::kMergeScene ? " (still in the merge fight of " + level + ")"
+                                                : std::string(" (still on the start screens)"));
+    }
+    out << ", cash " << keys::Cash.get();
+    return out.str();
+}
+
+}  // namespace
 
 namespace {
 
@@ -198,6 +223,14 @@ struct OutsideWorld {
         kit.cycle_fill();
         note("cycle-fill");
     }
+    void sandbox(const std::string& assignment) {
+        std::string error;
+        if (!kit.set_during_run(assignment, error)) {
+            engine::report("script: sandbox " + engine::printable(assignment) + ": " + error);
+            return;
+        }
+        note("sandbox " + assignment);
+    }
     void note(std::string action) {
         if (recorder) recorder->note(std::move(action));
     }
@@ -205,6 +238,7 @@ struct OutsideWorld {
         script.on_background = [this](double seconds) { away_for(seconds); };
         script.on_focus = [this](bool on) { focus(on); };
         script.on_cycle_fill = [this] { cycle_fill(); };
+        script.on_sandbox = [this](const std::string& assignment) { sandbox(assignment); };
     }
 };
 
@@ -240,9 +274,17 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit(frame) &&
-                         !eng.device.quit_requested() && !g_quit_signal;
-         ++frame) {
+    // A --frames run counts the frames the window had the focus for, so that a window that
+    // gets it late (a loaded machine's slow window manager) does not use them up while the
+    // game stands: frame N is N fixed steps into the game, whatever the wall clock did. A
+    // window that never gets the focus still ends, after twenty times the frames.
+    long stepped = 0;
+    auto running = [&](long frame) {
+        if (o.frames && frame >= 20 * *o.frames + 1000) return false;
+        return !stop.done(eng, o.frames ? stepped : frame) && !feeders.quit(frame) &&
+               !eng.device.quit_requested() && !g_quit_signal;
+    };
+    for (long frame = 0; running(frame); ++frame) {
         if (!window->pump(eng)) break;
         const WindowEvents events = window->take_events();
         outside.focus(events.focused && !events.minimized && !events.away);
@@ -253,6 +295,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         const float real_step = std::chrono::duration<float>(now - last).count();
         last = now;
         eng.frame(o.frames ? o.dt : real_step);
+        if (outside.focused) ++stepped;
         feeders.after_frame(frame);
         window->draw(eng);
         feeders.print_finished_levels();
@@ -373,6 +416,7 @@ int run(const Options& given) {
         }
         tell_what_differs(recording->header);
     }
+    if (!o.save_dir_given && o.replay.empty()) o.save_dir = platform_save_dir(o.save_dir);
     services::SandboxSettings sandbox;
     if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
         print_error(error);
@@ -411,6 +455,7 @@ int run(const Options& given) {
     }
 
     engine::Engine eng({o.save_dir, o.seed});
+    eng.data_files = open_data_files();
     // After the engine, so it goes first: its threads are joined while the engine exists.
     KitServices kit(eng, std::move(sandbox), o.seed);
     kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
@@ -483,8 +528,9 @@ int run(const Options& given) {
         code = run_windowed(eng, o, feeders, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
-        *feeders.bot_out << "autoplay: " << feeders.finished_levels << " levels finished in "
-                         << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
+        *feeders.bot_out << AutoplaySummary(feeders.finished_levels, eng.time.time,
+                                            eng.scenes.active().index)
+                         << '\n';
     print_dumps(eng, o);
     recorder.finish();
     if (recorded_final_store) {

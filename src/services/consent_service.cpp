@@ -51,12 +51,14 @@ void ConsentService::SetOnline(bool online) {
     online_.store(online);
 }
 
-bool ConsentService::RequiredHere(const ConsentRequestParameters& request) const {
+std::optional<bool> ConsentService::RequiredHere(const ConsentRequestParameters& request) const {
     if (request.ConsentDebugSettings) {
         if (request.ConsentDebugSettings->DebugGeography == DebugGeography::EEA) return true;
         if (request.ConsentDebugSettings->DebugGeography == DebugGeography::NotEEA) return false;
     }
-    return settings_.consent_required;
+    using Region = ConsentSandboxSettings::Region;
+    if (settings_.region == Region::Unknown) return std::nullopt;
+    return settings_.region == Region::Required;
 }
 
 void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onComplete) {
@@ -64,7 +66,7 @@ void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onC
     requests_.push_back(request);
     const bool online = online_.load();
     const auto answer = settings_.update;
-    const bool required = RequiredHere(request);
+    const std::optional<bool> required = RequiredHere(request);
     if (answer == ConsentSandboxSettings::Answer::NoAnswer) return;
     thread_.post(settings_.update_delay, [this, online, answer, required,
                                           onComplete = std::move(onComplete)] {
@@ -78,6 +80,8 @@ void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onC
             else if (answer == ConsentSandboxSettings::Answer::Error)
                 error = FormError{1, "Internal error"};
             else if (!required)
+                status_ = ConsentStatus::Unknown;  // the region could not be told
+            else if (!*required)
                 status_ = ConsentStatus::NotRequired;
             else
                 status_ = answer_ ? ConsentStatus::Obtained : ConsentStatus::Required;

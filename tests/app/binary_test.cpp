@@ -81,7 +81,7 @@ TEST_F(BinaryTest, WithADumpTheBotsLinesGoToStandardError) {
         for (const std::string& line : r.out_lines)
             EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
         EXPECT_NE(r.err.find("level 1 (stage 1): "), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("autoplay: 1 levels finished"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("autoplay: 1 level finished"), std::string::npos) << r.err;
         std::filesystem::remove_all(dir / "save");
     }
 }
@@ -168,6 +168,24 @@ TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
         ASSERT_FALSE(r.out_lines.empty()) << args;
         EXPECT_NE(r.out_lines.back().find(summary), std::string::npos)
             << args << " -> " << r.out_lines.back();
+    }
+}
+
+// A session too short to finish a level says where the bot still was, not "0 levels".
+TEST_F(BinaryTest, ASessionThatFinishesNoLevelSaysWhereItStillWas) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--seconds 2",
+         "autoplay: no level finished in 2 s of game time (still running level 1), "
+         "cash 0"},
+        {"--seconds 2 --scene 5",
+         "autoplay: no level finished in 2 s of game time (still in the "
+         "merge fight of level 1), cash 0"},
+    };
+    for (const auto& [args, summary] : cases) {
+        auto r = run_binary("--headless --autoplay " + args + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        ASSERT_FALSE(r.out_lines.empty()) << args;
+        EXPECT_EQ(r.out_lines.back(), summary) << args;
     }
 }
 
@@ -338,6 +356,7 @@ namespace {
 
 // The window as a phone draws it: OpenGL ES, a tall phone's shape, the frame saved at its size.
 TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
+    if (!TT_HAS_WINDOW) GTEST_SKIP() << "a build without a window";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
     const auto shot = dir / "tall.png";
