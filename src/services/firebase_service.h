@@ -62,7 +62,7 @@ class FirebaseService {
     bool CollectionEnabled() const;
     // Logged events, oldest first: the newest kKeptEvents (every one is in the analytics log).
     std::vector<FirebaseEvent> Events() const;
-    static constexpr std::size_t kKeptEvents = 4096;
+    static constexpr std::size_t kKeptEvents = 1024;
 
   private:
     ServiceJobs& thread_;
