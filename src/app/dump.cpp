@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -26,38 +27,17 @@ nlohmann::ordered_json stored_float(float f) {
     return float_number(f);
 }
 
-// The length of the valid UTF-8 sequence at the start of `s`, or 0 if it is not one
-// (overlong forms, surrogates and code points beyond U+10FFFF are not).
-std::size_t utf8_sequence(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80) return 1;
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xbf;  // the allowed range of the second byte
-    if (b0 >= 0xc2 && b0 <= 0xdf) {
-        n = 2;
-    } else if (b0 >= 0xe0 && b0 <= 0xef) {
-        n = 3;
-        if (b0 == 0xe0) lo = 0xa0;
-        if (b0 == 0xed) hi = 0x9f;
-    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-        n = 4;
-        if (b0 == 0xf0) lo = 0x90;
-        if (b0 == 0xf4) hi = 0x8f;
-    } else {
-        return 0;
-    }
-    if (s.size() < n || byte(1) < lo || byte(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-    return n;
-}
-
 nlohmann::ordered_json vec(engine::Vec3 v) {
     return {float_number(v.x), float_number(v.y), float_number(v.z)};
 }
 
-nlohmann::ordered_json node(const engine::GameObject& o) {
+// A screen widget's rectangle in window pixels, y downwards: [x, y, w, h].
+nlohmann::ordered_json rect(const engine::RectTransform& rt, engine::Vec2 screen) {
+    const engine::ScreenRect r = rt.screen_rect(screen);
+    return {float_number(r.x), float_number(r.y), float_number(r.w), float_number(r.h)};
+}
+
+nlohmann::ordered_json node(const engine::GameObject& o, engine::Vec2 screen) {
     nlohmann::ordered_json n;
     n["name"] = o.name();
     n["active"] = o.active_self();
@@ -68,9 +48,12 @@ nlohmann::ordered_json node(const engine::GameObject& o) {
         if (img->filled) n["fill"] = float_number(img->fill_amount());
     }
     if (auto* b = o.get_component<engine::Button>()) n["interactable"] = b->interactable;
-    if (!o.get_component<engine::RectTransform>()) n["position"] = vec(o.position());
+    if (const auto* rt = o.get_component<engine::RectTransform>())
+        n["rect"] = rect(*rt, screen);
+    else
+        n["position"] = vec(o.position());
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
-    for (const engine::GameObject* c : o.children()) children.push_back(node(*c));
+    for (const engine::GameObject* c : o.children()) children.push_back(node(*c, screen));
     n["children"] = std::move(children);
     return n;
 }
@@ -81,7 +64,7 @@ std::string utf8_or_escaped(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        if (const std::size_t n = utf8_sequence(bytes)) {
+        if (const std::size_t n = services::utf8_sequence(bytes)) {
             out.append(bytes.substr(0, n));
             bytes.remove_prefix(n);
             continue;
@@ -106,7 +89,8 @@ nlohmann::ordered_json dump_scene(engine::Engine& engine) {
     nlohmann::ordered_json scene_roots = nlohmann::ordered_json::array();
     nlohmann::ordered_json surviving = nlohmann::ordered_json::array();
     for (const engine::GameObject* root : engine.world.roots())
-        (root->scene() == -1 ? surviving : scene_roots).push_back(node(*root));
+        (root->scene() == -1 ? surviving : scene_roots)
+            .push_back(node(*root, engine.ui.screen_size));
     const auto& active = engine.scenes.active();
     nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
     scenes.push_back(

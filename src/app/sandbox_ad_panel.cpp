@@ -1,5 +1,6 @@
 #include "app/sandbox_ad_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -142,13 +143,35 @@ void SandboxAdPanel::show_banner(BannerSlot& slot, const services::BannerOnScree
     float h = float(b->height) * kDp;
     if (b->kind == "Collapsible" && !b->collapsed) h = 300.0f;  // open until collapsed
     rect->size = {std::min(w, 540.0f), h};
-    if (slot.label) slot.label->text = "Test ad · " + b->network + " · " + b->kind;
+    if (!slot.label) return;
+    scratch_.assign("Test ad · ").append(b->network).append(" · ").append(b->kind);
+    set_text(slot.label);
 }
 
-void SandboxAdPanel::sync(engine::Engine&, services::Services& services) {
+void SandboxAdPanel::set_text(const engine::Ref<engine::Text>& text) {
+    if (text && text->text != scratch_) text->text = scratch_;
+}
+
+void SandboxAdPanel::reserve_edges(engine::Ui& ui) const {
+    // Every banner view along the top or bottom edge holds that edge: the game's screens are
+    // laid out clear of the tallest one. Centred views hold nothing.
+    float top = 0.0f, bottom = 0.0f;
+    for (const BannerSlot* slot : {&admobBanner_, &maxBanner_, &mrec_, &collapsible_}) {
+        if (!slot->object || !slot->object->active_self()) continue;
+        const auto* rect = slot->object->get_component<engine::RectTransform>();
+        if (rect->anchor_min.y <= 0.0f) bottom = std::max(bottom, rect->size.y);
+        if (rect->anchor_min.y >= 1.0f) top = std::max(top, rect->size.y);
+    }
+    ui.reserved_top = top;
+    ui.reserved_bottom = bottom;
+}
+
+void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) {
     services_ = &services;
-    const services::AdScreen admob = services.admob().core().screen();
-    const services::AdScreen max = services.max().core().screen();
+    services.admob().core().screen(admobScreen_);
+    services.max().core().screen(maxScreen_);
+    const services::AdScreen& admob = admobScreen_;
+    const services::AdScreen& max = maxScreen_;
     const services::BannerOnScreen *banner = nullptr, *mrec = nullptr, *coll = nullptr,
                                    *maxBanner = nullptr;
     for (const auto& b : admob.banners) {
@@ -161,6 +184,7 @@ void SandboxAdPanel::sync(engine::Engine&, services::Services& services) {
     show_banner(mrec_, mrec, false);
     show_banner(collapsible_, coll, false);
     show_banner(maxBanner_, maxBanner, true);
+    reserve_edges(engine.ui);
     collapsibleId_ = coll ? coll->id : 0;
     if (coll && collapsible_.object)
         if (engine::GameObject* button = collapsible_.object->find_descendant("CollapseAd"))
@@ -172,22 +196,24 @@ void SandboxAdPanel::sync(engine::Engine&, services::Services& services) {
     if (full) {
         const double now = services.clock().now();
         const double left = full->remaining(now);
-        if (title_) title_->text = "Test ad · " + full->network + " · " + full->format;
+        scratch_.assign("Test ad · ").append(full->network).append(" · ").append(full->format);
+        set_text(title_);
         if (creative_) creative_->color = full->network == "MAX" ? kMaxGreen : kAdMobBlue;
-        if (countdown_) {
-            if (left > 0.0)
-                countdown_->text = (full->rewarded ? "Reward in " : "") +
-                                   std::to_string(int(std::ceil(left - 1e-9)));
-            else
-                countdown_->text = full->rewarded ? "Reward earned" : "";
-        }
+        if (left > 0.0)
+            scratch_.assign(full->rewarded ? "Reward in " : "")
+                .append(std::to_string(int(std::ceil(left - 1e-9))));
+        else
+            scratch_.assign(full->rewarded ? "Reward earned" : "");
+        set_text(countdown_);
         const bool can = full->can_close(now);
         if (closeAd_) closeAd_->set_active(can);
-        if (closeLabel_) closeLabel_->text = left > 0.0 ? "Skip" : "Close";
+        scratch_.assign(left > 0.0 ? "Skip" : "Close");
+        set_text(closeLabel_);
     }
     const services::FillMode fill = services.admob().core().fill_mode();
     if (fillBadge_) fillBadge_->set_active(fill != services::FillMode::Settings);
-    if (fillText_) fillText_->text = fill_name(fill);
+    scratch_.assign(fill_name(fill));
+    set_text(fillText_);
 }
 
 }  // namespace app

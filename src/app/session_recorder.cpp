@@ -1,9 +1,15 @@
 #include "app/session_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/build_id.h"
+#include "app/checksums.h"
+#include "app/script.h"
 #include "engine/engine.h"
+#include "engine/printable.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -59,14 +65,61 @@ bool copy_folder(const std::filesystem::path& from, const std::filesystem::path&
     return true;
 }
 
+namespace {
+
+// The folder as the system will reach it: absolute, links and dots resolved as far as it
+// exists, no empty last part.
+std::vector<std::string> resolved_parts(const std::filesystem::path& p) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path full = fs::absolute(p, ec);
+    if (const fs::path canonical = fs::weakly_canonical(full, ec); !ec) full = canonical;
+    std::vector<std::string> parts;
+    for (const fs::path& part : full.lexically_normal())
+        if (!part.empty()) parts.push_back(part.string());
+    return parts;
+}
+
+}  // namespace
+
+bool nested_folders(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto pa = resolved_parts(a), pb = resolved_parts(b);
+    const std::size_t n = std::min(pa.size(), pb.size());
+    return std::equal(pa.begin(), pa.begin() + std::ptrdiff_t(n), pb.begin());
+}
+
+bool check_record_dir(const std::filesystem::path& dir, const std::filesystem::path& save_dir,
+                      std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string name = engine::printable(dir.string());
+    std::error_code ec;
+    const auto status = fs::symlink_status(dir, ec);
+    if (status.type() != fs::file_type::not_found) {
+        if (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec) || ec) {
+            error = "--record needs a new or empty folder; " + name +
+                    " is not one, and nothing in it was touched";
+            return false;
+        }
+    }
+    if (nested_folders(dir, save_dir)) {
+        error = "--record: " + name + " and the save folder " +
+                engine::printable(save_dir.string()) + " lie inside one another";
+        return false;
+    }
+    return true;
+}
+
 bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
-                            const nlohmann::json& sandbox_settings, std::string& error) {
+                            const nlohmann::json& sandbox_settings,
+                            const std::filesystem::path& data_dir, bool replace_previous,
+                            std::string& error) {
     namespace fs = std::filesystem;
     dir_ = dir;
     std::error_code ec;
-    fs::remove_all(dir / "save", ec);
+    if (replace_previous) fs::remove_all(dir / "save", ec);
     if (!copy_folder(o.save_dir, dir / "save", error, "recordings")) return false;
-    if (!(std::ofstream(dir / "sandbox.json") << sandbox_settings.dump(2) << '\n')) {
+    if (!(std::ofstream(dir / "sandbox.json")
+          << services::texts_for_json(sandbox_settings).dump(2) << '\n')) {
         error = "--record: cannot write " + (dir / "sandbox.json").string();
         return false;
     }
@@ -75,11 +128,13 @@ bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
         error = "--record: cannot write " + (dir / "session.script").string();
         return false;
     }
-    out_ << "# A recorded session: tummytrek --replay " << dir.string() << "\n";
+    out_ << "# A recorded session: tummytrek --replay FOLDER plays it again\n";
+    out_ << "build " << build_id() << "\n";
+    out_ << "data " << data_checksum(data_dir) << "\n";
     out_ << "seed " << o.seed << "\n";
     out_ << "scene " << (o.scene.empty() ? "0" : o.scene) << "\n";
     for (const PrefSetting& p : o.set_prefs)
-        out_ << "set-pref " << nlohmann::json(pref_text(p)).dump() << "\n";
+        out_ << "set-pref " << nlohmann::json(services::text_for_json(pref_text(p))).dump() << "\n";
     out_.flush();
     return true;
 }
@@ -117,7 +172,18 @@ void SessionRecorder::note(std::string action) {
 }
 
 void SessionRecorder::after_frame(long frame) {
-    if (!engine_ || !out_.is_open()) return;
+    if (!engine_ || !out_.is_open() || full_) return;
+    // Room for one more frame of the busiest kind and the final line, always.
+    constexpr std::size_t kRoom = 64 * 1024;
+    if (std::size_t(out_.tellp()) + kRoom > kMaxRecordingBytes) {
+        full_ = true;
+        pending_.clear();
+        out_.flush();
+        engine::report("the recording " + dir_.string() + " is full (" +
+                       std::to_string(kMaxRecordingBytes >> 20) +
+                       " MiB); the rest of the session is not recorded");
+        return;
+    }
     const std::string at = "frame " + std::to_string(frame) + " ";
     for (const std::string& action : pending_) out_ << at << action << '\n';
     pending_.clear();
@@ -134,6 +200,8 @@ void SessionRecorder::flush() {
 }
 
 void SessionRecorder::finish() {
+    if (engine_ && out_.is_open() && !full_)
+        out_ << "final-store " << store_checksum(engine_->prefs()) << '\n';
     if (engine_) engine_->input.observe_feeds(nullptr);
     engine_ = nullptr;
     if (out_.is_open()) out_.flush();

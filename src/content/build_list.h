@@ -2,7 +2,7 @@
 //
 //   0 "Boot"      the start screen: the privacy policy once, then the splash and its bar
 //   1 "GamePlay"  the runner
-//   2 "Loading"   the loading screen the start screen leads to; it loads the runner
+//   2 "Loading"   a loading screen with its loading ads (MREC, collapsible); loads the runner
 //   3 "Twerk"     the twerk battle
 //   5 "Merge"     the merge fight
 //   6 "KitSplash" the kit's own splash (policy, timed bar), leading to 7
@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -25,7 +26,9 @@ inline constexpr int kMergeScene = 5;
 inline constexpr int kKitSplashScene = 6;
 inline constexpr int kAdsTestScene = 7;
 
-// Registers the scenes and the loader of the level files in data_dir.
-void RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir);
+// Registers the scenes and the loader of the level files in data_dir, and reads its tuning
+// (tuning.h). Returns "" or the one line saying why the tuning file was refused; the scenes
+// then keep the tuning read before, if any.
+std::string RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir);
 
 }  // namespace content

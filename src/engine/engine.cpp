@@ -54,9 +54,11 @@ void Engine::frame(float step) {
     const float real_step = time.clamp_step(step);
     run_frame_hooks(time.real_time + real_step);  // 0. the outside world catches up
     time.advance(real_step, !background_);
+    set_log_clock(time.time, time.real_time);
     input.begin_frame();  // 1. input
     if (background_) {    // the game stands still; only system overlays take the pointer
         ui.handle_pointer(world, input, true);
+        prefs_->end_frame();
         return;
     }
     scenes.apply_pending(world);  // 2. scene replacement
@@ -69,6 +71,7 @@ void Engine::frame(float step) {
     tweens.advance(time);         // 8. tweens
     world.run_late_updates();     // 9. late update
     world.run_destroys(time);     // 10. deferred destruction
+    prefs_->end_frame();          // the frame's saved values go to the file as one unit
 }
 
 }  // namespace engine

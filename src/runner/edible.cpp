@@ -19,7 +19,7 @@ void TweenAnimation::Play() {
         const float base = o.local_position().y;
         engine::ObjectRef self = o;
         tween_ = engine::tween::value(&o, 0.0f, 1.0f, duration, [self, base, a = amount](float u) {
-            if (!self) return;
+            if (!self) return;  // eaten or streamed out while it hopped
             engine::Vec3 p = self->local_position();
             p.y = base + a * 4.0f * u * (1.0f - u);
             self->set_local_position(p);
@@ -58,7 +58,7 @@ void Edible::start() {
 }
 
 void Edible::ApplyVariation() {
-    if (!mainEdible) return;
+    ENGINE_CHECK_OR_RETURN(mainEdible, "Edible: no mainEdible model wired");
     switch (edibleVariation) {
         case EdibleVariationType::Up:
             mainEdible->set_rotation(engine::euler(270, 0, 0));

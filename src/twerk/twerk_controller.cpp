@@ -114,7 +114,7 @@ void TwerkController::Land(TwerkCharacter* target, float hit, float budget, bool
     if (hitAss) hitAss->play();
     PunchSound();
     Vibrate();
-    if (!target) return;
+    ENGINE_CHECK_OR_RETURN(target, "TwerkController: a blow with no fighter to land on");
     int reaction = hit >= budget * 0.5f ? 1 : 0;
     if (hit >= target->totalPower) {
         lethal = true;
@@ -193,7 +193,7 @@ void TwerkController::onDeath() {
 
 engine::Routine TwerkController::ShowGameWinScreenPanel(float time) {
     co_await engine::wait_seconds(time);
-    SpeedMeter::Instance().StartSpeedoMeter(kWinCash, true);
+    SpeedMeter::Instance().StartSpeedoMeter(winCash, true);
     WInSound();
     Vibrate();
     engine::set_active(inGameScreen, false);
@@ -203,7 +203,7 @@ engine::Routine TwerkController::ShowGameWinScreenPanel(float time) {
 
 engine::Routine TwerkController::ShowGameOverScreenPanel(float time) {
     co_await engine::wait_seconds(time);
-    SpeedMeter::Instance().StartSpeedoMeter(kLoseCash, false);
+    SpeedMeter::Instance().StartSpeedoMeter(loseCash, false);
     LoseSound();
     Vibrate();
     if (levelText) levelText->object().set_active(false);

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/prefs_store.h"
 #include "support/run_program.h"
@@ -64,6 +69,47 @@ TEST_F(BinaryTest, HeadlessRunDumpsTheSceneAndTheStore) {
     EXPECT_EQ(prefs["Note"], "hi");
 }
 
+// A dump is all there is on standard output, so it can be piped into a JSON tool; the bot's
+// lines go to standard error then.
+TEST_F(BinaryTest, WithADumpTheBotsLinesGoToStandardError) {
+    for (const char* dump : {"--dump-prefs", "--dump-scene", "--dump-prefs --dump-scene"}) {
+        auto r = run_binary(
+            "--headless --autoplay --seconds 40 " + std::string(dump) + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::size_t dumps = std::string(dump).find(' ') == std::string::npos ? 1 : 2;
+        ASSERT_EQ(r.out_lines.size(), dumps) << dump;
+        for (const std::string& line : r.out_lines)
+            EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+        EXPECT_NE(r.err.find("level 1 (stage 1): "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("autoplay: 1 level finished"), std::string::npos) << r.err;
+        std::filesystem::remove_all(dir / "save");
+    }
+}
+
+// --log: the build first, then one entry a line; --log-format json makes every line JSON.
+TEST_F(BinaryTest, TheLogStartsWithTheBuildAndIsOneEntryALine) {
+    auto text = run_binary("--headless --autoplay --seconds 30 --log " + save(), dir);
+    ASSERT_EQ(text.code, 0) << text.err;
+    const auto lines = testing_support::lines_of(text.err);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_NE(lines[0].find("info    app          tummytrek 1."), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir / "save");
+
+    auto json =
+        run_binary("--headless --autoplay --seconds 30 --log --log-format json " + save(), dir);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const auto entries = testing_support::lines_of(json.err);
+    ASSERT_EQ(entries.size(), lines.size()) << "the same entries either way";
+    for (const std::string& line : entries) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        for (const char* key : {"game", "real", "level", "tag", "message"})
+            EXPECT_TRUE(j.contains(key)) << key << " in " << line;
+    }
+    EXPECT_EQ(
+        nlohmann::json::parse(entries[0])["message"].get<std::string>().rfind("tummytrek ", 0), 0u);
+}
+
 TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
     std::ofstream(dir / "bad.txt") << "at 0 tap X\nwhenever up\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -93,6 +139,23 @@ TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
 
 // The stop rule counts in doubles: a run of 1e300 s or 1e17 s, or with a tiny step, goes on
 // until its --frames, instead of stopping at once or after the safety margin.
+TEST_F(BinaryTest, VersionNamesTheBuildsCommitAndWorksWithoutGit) {
+    const auto r = run_binary("--version", dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out_lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        r.out_lines[0],
+        std::regex(R"(tummytrek \d+\.\d+\.\d+\+([0-9a-f]{12}(\.modified)?|unknown))")))
+        << r.out_lines[0];
+    // The commit comes from git at build time; outside a checkout it is "unknown".
+    const auto made = testing_support::run_program(
+        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.cpp").string() + "' -P '" +
+        TT_SOURCE_DIR + "/cmake/build_id.cmake' 2>&1");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    EXPECT_NE(testing_support::file_text(dir / "id.cpp").find("kBuildCommit = \"unknown\""),
+              std::string::npos);
+}
+
 TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"--seconds 1e300 --frames 1200", "in 20 s of game time"},
@@ -105,6 +168,24 @@ TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
         ASSERT_FALSE(r.out_lines.empty()) << args;
         EXPECT_NE(r.out_lines.back().find(summary), std::string::npos)
             << args << " -> " << r.out_lines.back();
+    }
+}
+
+// A session too short to finish a level says where the bot still was, not "0 levels".
+TEST_F(BinaryTest, ASessionThatFinishesNoLevelSaysWhereItStillWas) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--seconds 2",
+         "autoplay: no level finished in 2 s of game time (still running level 1), "
+         "cash 0"},
+        {"--seconds 2 --scene 5",
+         "autoplay: no level finished in 2 s of game time (still in the "
+         "merge fight of level 1), cash 0"},
+    };
+    for (const auto& [args, summary] : cases) {
+        auto r = run_binary("--headless --autoplay " + args + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        ASSERT_FALSE(r.out_lines.empty()) << args;
+        EXPECT_EQ(r.out_lines.back(), summary) << args;
     }
 }
 
@@ -131,6 +212,8 @@ TEST_F(BinaryTest, SavedLevelWithANumberBeyondADoublePlaysTheFirstLevel) {
     std::filesystem::create_directories(data / "Levels");
     std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "Levels" / "Level 1.json",
                                data / "Levels" / "Level 1.json");
+    std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "tuning.json",
+                               data / "tuning.json");
     std::ofstream(data / "Levels" / "Level 2.json")
         << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
     for (int run = 0; run < 2; ++run) {  // and again on the next start
@@ -192,16 +275,57 @@ TEST_F(BinaryTest, QuitWaitsOnlyBrieflyForAStoreItCannotWrite) {
 
 namespace {
 
-bool HasNode(const nlohmann::json& node, const std::string& name) {
-    if (node.is_object()) {
-        if (node.value("name", "") == name) return true;
-        for (const auto& [key, value] : node.items())
-            if (HasNode(value, name)) return true;
-    } else if (node.is_array()) {
+// Whether a shown node `parent` of a scene dump has a shown child `name` (a node is shown
+// when it and every node above it are active).
+bool HasShownChild(const nlohmann::json& node, const std::string& parent, const std::string& name,
+                   bool shown = true) {
+    if (node.is_array()) {
         for (const auto& child : node)
-            if (HasNode(child, name)) return true;
+            if (HasShownChild(child, parent, name, shown)) return true;
+        return false;
     }
+    if (!node.is_object()) return false;
+    shown = shown && node.value("active", true);
+    if (shown && node.value("name", "") == parent && node.contains("children"))
+        for (const auto& child : node["children"])
+            if (child.value("name", "") == name && child.value("active", false)) return true;
+    for (const auto& [key, value] : node.items())
+        if (value.is_structured() && HasShownChild(value, parent, name, shown)) return true;
     return false;
+}
+
+TEST_F(BinaryTest, TermIntAndHupQuitThroughTheQuitPath) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::filesystem::remove_all(dir / "save");
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const std::string save_dir = (dir / "save").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {  // an endless run, as a person would start it
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);  // not inherited
+            execl(TT_BINARY, TT_BINARY, "--headless", "--seconds", "1e9", "--dump-prefs",
+                  "--set-pref", "Cash=int:4321", "--save-dir", save_dir.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kill(child, sig);
+        std::string printed;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, std::size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_NE(printed.find("\"Cash\":4321"), std::string::npos) << "the dump at quitting";
+        EXPECT_EQ(engine::PreferencesStore(dir / "save").get_int("Cash"), 4321);
+    }
 }
 
 TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
@@ -209,8 +333,19 @@ TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_FALSE(r.out_lines.empty());
     const auto scene = nlohmann::json::parse(r.out_lines.back());
-    for (const char* name : {"Cell_2_2", "Tumbo_2", "EnemyCell_0_0", "Enemy_2", "StartFighting"})
-        EXPECT_TRUE(HasNode(scene, name)) << name;
+    // A fresh save's board: the first hero on its cell, level 1's enemy on its own, and the
+    // board's buttons, all shown.
+    for (const auto& [parent, name] :
+         {std::pair{"Cell_2_2", "Tumbo_2"}, std::pair{"canvas", "StartFighting"},
+          std::pair{"canvas", "GenerateBasicCube"}})
+        EXPECT_TRUE(HasShownChild(scene, parent, name)) << parent << "/" << name;
+    // The enemy's cell is drawn at random; exactly one of the sixteen holds it.
+    int enemies = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            enemies += HasShownChild(
+                scene, "EnemyCell_" + std::to_string(r) + "_" + std::to_string(c), "Enemy_2");
+    EXPECT_EQ(enemies, 1) << "level 1's one enemy on an enemy cell";
     auto byName = run_binary("--headless --scene Merge --frames 1 " + save(), dir);
     EXPECT_EQ(byName.code, 0) << byName.err;
 }
@@ -239,6 +374,44 @@ TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
     };
     EXPECT_EQ(big_endian(16), 540);
     EXPECT_EQ(big_endian(20), 1200);
+}
+
+}  // namespace
+
+namespace {
+
+const nlohmann::json* FindNode(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) return &node;
+    if (node.is_object() || node.is_array())
+        for (const auto& [key, value] : node.items())
+            if (const nlohmann::json* found = FindNode(value, name)) return found;
+    return nullptr;
+}
+
+// Screen widgets carry their rectangle in the run's window pixels; other objects their
+// world position. Headless the screen is 540 x 960; a window reports its own size.
+TEST_F(BinaryTest, SceneDumpGivesWidgetsTheirRectangleInWindowPixels) {
+    auto headless = run_binary("--headless --scene 1 --frames 5 --dump-scene " + save(), dir);
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    const auto scene = nlohmann::json::parse(headless.out_lines.back());
+    const nlohmann::json* canvas = FindNode(scene, "UIManager");
+    const nlohmann::json* tap = FindNode(scene, "TapToPlay");
+    const nlohmann::json* level = FindNode(scene, "GenerateLevels");
+    ASSERT_TRUE(canvas && tap && level);
+    EXPECT_EQ((*canvas)["rect"], nlohmann::json::parse("[0, 0, 540, 960]"));
+    ASSERT_EQ((*tap)["rect"].size(), 4u);
+    EXPECT_GT((*tap)["rect"][2].get<double>(), 0.0);
+    EXPECT_FALSE(tap->contains("position"));
+    EXPECT_FALSE(level->contains("rect"));
+    EXPECT_TRUE(level->contains("position"));
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    auto window = run_binary("--window 360x840 --frames 5 --scene 1 --dump-scene " + save(), dir);
+    ASSERT_EQ(window.code, 0) << window.err;
+    const auto tall = nlohmann::json::parse(window.out_lines.back());
+    ASSERT_TRUE(FindNode(tall, "UIManager"));
+    EXPECT_EQ((*FindNode(tall, "UIManager"))["rect"], nlohmann::json::parse("[0, 0, 360, 840]"));
 }
 
 }  // namespace

@@ -101,6 +101,41 @@ TEST_F(StartupEndToEnd, WhereConsentIsRequiredTheFormIsAskedOnceAndItsAnswerKept
               std::string::npos);
 }
 
+// A denial on the consent form turns the networks' requests non-personalised (their log
+// says so); a region the consent service cannot tell leaves the status Unknown, so the kit
+// asks once more and goes on without personalised ads.
+TEST_F(StartupEndToEnd, ConsentDenialAndAnUnknownRegionAsTheNetworksSeeThem) {
+    struct Case {
+        std::vector<std::string> sets;
+        std::vector<std::string> in_log, not_in_log;
+    };
+    const std::string denied = " non-personalised (consent denied)";
+    const Case cases[] = {
+        {{"consent.region=\"required\"", "consent.viewer=\"doNotConsent\""},
+         {"[Sandbox AdMob] request Rewarded ca-app-pub-7391846020561837/1500000001" + denied,
+          "[Sandbox MAX] request Rewarded 1b2c3d4e5f6a7b8c" + denied},
+         {}},
+        {{"consent.region=\"required\"", "consent.viewer=\"consent\""},
+         {"[Sandbox AdMob] request Rewarded"},
+         {denied}},
+        {{"consent.region=\"unknown\""},
+         {"UMP Response | Status : Unknown", "Retry UMP Response | Status : Unknown",
+          "Personalized Ads : False", "[Sandbox AdMob] request Rewarded"},
+         {denied}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "save");
+        std::string args = "--set-pref accept=int:1 --seconds 10 --log";
+        for (const std::string& set : c.sets) args += " --sandbox-set '" + set + "'";
+        const auto r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const std::string& line : c.in_log)
+            EXPECT_NE(r.err.find(line), std::string::npos) << args << ": " << line;
+        for (const std::string& line : c.not_in_log)
+            EXPECT_EQ(r.err.find(line), std::string::npos) << args << ": " << line;
+    }
+}
+
 TEST_F(StartupEndToEnd, TheBotAcceptsConsentsAndPlays) {
     auto r = Run("--autoplay --seconds 40 --sandbox-set 'consent.region=\"required\"'");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -127,6 +162,33 @@ TEST_F(StartupEndToEnd, ComingBackToTheGameShowsAnAppOpenAdOnceTheKitRuns) {
     ASSERT_NE(shown, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[Sandbox AdMob] show App open", shown + 1), std::string::npos)
         << "its own close is a return too, within its timer";
+}
+
+// The whole way a new player takes, with the sandbox's default fill: accept the policy,
+// play level 1, leave for 2 s and come back to an app-open ad, close it, and decline the
+// reward. No MREC comes back with the banners, and "No, thanks" pays and offers NEXT.
+TEST_F(StartupEndToEnd, AfterAnAppOpenAdTheRunnerShowsNoMrecAndNoThanksWorks) {
+    auto r =
+        Run("--seconds 40 --log --dump-scene --dump-prefs --sandbox-set "
+            "'viewer.appOpen=\"script\"'",
+            "when-shown ConsentAccepted\nafter 0.5 tap ConsentAccepted\n"
+            "when-shown TapToPlay\nafter 1 tap TapToPlay\nafter 0.3 down 270 820\n"
+            "when-shown winScreen\nafter 0.1 up\n"
+            "when-shown MoThanks\nafter 0.5 background 2\n"
+            "when-shown sandboxFullScreen\nafter-real 1 tap CloseAd\n"
+            "after 1 tap MoThanks\n"
+            "when-shown NextLevel\nafter 0.5 tap NextLevel\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_NE(r.err.find("[Sandbox AdMob] close App open"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[Sandbox AdMob] request MREC"), std::string::npos)
+        << "no MREC anywhere in the runner";
+    const auto scene = nlohmann::json::parse(r.out[0]);
+    EXPECT_FALSE(Active(scene, "sandboxMrec"));
+    EXPECT_TRUE(Active(scene, "startScreen")) << "declined, then NEXT: the next level's start panel";
+    const auto prefs = nlohmann::json::parse(r.out[1]);
+    EXPECT_EQ(prefs["Cash"], 500) << "the plain reward of \"No, thanks\"";
+    EXPECT_EQ(prefs["Level"], 1);
 }
 
 TEST_F(StartupEndToEnd, TheKitSplashLeadsToTheTestPanelWhoseRewardedButtonPays) {
