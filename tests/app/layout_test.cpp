@@ -317,6 +317,16 @@ TEST_F(TextContrastTest, EveryTextOfTheBattleAndTheMergeFightReachesFourAndAHalf
         run(4.5f);
         expect_readable(win ? "merge won" : "merge lost", {win ? "VICTORY!" : "DEFEAT"});
     }
+    keys::ArmyCell(1, 1).set(2);  // a power-8 fighter nobody has met: the pop-up
+    merge_board().StartMergerGame(false);
+    run(0.5f);
+    expect_readable("new fighter", {"NEW FIGHTER!", "POWER 8"});
+}
+
+TEST_F(TextContrastTest, EveryTextOfTheFirstLaunchReachesFourAndAHalfToOne) {
+    eng().scenes.load_now(world(), content::kBootScene);
+    run(1.0f);
+    expect_readable("privacy policy");
 }
 
 }  // namespace
