@@ -125,7 +125,7 @@ class Autoplay {
     engine::Engine& engine_;
     Options options_;
     PlayerDice dice_{options_.seed};
-    MergeBot merge_{engine_, options_.player};
+    MergeBot merge_{engine_, options_.player, dice_};
     int reactionFrames_ = 0;
 
     // The finger

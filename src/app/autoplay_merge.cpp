@@ -31,6 +31,7 @@ void MergeBot::reset() {
     rest_ = 0;
     reported_ = false;
     declined_.reset();
+    rush_.reset();
 }
 
 std::optional<int> MergeBot::take_decline() {
@@ -71,6 +72,12 @@ void MergeBot::Think(LevelControl& lc) {
             if (MergeSomething(lc, true)) return;
         }
         TapShown("StartFighting");  // the third step, or the way on the tutorial offers
+        return;
+    }
+    // A rushing player neither buys nor merges: it fights with the army it finds.
+    if (!rush_) rush_ = dice_.chance(model_.rushFights);
+    if (*rush_) {
+        TapShown("StartFighting");
         return;
     }
     if (model_.useAuto >= 0.5f && TapShown("AutoMerge")) return;

@@ -7,7 +7,8 @@
 // army's hit points are at least eight times the enemy's (a blow on a hero hurts more than one
 // on an enemy, and more so the longer it stands), or when it can do nothing more. It
 // declines the result screen's reward as soon as the decline button shows. A PlayerModel
-// can keep it from buying or merging, have it merge with AUTO, and fight at another ratio.
+// can keep it from buying or merging, have it merge with AUTO, fight at another ratio, and
+// on a share of the boards after the tutorial fight at once with whatever stands there.
 #pragma once
 
 #include <optional>
@@ -22,7 +23,8 @@ namespace app {
 
 class MergeBot {
   public:
-    MergeBot(engine::Engine& engine, const PlayerModel& model) : engine_(engine), model_(model) {}
+    MergeBot(engine::Engine& engine, const PlayerModel& model, PlayerDice& dice)
+        : engine_(engine), model_(model), dice_(dice) {}
 
     void reset();  // a new visit of the scene
     // Plays one frame; returns "merge won" or "merge lost" once, in the frame the fight ends.
@@ -42,7 +44,9 @@ class MergeBot {
 
     engine::Engine& engine_;
     const PlayerModel& model_;
-    int step_ = 0;  // 0 = idle; a tap or drag in progress otherwise
+    PlayerDice& dice_;
+    std::optional<bool> rush_;  // drawn once a board, after the tutorial: fight with what stands
+    int step_ = 0;              // 0 = idle; a tap or drag in progress otherwise
     bool dragging_ = false;
     engine::Vec2 from_{0.0f}, to_{0.0f};
     int rest_ = 0;  // frames to let the board settle after a gesture

@@ -20,6 +20,7 @@ const std::vector<PlayerModel::Parameter>& PlayerModel::parameters() {
         {"merges", &PlayerModel::merges, 0.0f, 1.0f, "merge board: merges units (0 or 1)"},
         {"useAuto", &PlayerModel::useAuto, 0.0f, 1.0f, "merge board: uses AUTO (0 or 1)"},
         {"fightRatio", &PlayerModel::fightRatio, 0.0f, 100.0f, "fights at this strength ratio"},
+        {"rushFights", &PlayerModel::rushFights, 0.0f, 1.0f, "share of boards fought at once"},
         {"watchAds", &PlayerModel::watchAds, 0.0f, 1.0f, "share of offered ads watched"},
     };
     return table;
@@ -55,6 +56,7 @@ std::optional<PlayerModel> PlayerModel::preset(const std::string& name) {
         m.battleError = 60.0f;
         m.merges = 0.0f;
         m.fightRatio = 0.8f;
+        m.rushFights = 0.5f;
         m.watchAds = 0.3f;
         return m;
     }

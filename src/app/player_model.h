@@ -27,6 +27,7 @@ struct PlayerModel {
     float merges = 1.0f;       // merge board: 1 merges equal units, 0 only in the tutorial
     float useAuto = 0.0f;      // merge board: 1 merges with the AUTO button when it is offered
     float fightRatio = 8.0f;   // fights once its hit points reach this times the enemy's
+    float rushFights = 0.0f;   // share of merge boards it fights at once with what stands there
     float watchAds = 1.0f;     // share of offered rewarded ads it watches
 
     static std::optional<PlayerModel> preset(const std::string& name);  // nullopt: unknown

@@ -28,7 +28,7 @@ TEST(PlayerModelTest, PresetsAndChangesFromTheCommandLine) {
     const auto plain = app::parse_command_line({"--autoplay"}).options.player;
     EXPECT_EQ(plain.describe(),
               "expert reaction=0 steerError=0 missFood=0 beamSlack=0 meterError=0 "
-              "battleError=0 buys=1 merges=1 useAuto=0 fightRatio=8 watchAds=1");
+              "battleError=0 buys=1 merges=1 useAuto=0 fightRatio=8 rushFights=0 watchAds=1");
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"--autoplay", "--player", "pro"}, "--player expects expert, average or novice"},
@@ -69,14 +69,15 @@ struct ModelRun {
 };
 
 // One bot run from a fresh save in a folder of its own under `dir`.
-ModelRun play_as(const std::string& player, int seed, const std::filesystem::path& dir) {
+ModelRun play_as(const std::string& player, int seed, const std::filesystem::path& dir,
+                 int seconds = 300) {
     static int runs = 0;
     const auto own = dir / std::to_string(++runs);
     const auto save = own / "save";
     const auto summary = own / "summary.jsonl";
     std::filesystem::create_directories(own);
-    const std::string cmd = std::string("'") + TT_BINARY +
-                            "' --headless --autoplay --seconds 300 --seed " + std::to_string(seed) +
+    const std::string cmd = std::string("'") + TT_BINARY + "' --headless --autoplay --seconds " +
+                            std::to_string(seconds) + " --seed " + std::to_string(seed) +
                             " --player " + player + " --save-dir '" + save.string() +
                             "' --summary-json '" + summary.string() + "'";
     const auto run = testing_support::run_program(cmd);
@@ -115,6 +116,21 @@ TEST(PlayerModelTest, TheExpertPlaysTheSameEverySeedTheNoviceDiffersAndFails) {
     EXPECT_EQ(novices.size(), 3u) << "each seed plays its own game";
     EXPECT_GT(failures, 0);
     EXPECT_GT(knockBacks, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// Ten minutes from a fresh save reach the second merge board; on a share of the boards the
+// novice fights at once with what stands there, and can lose.
+TEST(PlayerModelTest, TheNoviceLosesSomeMergeFightsFromAFreshSave) {
+    const auto dir = testing_support::unique_temp_dir("novice-merge");
+    int fights = 0, lost = 0;
+    for (int seed = 1; seed <= 5; ++seed)
+        for (const auto& row : play_as("novice", seed, dir, 600).rows) {
+            const std::string ending = row["ending"];
+            fights += ending == "merge won" || ending == "merge lost";
+            lost += ending == "merge lost";
+        }
+    EXPECT_GT(lost, 0) << "of " << fights << " merge fights";
     std::filesystem::remove_all(dir);
 }
 
