@@ -1,6 +1,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/check.h"
@@ -222,7 +223,10 @@ void GameObject::set_position(Vec3 p) {
 
 void GameObject::set_rotation(Quat q) {
     q = glm::normalize(q);
-    local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    const Quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    // The same bits (a rotation fixer's usual frame): nothing moves, the cached pose stays.
+    if (std::memcmp(&local, &local_rotation_, sizeof(Quat)) == 0) return;
+    local_rotation_ = local;
     pose_changed();
 }
 
