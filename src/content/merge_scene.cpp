@@ -8,6 +8,7 @@
 #include "content/merge_hints.h"
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
+#include "content/tuning.h"
 #include "content/unit_motion.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
@@ -639,40 +640,13 @@ int EnemyHitPoints(int ladder) {
     return 50 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
 }
 
-// Level L: 1 + L / 3 enemies (at most the board), together at most 100 + 500 × L hit points
-// (raised a step in turn, so that they stay alike), and never fewer than the level before.
+// The army table of the tuning: each unit power as its enemy template.
 std::vector<Levels> MergeArmies() {
     std::vector<Levels> out;
-    const int board = merge_board::kEnemyRows * merge_board::kEnemyCells;
-    long previous = 0;
-    for (int L = 0; L < merge_board::kArmyRecords; ++L) {
-        const int count = std::min(1 + L / 3, board);
-        const long target = std::max(100L + 500L * L, previous);
-        std::vector<int> ladder(std::size_t(count), 0);
-        long total = long(count) * EnemyHitPoints(0);
-        auto raise = [&](std::size_t i) {
-            total += EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]);
-            ++ladder[i];
-        };
-        // Every unit one step up in turn while the army stays within its share…
-        for (bool raised = true; raised;) {
-            raised = false;
-            for (std::size_t i = 0; i < ladder.size(); ++i)
-                if (ladder[i] < 10 &&
-                    total + EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]) <= target) {
-                    raise(i);
-                    raised = true;
-                }
-        }
-        // …and never weaker than the level before.
-        while (total < previous) {
-            const auto weakest = std::min_element(ladder.begin(), ladder.end()) - ladder.begin();
-            if (ladder[std::size_t(weakest)] >= 10) break;
-            raise(std::size_t(weakest));
-        }
-        previous = total;
+    for (const std::vector<int>& army : CurrentTuning().mergeArmies) {
         Levels record;
-        for (int k : ladder) record.Enemies.push_back(EnemyTemplates()[std::size_t(k)]);
+        for (int power : army)
+            record.Enemies.push_back(EnemyTemplates()[std::size_t(merge::PowerX(power))]);
         out.push_back(std::move(record));
     }
     return out;
@@ -719,9 +693,14 @@ void BuildMergeScene(World& world) {
     lc.tumbosPrefab = HeroTemplates(false);
     lc.tumbosPrefabLab2 = HeroTemplates(true);
     lc.levels = MergeArmies();
+    const Tuning& tuning = CurrentTuning();
+    lc.priceBasic = tuning.fighterBasic;
+    lc.priceBasic2 = tuning.fighterStrong;
+    lc.winCash = tuning.rewards.mergeWin;
+    lc.loseCash = tuning.rewards.mergeLoss;
     // Boss pictures: a face in the next colour for each boss step.
     static const char* kBossColours[] = {"Rose", "Brown", "Violet", "Black", "Gold", "Green"};
-    for (int k = 0; k < merge_board::kArmyRecords / 3 + 3; ++k)
+    for (std::size_t k = 0; k < lc.levels.size() / 3 + 3; ++k)
         lc.enemyImgs.push_back("BossAvatar_" + std::string(kBossColours[k % 6]) + "_" +
                                std::to_string(k));
     BuildSounds(world, lc);

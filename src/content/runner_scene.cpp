@@ -10,6 +10,7 @@
 #include "content/scene_parts.h"
 #include "content/shop_screen.h"
 #include "content/track_labels.h"
+#include "content/tuning.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "economy/speed_meter.h"
@@ -339,6 +340,8 @@ void BuildRunnerScene(World& world) {
 
     GameObject& canvas = make_canvas(world, "UIManager");
     auto& ui = canvas.add_component<UIManager>();
+    ui.winCash = CurrentTuning().rewards.runnerWin;
+    ui.loseCash = CurrentTuning().rewards.runnerLoss;
 
     // Hierarchy order is draw order: panels, then the HUD, the reward meter and settings.
     build_start_screen(world, canvas, ui, gm, sound);

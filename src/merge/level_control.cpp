@@ -232,13 +232,13 @@ bool LevelControl::placingEnemies() const {
 //------------------------------------------------------------------------------------------
 void LevelControl::GenerateBasicCube() {
     if (isFight) return;
-    BuyForCash(Inventory, keys::Inventory, merge::kPriceBasic, basicCube, kTutorialBuyCell,
-               "No Inventory", "NoInventory", &LevelControl::getCash);
+    BuyForCash(Inventory, keys::Inventory, priceBasic, basicCube, kTutorialBuyCell, "No Inventory",
+               "NoInventory", &LevelControl::getCash);
 }
 
 void LevelControl::GenerateBasicCube2() {
     if (isFight) return;
-    BuyForCash(Inventory2, keys::Inventory2, merge::kPriceBasic2,
+    BuyForCash(Inventory2, keys::Inventory2, priceBasic2,
                tumbosPrefab.size() > 1 ? tumbosPrefab[1] : nullptr, kStarterCell, "No Inventory 2",
                "NoInventory2", &LevelControl::GetMore);
 }
@@ -308,11 +308,11 @@ void LevelControl::PlaceBought(const engine::PrefabPtr& unit, bool endsStep1,
 }
 
 void LevelControl::getCash() {
-    keys::Cash.add(merge::kPriceBasic);
+    keys::Cash.add(priceBasic);
 }
 
 void LevelControl::GetMore() {
-    keys::Cash.add(merge::kPriceBasic2);
+    keys::Cash.add(priceBasic2);
 }
 
 bool LevelControl::isPlaceAvailable() const {
@@ -343,7 +343,7 @@ engine::Routine LevelControl::TODO() {
         }
     };
     while (keys::Tut1.get() != 1 && !ended()) {
-        offer(keys::Cash.get() < merge::kPriceBasic || !isPlaceAvailable());
+        offer(keys::Cash.get() < priceBasic || !isPlaceAvailable());
         co_await engine::next_frame();
     }
     if (!ended()) {
@@ -372,8 +372,11 @@ bool LevelControl::tutorialFightOffered() const {
     return fightOffered_;
 }
 
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out);
+
 bool LevelControl::SomethingToMerge() const {
-    const std::vector<Power*> units = HeroUnits();
+    std::vector<Power*>& units = unitScratch_;  // asked every frame: no list of its own
+    UnitsUnder(gridParent, units);
     for (std::size_t i = 0; i < units.size(); ++i)
         for (std::size_t j = i + 1; j < units.size(); ++j)
             if (merge::CanMerge(units[i]->power, units[j]->power)) return true;
@@ -392,7 +395,7 @@ void LevelControl::update() {
     UpdateLooks();
     if (isWin || isDeath) {
         const int m = ZoneMultiplier();
-        const int base = isWin ? merge::kWinCash : merge::kLoseCash;
+        const int base = isWin ? winCash : loseCash;
         if (cashText) cashText->text = "+" + std::to_string(base * m);
         if (multiplierText) multiplierText->text = "x" + std::to_string(m);
         return;
@@ -418,12 +421,12 @@ void LevelControl::UpdateLooks() {
     auto label = [](const engine::Ref<engine::Text>& text, std::string s) {
         if (text) text->text = std::move(s);
     };
-    if (cash >= merge::kPriceBasic) {
-        label(inventoryText, std::to_string(merge::kPriceBasic));
+    if (cash >= priceBasic) {
+        label(inventoryText, std::to_string(priceBasic));
         look(level1Btn, level1);
-        if (cash >= merge::kPriceBasic2) {
+        if (cash >= priceBasic2) {
             look(level2Btn, level2);
-            label(inventoryText2, std::to_string(merge::kPriceBasic2));
+            label(inventoryText2, std::to_string(priceBasic2));
         } else {
             look(level2Btn, level2Ad);
             label(inventoryText2, "");
@@ -613,12 +616,17 @@ std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef&
     return out;
 }
 
-static std::vector<Power*> UnitsUnder(const engine::ObjectRef& root) {
-    std::vector<Power*> out;
-    if (!root) return out;
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {
+    out.clear();
+    if (!root) return;
     for (engine::GameObject* row : root->children())
         for (engine::GameObject* cell : row->children())
             if (Power* p = LevelControl::UnitIn(cell)) out.push_back(p);
+}
+
+static std::vector<Power*> UnitsUnder(const engine::ObjectRef& root) {
+    std::vector<Power*> out;
+    UnitsUnder(root, out);
     return out;
 }
 

@@ -64,6 +64,8 @@ class LevelControl : public engine::Component {
     engine::PrefabPtr basicCube;                                    // lab-1 power 2
     std::vector<engine::PrefabPtr> tumbosPrefab, tumbosPrefabLab2;  // by ladder index
     int Inventory = 0, Inventory2 = 0, Inventory3 = 0, Inventory4 = 0;
+    int priceBasic = 0, priceBasic2 = 0;  // buy buttons 1 and 2 (from the tuning)
+    int winCash = 0, loseCash = 0;        // result screen, before the multiplier (tuning)
     engine::Ref<engine::Text> inventoryText, inventoryText2, inventoryText3, inventoryText4;
     engine::Ref<engine::Text> fightText;  // its holder is the Fight button
     engine::Ref<engine::Text> lvlText;
@@ -206,4 +208,5 @@ class LevelControl : public engine::Component {
     bool reportedLevel_ = false;     // a merge level below 0 was reported
     bool reportedPictures_ = false;  // a merge level past the boss pictures was reported
     bool fightOffered_ = false;
+    mutable std::vector<Power*> unitScratch_;  // SomethingToMerge's list, kept
 };

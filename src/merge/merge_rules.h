@@ -28,12 +28,10 @@ int NextPowerOfTwo(int power);          // the power itself when it is one, else
 bool CanMerge(int dragged, int other);  // equal powers, at most the cap
 
 //------------------------------------------------------------------------------------------
-// Prices, rewards and damage
+// Damage
 //------------------------------------------------------------------------------------------
-inline constexpr int kPriceBasic = 100, kPriceBasic2 = 190;  // buy buttons 1 and 2
-inline constexpr int kWinCash = 300, kLoseCash = 100;        // result screen, before the multiplier
-int HeroDamage(int hitNumbers);                              // 100 + 100 × the victim's HitNumbers
-int EnemyDamage(int hitNumbers);                             // 100 + 25 × the victim's HitNumbers
+int HeroDamage(int hitNumbers);      // 100 + 100 × the victim's HitNumbers
+int EnemyDamage(int hitNumbers);     // 100 + 25 × the victim's HitNumbers
 float BarFill(int left, int total);  // left / total, 0 when the total is not above 0
 
 //------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "runner/jumper.h"
 #include "runner/obstacle.h"
 #include "runner/player.h"
+#include "support/data_tuning.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -28,6 +29,7 @@ using content::level::WallKind;
 using testing_support::EngineTest;
 
 const std::filesystem::path kData = TT_DATA_DIR;
+const content::level::FoodDefaults kFood{2.5f, 2.5f};  // the weights of today's tuning
 
 std::string level_path(int n) {
     return "Levels/Level " + std::to_string(n);
@@ -39,7 +41,7 @@ LevelDesc read_desc(int n) {
     text << in.rdbuf();
     LevelDesc desc;
     std::string error;
-    EXPECT_TRUE(content::level::ParseLevel(nlohmann::json::parse(text.str()), desc, error))
+    EXPECT_TRUE(content::level::ParseLevel(nlohmann::json::parse(text.str()), kFood, desc, error))
         << error;
     return desc;
 }
@@ -401,7 +403,8 @@ TEST(LevelFormat, SchemaErrorsNameWhereAndWhat) {
     for (const Case& c : cases) {
         LevelDesc d;
         std::string error;
-        EXPECT_FALSE(content::level::ParseLevel(nlohmann::json::parse(c.text), d, error)) << c.text;
+        EXPECT_FALSE(content::level::ParseLevel(nlohmann::json::parse(c.text), kFood, d, error))
+            << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
     }

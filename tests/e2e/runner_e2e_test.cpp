@@ -131,7 +131,9 @@ TEST_F(RunnerEndToEnd, BotFinishesLevelOneWithTheRocketAndDeclines) {
 
 TEST_F(RunnerEndToEnd, ClaimWithoutAnAdNetworkPaysNothingUntilTheBotDeclines) {
     start(TT_DATA_DIR);
-    app::Autoplay bot(eng(), app::Autoplay::Options{true});
+    app::Autoplay::Options claim_always;
+    claim_always.claim = true;
+    app::Autoplay bot(eng(), claim_always);
     bool claimed = false;
     int cash_after_claim = -1;
     for (int i = 0; i < 60 * 90 && bot.finished().empty(); ++i) {

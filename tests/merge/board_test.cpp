@@ -8,6 +8,7 @@
 #include "merge/cell_highlight.h"
 #include "merge_fixture.h"
 #include "monetization/analytics_manager.h"
+#include "support/data_tuning.h"
 
 namespace {
 
