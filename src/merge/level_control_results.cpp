@@ -68,16 +68,9 @@ void LevelControl::Lose() {
     isDeath = true;
     for (const auto& e : enemiesPowers)
         if (Power* enemy = e.get()) enemy->SetWinAnimation();
-    ClearArmy();
+    army_.Clear();
     Report("Merge_Lose");
     resultRoutine_ = start_routine(winScreen());
-}
-
-void LevelControl::ClearArmy() {
-    if (!gridParent) return;
-    for (int r = 0; r < int(gridParent->child_count()); ++r)
-        for (int c = 0; c < int(gridParent->child(std::size_t(r))->child_count()); ++c)
-            (isLab2 ? keys::ArmyCell2(r, c) : keys::ArmyCell(r, c)).set(merge::kEmptyCell);
 }
 
 engine::Routine LevelControl::winScreen() {
@@ -162,7 +155,7 @@ void LevelControl::NextLevelAfterLose() {
 void LevelControl::Restart() {
     StopAutoMerge();
     StopEnemyPlacing();
-    ClearPick();
+    finger_.Clear();
     SaveLastTumbo();
     engine::set_active(canvas, false);
     isDeath = true;
