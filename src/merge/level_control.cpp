@@ -116,7 +116,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
 
     if (lvlText) lvlText->text = "Level " + std::to_string(keys::ShownLevel());
     isDeath = isWin = isFight = false;
-    paid_ = false;
+    screen_.Open();
     fightOffered_ = false;
 
     if (keys::Tut3.get() != 1) tutorialRoutine_ = start_routine(TODO());
@@ -366,13 +366,9 @@ void LevelControl::update() {
     UpdateLooks();
     switch (Phase()) {
         case merge::Phase::Lab:  // the result screen's texts, under the hidden board
-        case merge::Phase::Result: {
-            const int m = ZoneMultiplier();
-            const int base = isWin ? winCash : loseCash;
-            if (cashText) cashText->text = "+" + std::to_string(base * m);
-            if (multiplierText) multiplierText->text = "x" + std::to_string(m);
+        case merge::Phase::Result:
+            screen_.ShowAmounts();
             return;
-        }
         case merge::Phase::TutorialStep:
             return;
         case merge::Phase::Fighting:

@@ -12,8 +12,9 @@
 // build the board again.
 // Phases (merge::Phase, read by Phase()): board -> fight (isFight) -> result (isWin / isDeath)
 // -> runner, or -> lab -> board; a tutorial step holds the board between its steps.
-// The pieces with one job each: the finger (merge::BoardFinger) and the saved army
-// (merge::ArmyStore, written after every change of the board; a loss clears it).
+// The pieces with one job each: the finger (merge::BoardFinger), the saved army
+// (merge::ArmyStore, written after every change of the board; a loss clears it) and the
+// result screen (merge::ResultScreen: timing, amounts, paying once).
 #pragma once
 
 #include <optional>
@@ -27,6 +28,7 @@
 #include "merge/levels.h"
 #include "merge/merge_rules.h"
 #include "merge/phase.h"
+#include "merge/result_screen.h"
 
 class MutantUnlockedPopUpUI;
 class Power;
@@ -167,6 +169,7 @@ class LevelControl : public engine::Component {
   private:
     friend class merge::BoardFinger;
     friend class merge::ArmyStore;
+    friend class merge::ResultScreen;
 
     // Board
     void PlaceBought(const engine::PrefabPtr& unit, bool endsStep1, merge::CellIndex tutorialCell);
@@ -189,8 +192,6 @@ class LevelControl : public engine::Component {
     // Fight and results
     void Win();
     void Lose();
-    void AddCash(int amount);
-    int ZoneMultiplier() const;
     void PlayResult(const engine::AudioClipPtr& clip);
 
     // Auto-merge
@@ -200,11 +201,11 @@ class LevelControl : public engine::Component {
     engine::TweenHandle autoMergeSlide_;
     engine::Ref<Power> power1_, power2_;  // the auto-merge pass's pair
     int p1_ = 0, p2_ = 0;
-    bool paid_ = false;              // the result has been paid
     bool reportedLevel_ = false;     // a merge level below 0 was reported
     bool reportedPictures_ = false;  // a merge level past the boss pictures was reported
     bool fightOffered_ = false;
     mutable std::vector<Power*> unitScratch_;  // SomethingToMerge's list, kept
     merge::BoardFinger finger_{*this};
     merge::ArmyStore army_{*this};
+    merge::ResultScreen screen_{*this};
 };
