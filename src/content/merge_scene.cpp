@@ -162,7 +162,7 @@ class CardGrid : public engine::Component {
     void on_enable() override { offset_ = 0.0f; }
     void late_update() override {
         auto* own = get_component<engine::RectTransform>();
-        if (!own) return;
+        ENGINE_CHECK_OR_RETURN(own, "CardGrid: not on a widget");
         const Vec2 screen = engine::ui().screen_size;
         const engine::ScreenRect area = own->screen_rect(screen);
         const float scale = engine::layout_scale(screen);

@@ -51,7 +51,7 @@ void ArmyStore::Read() {
 
 void ArmyStore::Write() {
     LevelControl& b = board_;
-    if (!b.gridParent) return;  // a board the scene did not build
+    ENGINE_CHECK_OR_RETURN(b.gridParent, "LevelControl: no gridParent wired");
     for (int r = 0; r < int(b.gridParent->child_count()); ++r) {
         engine::GameObject* row = b.gridParent->child(std::size_t(r));
         for (int c = 0; c < int(row->child_count()); ++c) {
@@ -64,7 +64,7 @@ void ArmyStore::Write() {
 
 void ArmyStore::Clear() {
     LevelControl& b = board_;
-    if (!b.gridParent) return;  // a board the scene did not build
+    ENGINE_CHECK_OR_RETURN(b.gridParent, "LevelControl: no gridParent wired");
     for (int r = 0; r < int(b.gridParent->child_count()); ++r)
         for (int c = 0; c < int(b.gridParent->child(std::size_t(r))->child_count()); ++c)
             ArmyKey(b.isLab2, r, c).set(kEmptyCell);

@@ -7,7 +7,7 @@
 namespace merge {
 
 std::optional<engine::Ray> BoardFinger::Ray() const {
-    if (!board_.camera) return std::nullopt;
+    ENGINE_CHECK_OR_RETURN(board_.camera, "LevelControl: no camera wired", std::nullopt);
     return engine::screen_point_to_ray(*board_.camera, engine::input().pointer_position(),
                                        engine::ui().screen_size);
 }
@@ -122,7 +122,7 @@ void BoardFinger::Clear() {
     board_.objectMain.reset();
     touch_on_button_ = false;
     for (engine::ObjectRef root : {board_.gridParent, board_.enemyGridParent}) {
-        if (!root) continue;  // a board part the scene did not build
+        ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired");
         for (engine::GameObject* row : root->children())
             for (engine::GameObject* cell : row->children())
                 LevelControl::SetHighlight(cell, false);

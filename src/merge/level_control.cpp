@@ -259,7 +259,7 @@ void LevelControl::PlaceBought(const engine::PrefabPtr& unit, bool endsStep1,
                                merge::CellIndex tutorialCell) {
     const auto placed =
         merge::PlaceUnit(EmptyCells(gridParent), [] { return engine::random().range(0, 3); });
-    if (!placed) return;
+    if (!placed) return;  // no free cell: the buy places nothing
     merge::CellIndex at = placed->at;
     if (placed->drawn && keys::Tut1.get() != 1) {
         engine::GameObject* tut = HeroCell(tutorialCell.row, tutorialCell.cell);
@@ -429,12 +429,13 @@ void LevelControl::UpdateLooks() {
 // Boards
 //------------------------------------------------------------------------------------------
 void LevelControl::SetHighlight(const engine::ObjectRef& cell, bool on) {
-    if (!cell) return;
+    if (!cell) return;  // no cell picked yet
     if (auto* highlight = cell->get_component<CellHighlight>()) highlight->Show(on);
 }
 
 engine::GameObject* LevelControl::CellAt(const engine::ObjectRef& root, int row, int cell) const {
-    if (!root || row < 0 || cell < 0) return nullptr;
+    ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired", nullptr);
+    if (row < 0 || cell < 0) return nullptr;
     engine::GameObject* r = root->child(std::size_t(row));
     return r ? r->child(std::size_t(cell)) : nullptr;
 }
@@ -448,7 +449,7 @@ engine::GameObject* LevelControl::EnemyCell(int row, int cell) const {
 }
 
 Power* LevelControl::UnitIn(const engine::GameObject* cell) {
-    if (!cell) return nullptr;
+    if (!cell) return nullptr;  // no cell under the finger, or past the board's edge
     for (engine::GameObject* child : cell->children())
         if (!child->destroyed())
             if (Power* p = child->get_component<Power>()) return p;
@@ -457,7 +458,7 @@ Power* LevelControl::UnitIn(const engine::GameObject* cell) {
 
 std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef& root) const {
     std::vector<std::vector<bool>> out;
-    if (!root) return out;
+    ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired", out);
     for (engine::GameObject* row : root->children()) {
         std::vector<bool>& cells = out.emplace_back();
         for (engine::GameObject* cell : row->children()) cells.push_back(UnitIn(cell) == nullptr);
@@ -467,7 +468,7 @@ std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef&
 
 static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {
     out.clear();
-    if (!root) return;
+    ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired");
     for (engine::GameObject* row : root->children())
         for (engine::GameObject* cell : row->children())
             if (Power* p = LevelControl::UnitIn(cell)) out.push_back(p);

@@ -72,7 +72,7 @@ engine::Routine LevelControl::AutoMergePass(int lastPower) {
                                   .set_ease(engine::Ease::Linear)
                                   .on_complete([self] {
                                       LevelControl* lc = self.get();
-                                      if (!lc) return;
+                                      if (!lc) return;  // the board's scene is gone
                                       Power* first = lc->power1_.get();
                                       Power* second = lc->power2_.get();
                                       engine::GameObject* cell =
