@@ -285,39 +285,56 @@ void AdNetworkAdmob::HoldFullScreen(AdUnitSlot<Ad>& slot, std::shared_ptr<Ad> ad
     ad->OnAdFullScreenContentClosed(OnMainThread(self(), closed));
 }
 
-bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+template <class Ad>
+bool AdNetworkAdmob::Ready(AdUnitSlot<Ad>& slot, bool doRequest,
+                           void (AdNetworkAdmob::*request)()) {
     if (!isInitialized) return false;
-    if (interstitialAd) {
-        const bool can = interstitialAd->CanShowAd();
+    if (slot.ad) {
+        const bool can = slot.ad->CanShowAd();
         if (can || !doRequest) return can;
     } else if (!doRequest) {
         return false;
     }
-    RequestInterstitial();
+    (this->*request)();
     return false;
 }
 
-void AdNetworkAdmob::RequestInterstitial() {
-    const std::string id = interstitial_.Id();
-    interAdUnitId = id;
+template <class Ad>
+void AdNetworkAdmob::RequestFullScreen(AdUnitSlot<Ad> AdNetworkAdmob::*which,
+                                       std::string AdNetworkAdmob::*lastId,
+                                       void (AdNetworkAdmob::*request)(),
+                                       void (*closed)(AdNetworkAdmob&)) {
+    AdUnitSlot<Ad>& slot = this->*which;
+    const std::string id = slot.Id();
+    this->*lastId = id;
     if (id.empty()) return;
-    if (interstitialAd) interstitialAd->Destroy();
-    interstitial_.Record(id);
-    admob::InterstitialAd::Load(
-        id, CreateAdRequest(),
-        OnMainThread(self(), [](AdNetworkAdmob& a, std::shared_ptr<admob::InterstitialAd> ad,
-                                std::optional<admob::LoadAdError> error) {
-            if (error || !ad) {
-                if (a.interstitial_.Next()) a.RequestInterstitial();
-                return;
-            }
-            a.HoldFullScreen(a.interstitial_, ad, [](AdNetworkAdmob& x) {
-                x.rewardSink();  // the interstitial may stand in for a rewarded ad
-                x.interIndex = 0;
-                x.RequestInterstitial();
-            });
-            kit_seams::SubscribeAdMobImpressions(AdFormat::Interstitial, a.interAdUnitId);
-        }));
+    if (slot.ad) slot.ad->Destroy();
+    slot.Record(id);
+    Ad::Load(id, CreateAdRequest(),
+             OnMainThread(
+                 self(), [which, lastId, request, closed](AdNetworkAdmob& a, std::shared_ptr<Ad> ad,
+                                                          std::optional<admob::LoadAdError> error) {
+                     AdUnitSlot<Ad>& s = a.*which;
+                     if (error || !ad) {
+                         if (s.Next()) (a.*request)();
+                         return;
+                     }
+                     a.HoldFullScreen(s, ad, closed);
+                     kit_seams::SubscribeAdMobImpressions(s.format, a.*lastId);
+                 }));
+}
+
+bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+    return Ready(interstitial_, doRequest, &AdNetworkAdmob::RequestInterstitial);
+}
+
+void AdNetworkAdmob::RequestInterstitial() {
+    RequestFullScreen(&AdNetworkAdmob::interstitial_, &AdNetworkAdmob::interAdUnitId,
+                      &AdNetworkAdmob::RequestInterstitial, [](AdNetworkAdmob& x) {
+                          x.rewardSink();  // the interstitial may stand in for a rewarded ad
+                          x.interIndex = 0;
+                          x.RequestInterstitial();
+                      });
 }
 
 void AdNetworkAdmob::ShowInterstitial() {
@@ -325,37 +342,16 @@ void AdNetworkAdmob::ShowInterstitial() {
 }
 
 bool AdNetworkAdmob::HasRewarded(bool doRequest) {
-    if (!isInitialized) return false;
-    if (rewardedAd) {
-        const bool can = rewardedAd->CanShowAd();
-        if (can || !doRequest) return can;
-    } else if (!doRequest) {
-        return false;
-    }
-    RequestRewardedAd();
-    return false;
+    return Ready(rewarded_, doRequest, &AdNetworkAdmob::RequestRewardedAd);
 }
 
 void AdNetworkAdmob::RequestRewardedAd() {
-    const std::string id = rewarded_.Id();
-    rewardAdUnitId = id;
-    if (id.empty()) return;
-    if (rewardedAd) rewardedAd->Destroy();
-    rewarded_.Record(id);
-    admob::RewardedAd::Load(
-        id, CreateAdRequest(),
-        OnMainThread(self(), [](AdNetworkAdmob& a, std::shared_ptr<admob::RewardedAd> ad,
-                                std::optional<admob::LoadAdError> error) {
-            if (error || !ad) {
-                if (a.rewarded_.Next()) a.RequestRewardedAd();
-                return;
-            }
-            a.HoldFullScreen(a.rewarded_, ad, [](AdNetworkAdmob& x) {
-                x.rewardIndex = 0;  // no reward on close: it comes from the reward callback
-                x.RequestRewardedAd();
-            });
-            kit_seams::SubscribeAdMobImpressions(AdFormat::Rewarded, a.rewardAdUnitId);
-        }));
+    RequestFullScreen(&AdNetworkAdmob::rewarded_, &AdNetworkAdmob::rewardAdUnitId,
+                      &AdNetworkAdmob::RequestRewardedAd, [](AdNetworkAdmob& x) {
+                          x.rewardIndex =
+                              0;  // no reward on close: it comes from the reward callback
+                          x.RequestRewardedAd();
+                      });
 }
 
 void AdNetworkAdmob::ShowRewardedAd() {

@@ -132,6 +132,15 @@ class AdNetworkAdmob : public AdNetworkBase {
                         const services::admob::AdSize& size, AdPosition position,
                         services::admob::AdRequest request, void (*loaded)(AdNetworkAdmob&),
                         void (*failed)(AdNetworkAdmob&));
+    // Has...(doRequest) for a full-screen slot: ready now; else, asked to, `request` a new one.
+    template <class Ad>
+    bool Ready(AdUnitSlot<Ad>& slot, bool doRequest, void (AdNetworkAdmob::*request)());
+    // Request...() for the interstitial or rewarded slot `which`: the id of its position
+    // (kept in `lastId`), the load, the next id on failure; `closed` runs after each close.
+    template <class Ad>
+    void RequestFullScreen(AdUnitSlot<Ad> AdNetworkAdmob::*which,
+                           std::string AdNetworkAdmob::*lastId, void (AdNetworkAdmob::*request)(),
+                           void (*closed)(AdNetworkAdmob&));
     // Wires a loaded interstitial or rewarded ad: paid, impression and close events.
     template <class Ad>
     void HoldFullScreen(AdUnitSlot<Ad>& slot, std::shared_ptr<Ad> ad,
