@@ -14,8 +14,9 @@ build: bootstrap
 play: build
 	@tools/play
 
+# Every test; without a display the window tests get a virtual one (see tools/test).
 test: build
-	@ctest --preset default -j $(JOBS)
+	@JOBS=$(JOBS) tools/test
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -122,7 +123,8 @@ void Autoplay::ScanLevel(Player& player) {
     beamWait_ = -1;
     beamLetGo_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
     wasCollided_ = false;
-    level_ = keys::Level.get() + 1;
+    // Shown one-based; a saved level at the 32-bit limit stays there rather than wrapping.
+    level_ = int(std::min<std::int64_t>(std::int64_t(keys::Level.get()) + 1, INT32_MAX));
     stage_ = keys::ShownLevel();
     levelStart_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();
@@ -384,7 +386,8 @@ void Autoplay::PlayBattle() {
     if (!meter.pointer || !meter.pendulum) return;
     if (!battleAim_) {
         // Within the swing, so that the pointer comes by the aim.
-        const float swing = 2.0f * engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
+        const float swing = 2.0f *
+                            engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
                             180.0f / 3.14159265f;
         const float reach = std::max(0.0f, swing - 2.0f * kUprightDegrees);
         battleAim_ = std::clamp(dice_.spread(options_.player.battleError), -reach, reach);

@@ -5,12 +5,13 @@
 
 #include "app/command_line.h"
 #include "app/driver.h"
+#include "engine/printable.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::parse_command_line(args);
     if (!parsed.error.empty()) {
-        std::cerr << "tummytrek: " << parsed.error << '\n';
+        std::cerr << "tummytrek: " << engine::printable(parsed.error) << '\n';
         return app::kExitBadArguments;
     }
     return app::run(parsed.options);

@@ -9,7 +9,9 @@
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
 //            online, background S (the app leaves for S real seconds), quit,
 //            step GAME REAL (recordings: frame N ran with this game and real step),
-//            focus on|off and cycle-fill (recordings: the window's focus and its fill key)
+//            focus on|off and cycle-fill (recordings: the window's focus and its fill key),
+//            sandbox PATH=JSON (a sandbox setting from then on: the device's, such as
+//            device.memoryMB=1900 or device.advertisingId="none")
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
 // world position seen through the main camera. A drag (FROM and TO each "X Y" or a NAME)
@@ -17,7 +19,10 @@
 // Seconds and points are finite numbers ("nan" and "inf" are errors); a script file holds at
 // most kMaxScriptBytes (1 MiB), a recording kMaxRecordingBytes.
 // A header may name how the session began (a recording writes one; --replay applies it,
-// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string).
+// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string),
+// build ID (the build that recorded it), data HEX (the checksum of its data folder); and a
+// recording's last line, final-store HEX, is the checksum of the store it ended with.
+// Recordings made before these lines existed have none of the last three.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +59,7 @@ struct ScriptStep {
         Background,  // seconds: how long the app is away
         Focus,       // recordings: the window lost ("focus off") or got back ("focus on") focus
         CycleFill,   // recordings: the window's fill key (all / none / random ads)
+        Sandbox,     // target: "PATH=JSON", a sandbox setting changed during the run
         Quit,
         None
     } action = Action::None;
@@ -73,16 +79,26 @@ struct ScriptStep {
 struct ScriptHeader {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> scene;
-    std::vector<std::string> set_prefs;  // "KEY=TYPE:V", as --set-pref takes them
+    std::vector<std::string> set_prefs;      // "KEY=TYPE:V", as --set-pref takes them
+    std::optional<std::string> build;        // app::build_id() of the recording build
+    std::optional<std::string> data;         // app::data_checksum() of its data folder
+    std::optional<std::string> final_store;  // app::store_checksum() at its end
 };
 
 struct Script {
     ScriptHeader header;
-    std::vector<ScriptStep> steps;
+    std::vector<ScriptStep> steps;  // every step but the recorded frames' steps
+    struct FrameStep {
+        float game_step = 0.0f, real_step = 0.0f;
+    };
+    std::vector<FrameStep> frame_steps;  // "step GAME REAL" lines, in order (a recording's frames)
 };
 
 inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
-inline constexpr std::size_t kMaxRecordingBytes = std::size_t(1) << 30;  // hours of frames
+// A recording of an hour at 60 frames a second takes about 8 MB; a replay holds about 5 times
+// its size in memory, so this cap (some 15 hours of play) keeps a replay under 700 MB. The
+// recorder stops at it (see session_recorder.h).
+inline constexpr std::size_t kMaxRecordingBytes = std::size_t(128) << 20;
 
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
@@ -100,8 +116,9 @@ class ScriptPlayer {
     bool quit_requested() const { return quit_; }
     // Where "background S" goes (the app's lifecycle); without it the step does nothing.
     std::function<void(double seconds)> on_background;
-    std::function<void(bool focused)> on_focus;  // likewise "focus on|off"
-    std::function<void()> on_cycle_fill;         // and "cycle-fill"
+    std::function<void(bool focused)> on_focus;                     // likewise "focus on|off"
+    std::function<void()> on_cycle_fill;                            // and "cycle-fill"
+    std::function<void(const std::string& assignment)> on_sandbox;  // and "sandbox PATH=JSON"
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;

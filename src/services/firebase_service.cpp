@@ -1,5 +1,7 @@
 #include "services/firebase_service.h"
 
+#include "services/analytics_checks.h"
+
 namespace services {
 
 FirebaseService::FirebaseService(ServiceJobs& thread, AnalyticsLog& log,
@@ -36,6 +38,8 @@ void FirebaseService::LogEvent(std::string name, std::vector<FirebaseParameter> 
         std::lock_guard lock(mutex_);
         if (!collection_) return;
     }
+    if (const auto problem = FirebaseEventProblem(name, parameters))
+        WarnRefusedEvent("Firebase", *problem);
     nlohmann::json params = nlohmann::json::array();
     for (const FirebaseParameter& p : parameters)
         std::visit([&](const auto& v) { params.push_back({p.name, v}); }, p.value);
@@ -45,12 +49,13 @@ void FirebaseService::LogEvent(std::string name, std::vector<FirebaseParameter> 
                    event.seq = seq;
                    std::lock_guard lock(mutex_);
                    events_.push_back(std::move(event));
+                   if (events_.size() > kKeptEvents) events_.pop_front();
                });
 }
 
 std::vector<FirebaseEvent> FirebaseService::Events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 }  // namespace services

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -63,13 +64,35 @@ TEST_F(SandboxBinaryTest, BadSandboxSettingsAreOneLineAndExitCodeTwo) {
         {"--sandbox '" + (dir / "none.json").string() + "'",
          "tummytrek: --sandbox " + (dir / "none.json").string() + ": cannot open the file\n"},
         {"--sandbox-set nothing", "tummytrek: --sandbox-set expects PATH=JSON, got \"nothing\"\n"},
+        // A viewer that would never close the ad.
+        {"--sandbox-set viewer.interstitial='\"internal\"'",
+         "tummytrek: sandbox setting viewer.interstitial must be one of \"watch\", "
+         "\"closeEarly\", \"script\"\n"},
+        // Outside text in the line is shown escaped: no line break, no terminal control.
+        {"--sandbox-set 'no\nthing\x1b[2J'",
+         "tummytrek: --sandbox-set expects PATH=JSON, got \"no\\nthing\\x1b[2J\"\n"},
     };
     for (const auto& c : cases) {
         const SandboxRun r = run("--headless --frames 1 " + c.args);
         EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err, c.error) << c.args;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST_F(SandboxBinaryTest, DurationsPastAnHourAreTakenAsAnHourWithOneLine) {
+    const SandboxRun r =
+        run("--headless --frames 1 --record '" + (dir / "rec").string() +
+            "' --sandbox-set viewer.reaction=1e19 --sandbox-set admob.interstitial.duration=1e300");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "tummytrek: sandbox settings admob.interstitial.duration, viewer.reaction are longer "
+              "than 3600 s; taken as 3600 s\n");
+    const auto recorded =
+        nlohmann::json::parse(testing_support::file_text(dir / "rec" / "sandbox.json"));
+    EXPECT_EQ(recorded["viewer"]["reaction"], 3600.0);
+    EXPECT_EQ(recorded["admob"]["interstitial"]["duration"], 3600.0);
 }
 
 TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepeatsExactly) {
@@ -114,6 +137,32 @@ TEST_F(SandboxBinaryTest, WithNoFillTheClaimBringsNothingAndTheBotTakesThePlainR
     EXPECT_NE(r.err.find("level 1 (stage 1): rocket"), std::string::npos)
         << r.err;  // beside the dump
     EXPECT_EQ(r.prefs()["Cash"], 500);
+}
+
+}  // namespace
+
+namespace {
+
+// The phone's memory decides whether MAX starts (more than 2 GB, or 1 GB when the remote
+// settings allow): from the command line, and from a script before the kit asks.
+TEST_F(SandboxBinaryTest, DeviceMemoryFromTheCommandLineOrAScriptDecidesWhetherMaxStarts) {
+    const std::string kit = "--headless --set-pref accept=int:1 --seconds 8 --log ";
+    const std::string max_started = "[Sandbox MAX] initialize";
+    auto plenty = run(kit);
+    ASSERT_EQ(plenty.code, 0) << plenty.err;
+    EXPECT_NE(plenty.err.find(max_started), std::string::npos) << "4 GB by default";
+    auto small = run(kit + "--sandbox-set device.memoryMB=1900");
+    ASSERT_EQ(small.code, 0) << small.err;
+    EXPECT_EQ(small.err.find(max_started), std::string::npos) << "1.9 GB: AdMob only";
+    EXPECT_NE(testing_support::file_text(dir / "save" / "analytics.jsonl").find("2GB"),
+              std::string::npos)
+        << "reported as 2GB";
+    auto scripted = run(kit, "at 0.1 sandbox device.memoryMB=1900\n");
+    ASSERT_EQ(scripted.code, 0) << scripted.err;
+    EXPECT_EQ(scripted.err.find(max_started), std::string::npos);
+    auto refused = run(kit, "at 0.1 sandbox admob.rewarded.fillRate=0\n");
+    EXPECT_NE(refused.err.find("only the device's settings change during a run"), std::string::npos)
+        << refused.err;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "monetization/ads_manager.h"
 #include "support/run_program.h"
 #include "support/script_test.h"
+#include "support/services_test.h"
 
 namespace {
 
@@ -39,10 +40,8 @@ class AdsEndToEnd : public ScriptTest {
     ~AdsEndToEnd() override { kit_.reset(); }  // before the engine, as in the app
 
     void start(int scene, const std::vector<std::string>& sets = {}) {
-        services::SandboxSettings settings;
-        std::string error;
-        for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
-        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1);
+        kit_ =
+            std::make_unique<app::KitServices>(eng(), testing_support::sandbox_settings(sets), 1);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
         frames(1);
