@@ -23,13 +23,11 @@ namespace fuzzing {
 // The game's own data/tuning.json, which every scene builder reads; a target that builds
 // scenes cannot run without it.
 inline void use_data_tuning() {
-    content::Tuning tuning;
     std::string error;
-    if (!content::LoadTuning(std::string(TT_DATA_DIR) + "/tuning.json", tuning, error)) {
+    if (!content::UseTuningFile(std::string(TT_DATA_DIR) + "/tuning.json", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    content::SetTuning(std::move(tuning));
 }
 
 // Misuse of the engine is a finding: checks abort. Reports and the log stay quiet, so the

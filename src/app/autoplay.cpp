@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/kept_find.h"
 #include "economy/speed_meter.h"
 #include "engine/det_math.h"
 #include "foundation/pendulum.h"
@@ -372,7 +373,7 @@ float Autoplay::balance_drag(Player& player) {
 // The twerk battle
 //------------------------------------------------------------------------------------------
 void Autoplay::play_battle() {
-    TwerkController* battle = engine_.world.find_component<TwerkController>();
+    TwerkController* battle = kept_find(engine_.world, battle_);
     if (!battle) return;
     if (pending_ && (battle->isWin || battle->isDeath))
         current_.ending = battle->isWin ? "battle won" : "battle lost";

@@ -31,6 +31,7 @@ class MergeBot {
     std::optional<int> take_decline();
 
   private:
+    engine::Ref<LevelControl> level_control_;  // the scene's, kept between frames
     bool gesture();  // feeds the next step of a running tap or drag; true while one runs
     void think(LevelControl& lc);
     bool merge_something(LevelControl& lc, bool tutorial);

@@ -416,6 +416,7 @@ int run(const Options& given) {
         }
         tell_what_differs(recording->header);
     }
+    if (!o.save_dir_given && o.replay.empty()) o.save_dir = platform_save_dir(o.save_dir);
     services::SandboxSettings sandbox;
     if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
         print_error(error);
@@ -454,6 +455,7 @@ int run(const Options& given) {
     }
 
     engine::Engine eng({o.save_dir, o.seed});
+    eng.data_files = open_data_files();
     // After the engine, so it goes first: its threads are joined while the engine exists.
     KitServices kit(eng, std::move(sandbox), o.seed);
     kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file

@@ -8,6 +8,11 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kPunchId = engine::Animator::id("Punch");
+const engine::Animator::Id kHitId = engine::Animator::id("Hit");
+const engine::Animator::Id kWinId = engine::Animator::id("Win");
+const engine::Animator::Id kHitNumId = engine::Animator::id("Hit_Num");
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLean = 0.2f, kSlam = 0.3f;  // local units, forward and back
 }  // namespace
@@ -17,13 +22,13 @@ void FighterMotion::start() {
     rest_position_ = object().local_position();
     rest_rotation_ = object().local_rotation();
     if (animator) {
-        punches_ = animator->fired_count("Punch");
-        hits_ = animator->fired_count("Hit");
-        wins_ = animator->fired_count("Win");
+        punches_ = animator->fired_count(kPunchId);
+        hits_ = animator->fired_count(kHitId);
+        wins_ = animator->fired_count(kWinId);
     }
 }
 
-void FighterMotion::catch_trigger(const char* trigger, int& seen, float& clock) {
+void FighterMotion::catch_trigger(engine::Animator::Id trigger, int& seen, float& clock) {
     const int fired = animator->fired_count(trigger);
     if (fired == seen) return;
     seen = fired;
@@ -33,10 +38,10 @@ void FighterMotion::catch_trigger(const char* trigger, int& seen, float& clock) 
 void FighterMotion::update() {
     ENGINE_CHECK_OR_RETURN(animator, "FighterMotion: no animator wired");
     const float dt = engine::time().delta;
-    catch_trigger("Punch", punches_, punch_clock_);
-    if (animator->fired_count("Hit") != hits_) hit_strength_ = animator->get_int("Hit_Num");
-    catch_trigger("Hit", hits_, hit_clock_);
-    catch_trigger("Win", wins_, win_clock_);
+    catch_trigger(kPunchId, punches_, punch_clock_);
+    if (animator->fired_count(kHitId) != hits_) hit_strength_ = animator->get_int(kHitNumId);
+    catch_trigger(kHitId, hits_, hit_clock_);
+    catch_trigger(kWinId, wins_, win_clock_);
     beat_ += dt;
 
     // Forward is the model's +z; the seat (its -z side) faces the opponent.

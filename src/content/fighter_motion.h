@@ -23,7 +23,7 @@ class FighterMotion : public engine::Component {
     void update() override;
 
   private:
-    void catch_trigger(const char* trigger, int& seen, float& clock);
+    void catch_trigger(engine::Animator::Id trigger, int& seen, float& clock);
 
     engine::Vec3 rest_position_{0.0f};
     engine::Quat rest_rotation_{1, 0, 0, 0};

@@ -45,6 +45,7 @@ class PowerLabels : public engine::Component {
 
   private:
     std::vector<engine::Ref<engine::Text>> labels_;  // a pool, one per unit shown
+    std::vector<Power*> units_;                      // this frame's units, storage kept
 };
 
 class PopupPower : public engine::Component {

@@ -10,6 +10,8 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kHitFallId = engine::Animator::id("HitFall");
 constexpr float kDragPixels = 2.0f;  // a sideways move of the held finger that counts as a drag
 
 void show(engine::ObjectRef& o, bool on) {
@@ -57,7 +59,7 @@ void BalanceHint::update() {
 
 void StunHint::update() {
     Player* p = current_player();
-    const int fired = p && p->animator ? p->animator->fired_count("HitFall") : 0;
+    const int fired = p && p->animator ? p->animator->fired_count(kHitFallId) : 0;
     if (hit_falls_ >= 0 && fired != hit_falls_) since_ = 0.0f;  // a solid wall was hit
     hit_falls_ = fired;
     if (!p || !p->isCollided) since_ = -1.0f;

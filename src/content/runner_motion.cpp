@@ -9,6 +9,11 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kHitFallId = engine::Animator::id("HitFall");
+const engine::Animator::Id kDanceId = engine::Animator::id("Dance");
+const engine::Animator::Id kWalkId = engine::Animator::id("Walk");
+const engine::Animator::Id kRollId = engine::Animator::id("Roll");
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBob = 0.1f, kWaddle = 6.0f;             // run cycle: units up, degrees aside
 constexpr float kBreath = 0.025f, kBreathRate = 0.5f;    // idle: share of the height, per second
@@ -25,8 +30,8 @@ void RunnerMotion::start() {
     rest_position_ = object().local_position();
     rest_scale_ = object().local_scale();
     if (animator) {
-        hit_falls_ = animator->fired_count("HitFall");
-        dances_ = animator->fired_count("Dance");
+        hit_falls_ = animator->fired_count(kHitFallId);
+        dances_ = animator->fired_count(kDanceId);
     }
     if (stars) stars->set_active(false);
 }
@@ -37,13 +42,13 @@ void RunnerMotion::update() {
     Player* p = player.get();
     bool walk = false, roll = false;
     if (animator) {
-        walk = animator->get_bool("Walk");
-        roll = animator->get_bool("Roll");
-        if (const int n = animator->fired_count("HitFall"); n != hit_falls_) {
+        walk = animator->get_bool(kWalkId);
+        roll = animator->get_bool(kRollId);
+        if (const int n = animator->fired_count(kHitFallId); n != hit_falls_) {
             hit_falls_ = n;
             daze_seen_ = true;
         }
-        if (const int n = animator->fired_count("Dance"); n != dances_) {
+        if (const int n = animator->fired_count(kDanceId); n != dances_) {
             dances_ = n;
             dance_clock_ = 0.0f;
             for (auto& c : confetti)

@@ -9,14 +9,21 @@
 namespace content {
 
 namespace {
+// Parameters read every frame, looked up once.
+const engine::Animator::Id kAttack1Id = engine::Animator::id("Attack1");
+const engine::Animator::Id kAttack2Id = engine::Animator::id("Attack2");
+const engine::Animator::Id kAttack3Id = engine::Animator::id("Attack3");
+const engine::Animator::Id kDeathId = engine::Animator::id("Death");
+const engine::Animator::Id kWinId = engine::Animator::id("Win");
+const engine::Animator::Id kWalkId = engine::Animator::id("Walk");
 constexpr float kPi = std::numbers::pi_v<float>;
 
-int Fired(const engine::Animator& a, const char* trigger) {
+int Fired(const engine::Animator& a, engine::Animator::Id trigger) {
     return a.fired_count(trigger);
 }
 
 int Attacks(const engine::Animator& a) {
-    return Fired(a, "Attack1") + Fired(a, "Attack2") + Fired(a, "Attack3");
+    return Fired(a, kAttack1Id) + Fired(a, kAttack2Id) + Fired(a, kAttack3Id);
 }
 
 // A count that moved since last seen starts its clock again.
@@ -33,8 +40,8 @@ void UnitMotion::start() {
     beat_ = float(creation_order() % 7) * 0.37f;  // units do not breathe in step
     if (animator) {
         attacks_ = Attacks(*animator);
-        deaths_ = Fired(*animator, "Death");
-        wins_ = Fired(*animator, "Win");
+        deaths_ = Fired(*animator, kDeathId);
+        wins_ = Fired(*animator, kWinId);
     }
 }
 
@@ -42,8 +49,8 @@ void UnitMotion::update() {
     ENGINE_CHECK_OR_RETURN(animator, "UnitMotion: no animator wired");
     const float dt = engine::time().delta * std::max(animator->speed, 0.0f);
     Catch(Attacks(*animator), attacks_, attack_clock_);
-    Catch(Fired(*animator, "Death"), deaths_, death_clock_);
-    Catch(Fired(*animator, "Win"), wins_, win_clock_);
+    Catch(Fired(*animator, kDeathId), deaths_, death_clock_);
+    Catch(Fired(*animator, kWinId), wins_, win_clock_);
     beat_ += dt;
 
     // The model's rotation is set by the unit (it looks at its target); the motion adds to
@@ -58,7 +65,7 @@ void UnitMotion::update() {
         up = 0.5f * std::fabs(engine::det::sin(win_clock_ * 2.2f * kPi));
         win_clock_ += dt;
     } else {
-        if (animator->get_bool("Walk")) {
+        if (animator->get_bool(kWalkId)) {
             up = 0.12f * std::fabs(engine::det::sin(beat_ * 3.0f * kPi));
             lean = 8.0f;
         } else {

@@ -356,6 +356,7 @@ namespace {
 
 // The window as a phone draws it: OpenGL ES, a tall phone's shape, the frame saved at its size.
 TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
+    if (!TT_HAS_WINDOW) GTEST_SKIP() << "a build without a window";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
     const auto shot = dir / "tall.png";
