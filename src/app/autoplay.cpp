@@ -1,3 +1,11 @@
+// Index of this file:
+//   1. The frame
+//   2. Reading the level
+//   3. Playing
+//   4. The twerk battle
+//   5. Endings and result panels
+//   6. The finger
+
 #include "app/autoplay.h"
 
 #include <algorithm>

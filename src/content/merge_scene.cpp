@@ -1,3 +1,11 @@
+// Index of this file:
+//   1. Unit templates
+//   2. Small behaviours of the scene's screens
+//   3. Screens (540 x 960 reference layout, y up)
+//   4. The 3D part
+//   5. Tables
+//   6. The scene
+
 #include "content/merge_scene.h"
 
 #include <algorithm>

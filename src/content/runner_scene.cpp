@@ -1,3 +1,9 @@
+// Index of this file:
+//   1. Layout of the panels
+//   2. The panel animation
+//   3. Scene parts (camera, managers, level strip, hints, HUD, settings, events)
+//   4. BuildRunnerScene
+
 #include "content/runner_scene.h"
 
 #include <array>

@@ -1,5 +1,13 @@
 // level_control.cpp - the board phase: opening, the enemy army, buying, the tutorial and
 // every frame's step (the finger is merge::BoardFinger, the saved army merge::ArmyStore).
+//
+// Index of this file:
+//   1. Opening
+//   2. The enemy army
+//   3. Buying
+//   4. The tutorial
+//   5. Every frame
+//   6. Boards
 #include "merge/level_control.h"
 
 #include <algorithm>

@@ -1,3 +1,12 @@
+// Index of this file:
+//   1. Start
+//   2. Banner views (standard, MREC, collapsible)
+//   3. Standard banner
+//   4. MREC
+//   5. Collapsible banner
+//   6. Interstitial and rewarded
+//   7. App-open
+
 #include "monetization/ad_network_admob.h"
 
 #include "engine/engine.h"
