@@ -405,6 +405,7 @@ TEST_F(BinaryTest, SceneDumpGivesWidgetsTheirRectangleInWindowPixels) {
     EXPECT_FALSE(level->contains("rect"));
     EXPECT_TRUE(level->contains("position"));
 
+    if (!TT_HAS_WINDOW) GTEST_SKIP() << "a build without a window";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
     auto window = run_binary("--window 360x840 --frames 5 --scene 1 --dump-scene " + save(), dir);
