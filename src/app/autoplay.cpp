@@ -1,3 +1,11 @@
+// Index of this file:
+//   1. The frame
+//   2. Reading the level
+//   3. Playing
+//   4. The twerk battle
+//   5. Endings and result panels
+//   6. The finger
+
 #include "app/autoplay.h"
 
 #include <algorithm>
@@ -56,7 +64,7 @@ Autoplay::Autoplay(engine::Engine& engine) : Autoplay(engine, Options{}) {}
 Autoplay::Autoplay(engine::Engine& engine, Options options)
     : engine_(engine),
       options_(std::move(options)),
-      reactionFrames_(int(std::lround(options_.player.reaction * 60.0f))) {}
+      reaction_frames_(int(std::lround(options_.player.reaction * 60.0f))) {}
 
 std::vector<std::string> Autoplay::take_finished_lines() {
     std::vector<std::string> out;
@@ -68,10 +76,10 @@ std::vector<std::string> Autoplay::take_finished_lines() {
 // The frame
 //------------------------------------------------------------------------------------------
 void Autoplay::before_frame() {
-    CountCash();
-    if (releaseTap_) {
+    count_cash();
+    if (release_tap_) {
         engine_.input.feed_up();
-        releaseTap_ = false;
+        release_tap_ = false;
         held_ = false;
         return;
     }
@@ -82,52 +90,52 @@ void Autoplay::before_frame() {
     const int scene = engine_.scenes.active().index;
     if (scene != scene_) {
         scene_ = scene;
-        tapToPlay_.reset();
-        moThanks_.reset();
+        tap_to_play_.reset();
+        mo_thanks_.reset();
         claim2X_.reset();
-        mainScreen_.reset();
-        nextLevel_.reset();
-        retryAfterLose_.reset();
+        main_screen_.reset();
+        next_level_.reset();
+        retry_after_lose_.reset();
         merge_.reset();
     }
-    if (PlayStartup()) return;  // the policy and the consent form come before any mode
+    if (play_startup()) return;  // the policy and the consent form come before any mode
     if (scene != kRunnerScene) {
-        if (held_) Release();
+        if (held_) release();
         player_.reset();
-        if (scene == kBattleScene) return PlayBattle();
-        if (scene == kMergeScene) return PlayMerge();
+        if (scene == kBattleScene) return play_battle();
+        if (scene == kMergeScene) return play_merge();
         // A hand-over ends its level when the other scene takes over.
-        if (pending_) Emit(keys::Cash.get());
+        if (pending_) emit(keys::Cash.get());
         return;
     }
     if (!player_) {
         if (Player* p = engine_.world.find_component<Player>()) {
-            if (pending_) Emit(keys::Cash.get());  // the result was taken: a new level is built
+            if (pending_) emit(keys::Cash.get());  // the result was taken: a new level is built
             player_ = p;
-            ScanLevel(*p);
+            scan_level(*p);
         }
     }
-    HandleResult();
-    if (releaseTap_ || wait_ > 0) return;
-    if (player_) PlayLevel(*player_);
+    handle_result();
+    if (release_tap_ || wait_ > 0) return;
+    if (player_) play_level(*player_);
 }
 
 //------------------------------------------------------------------------------------------
 // Reading the level
 //------------------------------------------------------------------------------------------
-void Autoplay::ScanLevel(Player& player) {
+void Autoplay::scan_level(Player& player) {
     things_.clear();
     ended_ = false;
-    balanceMode_ = 0;
-    claimFrames_ = 0;
+    balance_mode_ = 0;
+    claim_frames_ = 0;
     aims_.clear();
-    beamWait_ = -1;
-    beamLetGo_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
-    wasCollided_ = false;
+    beam_wait_ = -1;
+    beam_let_go_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
+    was_collided_ = false;
     // Shown one-based; a saved level at the 32-bit limit stays there rather than wrapping.
     level_ = int(std::min<std::int64_t>(std::int64_t(keys::Level.get()) + 1, INT32_MAX));
     stage_ = keys::ShownLevel();
-    levelStart_ = engine_.time.time;
+    level_start_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();
     if (!level) level = &player.object();
     auto add = [&](Thing::Kind kind, engine::Collider* volume, float value, std::string line) {
@@ -158,48 +166,48 @@ void Autoplay::ScanLevel(Player& player) {
 //------------------------------------------------------------------------------------------
 // Playing
 //------------------------------------------------------------------------------------------
-void Autoplay::PlayLevel(Player& player) {
+void Autoplay::play_level(Player& player) {
     GameManager* gm = player.gameManager.get();
     if (!gm) return;  // not started yet
     if (!gm->isTap) {
-        if (engine::GameObject* tap = FindUi(tapToPlay_, "TapToPlay")) {
+        if (engine::GameObject* button = find_ui(tap_to_play_, "TapToPlay")) {
             if (held_)
-                Release();
+                release();
             else
-                Tap(*tap);
+                tap(*button);
         }
         return;
     }
     if (!ended_) {
         if (player.isDeath) {
-            Finish("death", player.fatValue);
+            finish("death", player.fatValue);
         } else if (player.isFly) {
-            Finish("rocket", player.fatValue);
+            finish("rocket", player.fatValue);
         } else {
             for (const Thing& t : things_)
                 if (t.kind == Thing::Kind::Finish && t.volume && !t.volume->enabled())
-                    Finish(t.line == "Finish_3" ? "merge" : "battle", player.fatValue);
+                    finish(t.line == "Finish_3" ? "merge" : "battle", player.fatValue);
         }
     }
     if (ended_) {
         // A hand-over keeps the character running until the scene changes; the others stand.
         if (current_.ending == "battle" || current_.ending == "merge") {
-            if (!held_) Hold(kGrip);
+            if (!held_) hold(kGrip);
         } else if (held_) {
-            Release();
+            release();
         }
         return;
     }
-    if (player.isCollided && !wasCollided_ && !player.isPipe_1) ++knockBacks_;
-    wasCollided_ = player.isCollided;
+    if (player.isCollided && !was_collided_ && !player.isPipe_1) ++knock_backs_;
+    was_collided_ = player.isCollided;
     if (!held_) {
-        Hold(kGrip);
+        hold(kGrip);
         return;
     }
-    Steer(player);
+    steer(player);
 }
 
-void Autoplay::Steer(Player& player) {
+void Autoplay::steer(Player& player) {
     // A stopped character neither runs nor steers: wait (a finished level ends the run before).
     const RunnerMode mode = player.Mode();
     if (mode.phase == RunnerMode::Phase::Stopped || mode.phase == RunnerMode::Phase::Ended ||
@@ -208,13 +216,13 @@ void Autoplay::Steer(Player& player) {
     const float body_x = player.child->local_position().x;
     const float body_z = player.object().position().z;
     if (mode.track == RunnerMode::Track::Beam) {
-        Drag(BalanceDrag(player));
+        drag(balance_drag(player));
         return;
     }
-    LookAhead(body_z);
+    look_ahead(body_z);
     if (mode.track == RunnerMode::Track::Tube) {
-        const float lane = Aim(LaneTarget(player));
-        Drag(clampf((lane - player.pipe2XVal) / Player::kSteerPerPixel, -kMaxDragPx * 3,
+        const float lane = aim(lane_target(player));
+        drag(clampf((lane - player.pipe2XVal) / Player::kSteerPerPixel, -kMaxDragPx * 3,
                     kMaxDragPx * 3));
         return;
     }
@@ -225,16 +233,16 @@ void Autoplay::Steer(Player& player) {
         for (const Near& t : near_)
             if (t.kind == Thing::Kind::Solid && t.dz < 5.0f) wall_near = true;
         if (!wall_near) {
-            Release();
+            release();
             return;
         }
     }
-    const float target = Aim(NormalTarget(player, body_x));
-    Drag(clampf((target - body_x) / Player::kSteerPerPixel, -kMaxDragPx, kMaxDragPx));
+    const float target = aim(normal_target(player, body_x));
+    drag(clampf((target - body_x) / Player::kSteerPerPixel, -kMaxDragPx, kMaxDragPx));
 }
 
 // The live things within sight ahead of the body, nearest first.
-void Autoplay::LookAhead(float body_z) {
+void Autoplay::look_ahead(float body_z) {
     near_.clear();
     const float front = body_z + kBodyHalf;
     for (const Thing& t : things_) {
@@ -248,7 +256,7 @@ void Autoplay::LookAhead(float body_z) {
 // The best place across the track for what lies ahead: food that adds weight draws the body,
 // food that takes it and walls push it away; nearer things count more, and of the solid walls
 // in the way the nearest one counts.
-float Autoplay::NormalTarget(Player& player, float body_x) const {
+float Autoplay::normal_target(Player& player, float body_x) const {
     float lo = player.leftRightMin, hi = player.leftRightMax;
     if (const RunnerMode::Track track = player.Mode().track; track == RunnerMode::Track::RightHalf)
         lo = 1.0f;
@@ -302,7 +310,7 @@ float Autoplay::NormalTarget(Player& player, float body_x) const {
 
 // The tube's lane to be in: the one whose next solid wall is farthest, with the most food,
 // reached without crossing the middle lane while it is blocked right there.
-float Autoplay::LaneTarget(Player& player) const {
+float Autoplay::lane_target(Player& player) const {
     const float current = Player::GetNearestPipeLocation(player.pipe2XVal);
     auto overlaps = [](const Near& t, float lane) {
         return lane + kBodyHalf > t.x0 && lane - kBodyHalf < t.x1;
@@ -333,48 +341,48 @@ float Autoplay::LaneTarget(Player& player) const {
 
 // The place the model's finger goes for: what it wanted a reaction time ago, off by its
 // error (a new one every half second).
-float Autoplay::Aim(float target) {
+float Autoplay::aim(float target) {
     aims_.push_back(target);
-    while (int(aims_.size()) > reactionFrames_ + 1) aims_.pop_front();
+    while (int(aims_.size()) > reaction_frames_ + 1) aims_.pop_front();
     const float error = options_.player.steerError;
     if (error <= 0.0f) return aims_.front();
-    if (aimHold_-- <= 0) {
-        aimError_ = dice_.spread(error);
-        aimHold_ = kAimHoldFrames;
+    if (aim_hold_-- <= 0) {
+        aim_error_ = dice_.spread(error);
+        aim_hold_ = kAimHoldFrames;
     }
-    return aims_.front() + aimError_;
+    return aims_.front() + aim_error_;
 }
 
 // On the beam the angle drifts away from 0 by 15°/s; let it drift to ±10°, then push it
 // back past 0 to ∓4° over a few frames, so the finger swings to and fro on the screen.
 // A weaker player lets it drift further (its beam slack) and pushes a reaction time late.
-float Autoplay::BalanceDrag(Player& player) {
+float Autoplay::balance_drag(Player& player) {
     const float a = player.pipeRotationValue;
-    if (balanceMode_ == 0) {
-        if (a <= -beamLetGo_) balanceMode_ = 1;
-        if (a >= beamLetGo_) balanceMode_ = -1;
-        if (balanceMode_ != 0) beamWait_ = reactionFrames_;
+    if (balance_mode_ == 0) {
+        if (a <= -beam_let_go_) balance_mode_ = 1;
+        if (a >= beam_let_go_) balance_mode_ = -1;
+        if (balance_mode_ != 0) beam_wait_ = reaction_frames_;
     }
-    if (balanceMode_ == 0) return 0.0f;
-    if (beamWait_ > 0) {
-        --beamWait_;
+    if (balance_mode_ == 0) return 0.0f;
+    if (beam_wait_ > 0) {
+        --beam_wait_;
         return 0.0f;
     }
-    const float goal = balanceMode_ > 0 ? 4.0f : -4.0f;
-    if ((balanceMode_ > 0 && a >= goal) || (balanceMode_ < 0 && a <= goal)) {
-        balanceMode_ = 0;
-        beamLetGo_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
+    const float goal = balance_mode_ > 0 ? 4.0f : -4.0f;
+    if ((balance_mode_ > 0 && a >= goal) || (balance_mode_ < 0 && a <= goal)) {
+        balance_mode_ = 0;
+        beam_let_go_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
         return 0.0f;
     }
     // The drift of the coming frame is added after the drag; aim a little beyond.
-    const float wanted = goal - a + (balanceMode_ > 0 ? 0.3f : -0.3f);
+    const float wanted = goal - a + (balance_mode_ > 0 ? 0.3f : -0.3f);
     return clampf(wanted / Player::kBalancePerPixel, -30.0f, 30.0f);
 }
 
 //------------------------------------------------------------------------------------------
 // The twerk battle
 //------------------------------------------------------------------------------------------
-void Autoplay::PlayBattle() {
+void Autoplay::play_battle() {
     TwerkController* battle = kept_find(engine_.world, battle_);
     if (!battle) return;
     if (pending_ && (battle->isWin || battle->isDeath))
@@ -383,33 +391,33 @@ void Autoplay::PlayBattle() {
         current_.enemyPower = battle->enemy->exactTotalPower;
         current_.playerPower = battle->player->exactTotalPower;
     }
-    HandleResult();
-    if (releaseTap_ || wait_ > 0 || !battle->isOurTurn) return;
+    handle_result();
+    if (release_tap_ || wait_ > 0 || !battle->isOurTurn) return;
     Meter& meter = Meter::Instance();
     if (!meter.pointer || !meter.pendulum) return;
-    if (!battleAim_) {
+    if (!battle_aim_) {
         // Within the swing, so that the pointer comes by the aim.
         const float swing = 2.0f *
                             engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
                             180.0f / 3.14159265f;
         const float reach = std::max(0.0f, swing - 2.0f * kUprightDegrees);
-        battleAim_ = std::clamp(dice_.spread(options_.player.battleError), -reach, reach);
+        battle_aim_ = std::clamp(dice_.spread(options_.player.battleError), -reach, reach);
     }
     // The tap is read after this frame's physics step has turned the pointer once more.
     const float z = std::clamp(meter.pointer->object().rotation().z, -1.0f, 1.0f);
     const float degrees = 2.0f * engine::det::asin(z) * 180.0f / 3.14159265f;
     const float velocity = meter.pendulum->rb2d ? meter.pendulum->rb2d->angular_velocity : 0.0f;
     const float next = degrees + velocity * engine_.time.delta;
-    if (std::fabs(next - *battleAim_) < kUprightDegrees) {
-        TapAt({270.0f, 560.0f});
-        battleAim_.reset();  // each turn aims anew
+    if (std::fabs(next - *battle_aim_) < kUprightDegrees) {
+        tap_at({270.0f, 560.0f});
+        battle_aim_.reset();  // each turn aims anew
     }
 }
 
 //------------------------------------------------------------------------------------------
 // Endings and result panels
 //------------------------------------------------------------------------------------------
-void Autoplay::Finish(const std::string& ending, float weight) {
+void Autoplay::finish(const std::string& ending, float weight) {
     ended_ = true;
     pending_ = true;
     current_ = Finished{};
@@ -417,14 +425,14 @@ void Autoplay::Finish(const std::string& ending, float weight) {
     current_.stage = stage_;
     current_.ending = ending;
     current_.weight = weight;
-    current_.knockBacks = knockBacks_;
+    current_.knockBacks = knock_backs_;
     current_.player = options_.player.name;
-    knockBacks_ = 0;
+    knock_backs_ = 0;
 }
 
 // The merge board is MergeBot's; the level's line gets the outcome, both sides' hit points
 // at the fight's start and the declined reward's multiplier.
-void Autoplay::PlayMerge() {
+void Autoplay::play_merge() {
     const auto outcome = merge_.before_frame();
     if (!pending_) return;
     if (outcome) {
@@ -441,7 +449,7 @@ void Autoplay::PlayMerge() {
 }
 
 // What the reward meter showed when the bot took its choice: the zone's "x" + multiplier.
-void Autoplay::NoteChoice(const char* choice) {
+void Autoplay::note_choice(const char* choice) {
     if (!pending_ || !current_.choice.empty()) return;
     current_.choice = choice;
     if (SpeedMeter::HasInstance()) {
@@ -452,87 +460,87 @@ void Autoplay::NoteChoice(const char* choice) {
 }
 
 // Cash gained and spent between two results, from the saved cash frame by frame.
-void Autoplay::CountCash() {
+void Autoplay::count_cash() {
     const int cash = keys::Cash.get();
-    if (cashSeen_ >= 0) {
-        if (cash > cashSeen_) earned_ += cash - cashSeen_;
-        if (cash < cashSeen_) spent_ += cashSeen_ - cash;
+    if (cash_seen_ >= 0) {
+        if (cash > cash_seen_) earned_ += cash - cash_seen_;
+        if (cash < cash_seen_) spent_ += cash_seen_ - cash;
     }
-    cashSeen_ = cash;
+    cash_seen_ = cash;
 }
 
-void Autoplay::Emit(int cash) {
+void Autoplay::emit(int cash) {
     pending_ = false;
     current_.cash = cash;
     current_.earned = std::exchange(earned_, 0);
     current_.spent = std::exchange(spent_, 0);
-    current_.seconds = engine_.time.time - levelStart_;
+    current_.seconds = engine_.time.time - level_start_;
     finished_.push_back(current_);
     lines_.push_back(current_.line());
     if (callback_) callback_(current_);
 }
 
-void Autoplay::HandleResult() {
-    engine::GameObject* screen = FindUi(mainScreen_, "mainScreen");
+void Autoplay::handle_result() {
+    engine::GameObject* screen = find_ui(main_screen_, "mainScreen");
     if (!screen || !screen->active_in_hierarchy()) {
-        claimFrames_ = 0;
-        rewardDecided_ = false;
+        claim_frames_ = 0;
+        reward_decided_ = false;
         // The runner's result panels offer the way on once the reward is taken: the next
         // level after a win, the same level again after a loss.
         if (engine_.scenes.active().index != kRunnerScene) return;
-        engine::GameObject* on = FindUi(nextLevel_, "NextLevel");
-        if (!on) on = FindUi(retryAfterLose_, "RestartGameAfterLose");
+        engine::GameObject* on = find_ui(next_level_, "NextLevel");
+        if (!on) on = find_ui(retry_after_lose_, "RestartGameAfterLose");
         if (on) {
-            if (held_) return Release();
-            Tap(*on);
+            if (held_) return release();
+            tap(*on);
         }
         return;
     }
     if (held_) {
-        Release();
+        release();
         return;
     }
-    if (PlayRewardScreen()) return;  // claiming, or watching the ad (autoplay_claim.cpp)
-    if (engine::GameObject* no = FindUi(moThanks_, "MoThanks")) {
-        NoteChoice("decline");
-        Tap(*no);
+    if (play_reward_screen()) return;  // claiming, or watching the ad (autoplay_claim.cpp)
+    if (engine::GameObject* no = find_ui(mo_thanks_, "MoThanks")) {
+        note_choice("decline");
+        tap(*no);
     }
 }
 
 //------------------------------------------------------------------------------------------
 // The finger
 //------------------------------------------------------------------------------------------
-void Autoplay::Hold(engine::Vec2 at) {
+void Autoplay::hold(engine::Vec2 at) {
     finger_ = at;
     engine_.input.feed_down(at);
     held_ = true;
 }
 
-void Autoplay::Drag(float dx) {
+void Autoplay::drag(float dx) {
     if (dx == 0.0f) return;
     finger_.x += dx;
     engine_.input.feed_move(finger_);
 }
 
-void Autoplay::Release() {
+void Autoplay::release() {
     engine_.input.feed_up();
     held_ = false;
 }
 
-void Autoplay::Tap(engine::GameObject& button) {
+void Autoplay::tap(engine::GameObject& button) {
     auto* rect = button.get_component<engine::RectTransform>();
     if (!rect) return;
-    TapAt(rect->screen_rect(engine_.ui.screen_size).center());
+    tap_at(rect->screen_rect(engine_.ui.screen_size).center());
 }
 
-void Autoplay::TapAt(engine::Vec2 at) {
+void Autoplay::tap_at(engine::Vec2 at) {
     engine_.input.feed_down(at);
-    releaseTap_ = true;
+    release_tap_ = true;
     wait_ = 2;
 }
 
 // A screen element of the current scene by name, found once per scene; nullptr unless shown.
-engine::GameObject* Autoplay::FindUi(engine::ObjectRef& cache, const char* name) {
+engine::GameObject* Autoplay::find_ui(engine::ObjectRef& cache, const char* name) {
     if (!cache) {
         for (engine::GameObject* root : engine_.world.roots()) {
             if (root->name() == name) {

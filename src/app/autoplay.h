@@ -98,41 +98,41 @@ class Autoplay {
         float x0, x1, dz, value;
     };
 
-    bool PlayStartup();  // a tap on the policy or the consent form; true when it tapped
-    void ScanLevel(Player& player);
-    void PlayBattle();
-    void PlayMerge();
-    void PlayLevel(Player& player);
-    void HandleResult();
-    bool PlayRewardScreen();  // the reward meter: true while claiming or watching
-    void Steer(Player& player);
-    void LookAhead(float body_z);
-    float NormalTarget(Player& player, float body_x) const;
-    float LaneTarget(Player& player) const;
-    float BalanceDrag(Player& player);
-    float Aim(float target);  // the model's late and inexact finger on a wanted place
-    void CountCash();
-    void Hold(engine::Vec2 at);
-    void Drag(float dx);
-    void Release();
-    void Tap(engine::GameObject& button);
-    void TapAt(engine::Vec2 at);
-    engine::GameObject* FindUi(engine::ObjectRef& cache, const char* name);
-    void Finish(const std::string& ending, float weight);
-    void Emit(int cash);
-    void NoteChoice(const char* choice);
+    bool play_startup();  // a tap on the policy or the consent form; true when it tapped
+    void scan_level(Player& player);
+    void play_battle();
+    void play_merge();
+    void play_level(Player& player);
+    void handle_result();
+    bool play_reward_screen();  // the reward meter: true while claiming or watching
+    void steer(Player& player);
+    void look_ahead(float body_z);
+    float normal_target(Player& player, float body_x) const;
+    float lane_target(Player& player) const;
+    float balance_drag(Player& player);
+    float aim(float target);  // the model's late and inexact finger on a wanted place
+    void count_cash();
+    void hold(engine::Vec2 at);
+    void drag(float dx);
+    void release();
+    void tap(engine::GameObject& button);
+    void tap_at(engine::Vec2 at);
+    engine::GameObject* find_ui(engine::ObjectRef& cache, const char* name);
+    void finish(const std::string& ending, float weight);
+    void emit(int cash);
+    void note_choice(const char* choice);
 
     engine::Engine& engine_;
     Options options_;
     PlayerDice dice_{options_.seed};
     MergeBot merge_{engine_, options_.player, dice_};
-    int reactionFrames_ = 0;
+    int reaction_frames_ = 0;
 
     // The finger
     bool held_ = false;
     engine::Vec2 finger_{270.0f, 820.0f};
-    bool releaseTap_ = false;  // a tap's release is due this frame
-    int wait_ = 0;             // frames to leave the scene alone after a tap
+    bool release_tap_ = false;  // a tap's release is due this frame
+    int wait_ = 0;              // frames to leave the scene alone after a tap
 
     // The level being played
     engine::Ref<Player> player_;
@@ -143,28 +143,28 @@ class Autoplay {
     bool ended_ = false;    // its ending has been seen
     bool pending_ = false;  // an ending waits for its result to be taken
     Finished current_;
-    int balanceMode_ = 0;    // beam: +1 pushing the angle up, -1 down, 0 letting it drift
-    int claimFrames_ = 0;    // frames since the claim, while waiting for the ad
-    double levelStart_ = 0;  // game time when the level was built
-    bool wasCollided_ = false;
-    int knockBacks_ = 0;
+    int balance_mode_ = 0;    // beam: +1 pushing the angle up, -1 down, 0 letting it drift
+    int claim_frames_ = 0;    // frames since the claim, while waiting for the ad
+    double level_start_ = 0;  // game time when the level was built
+    bool was_collided_ = false;
+    int knock_backs_ = 0;
 
     // What the model's hands do: the places wanted over the last reaction time, oldest
     // first; the aim's error and how many frames it still holds; where the beam is let go to,
     // and the frames until the push; the battle tap's aim; the reward screen's decision.
     std::deque<float> aims_;
-    float aimError_ = 0.0f;
-    int aimHold_ = 0;
-    float beamLetGo_ = 10.0f;
-    int beamWait_ = -1;
-    std::optional<float> battleAim_;
-    bool rewardDecided_ = false, wantsAd_ = true;
-    float meterAim_ = 0.0f;
-    int cashSeen_ = -1, earned_ = 0, spent_ = 0;
+    float aim_error_ = 0.0f;
+    int aim_hold_ = 0;
+    float beam_let_go_ = 10.0f;
+    int beam_wait_ = -1;
+    std::optional<float> battle_aim_;
+    bool reward_decided_ = false, wants_ad_ = true;
+    float meter_aim_ = 0.0f;
+    int cash_seen_ = -1, earned_ = 0, spent_ = 0;
 
     // Screen elements of the current scene, found once per scene
-    engine::ObjectRef tapToPlay_, moThanks_, claim2X_, mainScreen_, fullScreenAd_, closeAd_;
-    engine::ObjectRef nextLevel_, retryAfterLose_;  // the runner's result panels' way on
+    engine::ObjectRef tap_to_play_, mo_thanks_, claim2X_, main_screen_, full_screen_ad_, close_ad_;
+    engine::ObjectRef next_level_, retry_after_lose_;  // the runner's result panels' way on
     int scene_ = -1;
 
     std::vector<Finished> finished_;

@@ -44,36 +44,36 @@ bool AdReady() {
 
 }  // namespace
 
-bool Autoplay::PlayRewardScreen() {
+bool Autoplay::play_reward_screen() {
     // The full-screen ad is up: watch it to the end, then close it.
-    if (engine::GameObject* ad = FindUi(fullScreenAd_, "sandboxFullScreen")) {
+    if (engine::GameObject* ad = find_ui(full_screen_ad_, "sandboxFullScreen")) {
         (void)ad;
-        if (engine::GameObject* close = FindUi(closeAd_, "CloseAd")) {
+        if (engine::GameObject* close = find_ui(close_ad_, "CloseAd")) {
             engine::GameObject* label = close->find_descendant("label");
             auto* text = label ? label->get_component<engine::Text>() : nullptr;
-            if (text && text->text == "Close") Tap(*close);
+            if (text && text->text == "Close") tap(*close);
         }
         return true;
     }
-    if (claimFrames_ == 0) {
+    if (claim_frames_ == 0) {
         if (!options_.claim && !AdReady()) return false;
-        if (!rewardDecided_) {  // once a screen: watch this one, and where to stop the pointer
-            rewardDecided_ = true;
-            wantsAd_ = dice_.chance(options_.player.watchAds);
-            meterAim_ = Reachable(engine_.world, dice_.spread(options_.player.meterError));
+        if (!reward_decided_) {  // once a screen: watch this one, and where to stop the pointer
+            reward_decided_ = true;
+            wants_ad_ = dice_.chance(options_.player.watchAds);
+            meter_aim_ = Reachable(engine_.world, dice_.spread(options_.player.meterError));
         }
-        if (!wantsAd_) return false;
-        engine::GameObject* claim = FindUi(claim2X_, "Claim2X");
+        if (!wants_ad_) return false;
+        engine::GameObject* claim = find_ui(claim2X_, "Claim2X");
         if (!claim) return false;
-        if (PointerInBestZone(engine_.world, meterAim_)) {
-            NoteChoice("claim");
-            Tap(*claim);
-            claimFrames_ = 1;
+        if (PointerInBestZone(engine_.world, meter_aim_)) {
+            note_choice("claim");
+            tap(*claim);
+            claim_frames_ = 1;
         }
         return true;
     }
-    if (claimFrames_ < kClaimPatienceFrames) {
-        ++claimFrames_;
+    if (claim_frames_ < kClaimPatienceFrames) {
+        ++claim_frames_;
         return true;
     }
     return false;

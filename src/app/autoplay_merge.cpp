@@ -39,8 +39,8 @@ std::optional<int> MergeBot::take_decline() {
 }
 
 std::optional<std::string> MergeBot::before_frame() {
-    if (Gesture()) return std::nullopt;
-    LevelControl* lc = kept_find(engine_.world, levelControl_);
+    if (gesture()) return std::nullopt;
+    LevelControl* lc = kept_find(engine_.world, level_control_);
     if (!lc) return std::nullopt;
     if (!reported_ && (lc->isWin || lc->isDeath) && lc->levelCompleteScreen) {
         reported_ = true;
@@ -50,14 +50,14 @@ std::optional<std::string> MergeBot::before_frame() {
         --rest_;
         return std::nullopt;
     }
-    Think(*lc);
+    think(*lc);
     return std::nullopt;
 }
 
-void MergeBot::Think(LevelControl& lc) {
-    if (TapShown("ClosePopup")) return;  // an unlock pop-up lies over everything
+void MergeBot::think(LevelControl& lc) {
+    if (tap_shown("ClosePopup")) return;  // an unlock pop-up lies over everything
     if (lc.isWin || lc.isDeath) {
-        if (TapShown("MoThanks")) {  // shown 4 s after the end
+        if (tap_shown("MoThanks")) {  // shown 4 s after the end
             const std::string& shown = lc.multiplierText ? lc.multiplierText->text : "";
             declined_ = shown.size() > 1 ? std::atoi(shown.c_str() + 1) : 0;
         }
@@ -67,32 +67,32 @@ void MergeBot::Think(LevelControl& lc) {
 
     if (keys::Tut3.get() != 1) {  // the tutorial: buy, merge, fight
         if (keys::Tut1.get() != 1) {
-            if (keys::Cash.get() >= lc.priceBasic && TapShown("GenerateBasicCube")) return;
+            if (keys::Cash.get() >= lc.priceBasic && tap_shown("GenerateBasicCube")) return;
         } else if (keys::Tut2.get() != 1) {
-            if (MergeSomething(lc, true)) return;
+            if (merge_something(lc, true)) return;
         }
-        TapShown("StartFighting");  // the third step, or the way on the tutorial offers
+        tap_shown("StartFighting");  // the third step, or the way on the tutorial offers
         return;
     }
     // A rushing player neither buys nor merges: it fights with the army it finds.
     if (!rush_) rush_ = dice_.chance(model_.rushFights);
     if (*rush_) {
-        TapShown("StartFighting");
+        tap_shown("StartFighting");
         return;
     }
-    if (model_.useAuto >= 0.5f && TapShown("AutoMerge")) return;
-    if (model_.merges >= 0.5f && MergeSomething(lc, false)) return;
+    if (model_.useAuto >= 0.5f && tap_shown("AutoMerge")) return;
+    if (model_.merges >= 0.5f && merge_something(lc, false)) return;
     // Every unit bought is kept for later visits; an army far stronger than the enemy's
     // fights at once and keeps the cash for the next board.
     const int heroes = HitPoints(lc.HeroUnits()), enemies = HitPoints(lc.EnemyUnits());
-    if (float(heroes) < model_.fightRatio * float(enemies) && model_.buys >= 0.5f && Buy(lc))
+    if (float(heroes) < model_.fightRatio * float(enemies) && model_.buys >= 0.5f && buy(lc))
         return;
-    TapShown("StartFighting");
+    tap_shown("StartFighting");
 }
 
 // Drags a unit onto an equal one, the smallest powers first; in the tutorial the unit in the
 // tutorial cell is never the one dragged.
-bool MergeBot::MergeSomething(LevelControl& lc, bool tutorial) {
+bool MergeBot::merge_something(LevelControl& lc, bool tutorial) {
     const std::vector<Power*> units = lc.HeroUnits();
     const engine::GameObject* tutorialCell = lc.HeroCell(kTutorialCell.row, kTutorialCell.cell);
     Power *best_from = nullptr, *best_to = nullptr;
@@ -112,33 +112,33 @@ bool MergeBot::MergeSomething(LevelControl& lc, bool tutorial) {
     const auto to = engine::world_to_screen_point(*cam, best_to->object().parent()->position(),
                                                   engine_.ui.screen_size);
     if (!from || !to) return false;
-    Drag(*from, *to);
+    drag(*from, *to);
     return true;
 }
 
-bool MergeBot::Buy(LevelControl& lc) {
+bool MergeBot::buy(LevelControl& lc) {
     if (!lc.isPlaceAvailable()) return false;
     if (lc.isLab2) {
-        if (lc.Inventory4 >= 1) return TapShown("GenerateBasicCube13");
-        if (lc.Inventory3 >= 1) return TapShown("GenerateBasicCube12");
+        if (lc.Inventory4 >= 1) return tap_shown("GenerateBasicCube13");
+        if (lc.Inventory3 >= 1) return tap_shown("GenerateBasicCube12");
         return false;
     }
     const int cash = keys::Cash.get();
-    if (cash >= lc.priceBasic2) return TapShown("GenerateBasicCube2");
-    if (cash >= lc.priceBasic) return TapShown("GenerateBasicCube");
+    if (cash >= lc.priceBasic2) return tap_shown("GenerateBasicCube2");
+    if (cash >= lc.priceBasic) return tap_shown("GenerateBasicCube");
     return false;
 }
 
 //------------------------------------------------------------------------------------------
 // The finger
 //------------------------------------------------------------------------------------------
-engine::GameObject* MergeBot::Shown(const char* name) const {
+engine::GameObject* MergeBot::shown(const char* name) const {
     engine::GameObject* o = engine_.world.find(name);
     return o && o->active_in_hierarchy() ? o : nullptr;
 }
 
-bool MergeBot::TapShown(const char* name) {
-    engine::GameObject* o = Shown(name);
+bool MergeBot::tap_shown(const char* name) {
+    engine::GameObject* o = shown(name);
     auto* rect = o ? o->get_component<engine::RectTransform>() : nullptr;
     if (!rect) return false;
     from_ = to_ = rect->screen_rect(engine_.ui.screen_size).center();
@@ -148,7 +148,7 @@ bool MergeBot::TapShown(const char* name) {
     return true;
 }
 
-void MergeBot::Drag(engine::Vec2 from, engine::Vec2 to) {
+void MergeBot::drag(engine::Vec2 from, engine::Vec2 to) {
     from_ = from;
     to_ = to;
     dragging_ = true;
@@ -156,7 +156,7 @@ void MergeBot::Drag(engine::Vec2 from, engine::Vec2 to) {
     step_ = 1;
 }
 
-bool MergeBot::Gesture() {
+bool MergeBot::gesture() {
     if (step_ == 0) return false;
     const int moves = dragging_ ? 3 : 0;
     if (step_ <= moves) {

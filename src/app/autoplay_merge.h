@@ -33,14 +33,14 @@ class MergeBot {
     std::optional<int> take_decline();
 
   private:
-    engine::Ref<LevelControl> levelControl_;  // the scene's, kept between frames
-    bool Gesture();  // feeds the next step of a running tap or drag; true while one runs
-    void Think(LevelControl& lc);
-    bool MergeSomething(LevelControl& lc, bool tutorial);
-    bool Buy(LevelControl& lc);
-    bool TapShown(const char* name);
-    void Drag(engine::Vec2 from, engine::Vec2 to);
-    engine::GameObject* Shown(const char* name) const;
+    engine::Ref<LevelControl> level_control_;  // the scene's, kept between frames
+    bool gesture();  // feeds the next step of a running tap or drag; true while one runs
+    void think(LevelControl& lc);
+    bool merge_something(LevelControl& lc, bool tutorial);
+    bool buy(LevelControl& lc);
+    bool tap_shown(const char* name);
+    void drag(engine::Vec2 from, engine::Vec2 to);
+    engine::GameObject* shown(const char* name) const;
 
     engine::Engine& engine_;
     const PlayerModel& model_;

@@ -13,19 +13,19 @@ engine::GameObject* Shown(engine::Engine& engine, const char* name) {
 
 }  // namespace
 
-bool Autoplay::PlayStartup() {
+bool Autoplay::play_startup() {
     // The consent form lies over every screen; a careful player reads it and consents.
     if (Shown(engine_, "consentForm")) {
         if (engine::GameObject* consent = Shown(engine_, "Consent")) {
-            if (held_) Release();
-            Tap(*consent);
+            if (held_) release();
+            tap(*consent);
             return true;
         }
     }
     // The start screen's policy panel (first launch) and the kit splash's.
     for (const char* accept : {"ConsentAccepted", "Accept"}) {
         if (engine::GameObject* button = Shown(engine_, accept)) {
-            Tap(*button);
+            tap(*button);
             return true;
         }
     }

@@ -1,3 +1,14 @@
+// Index of this file:
+//   1. The bot's summary line
+//   2. Quit signals and error lines
+//   3. What feeds the engine between frames (script, bot) and when the run stops
+//   4. Saved values, the first scene, the quit path and the dumps
+//   5. The headless run
+//   6. The outside world and the window run
+//   7. Replays: the recording's header and what differs
+//   8. Crash reports
+//   9. run()
+
 #include "app/driver.h"
 
 #include <unistd.h>

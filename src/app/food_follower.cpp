@@ -21,7 +21,7 @@ void FoodFollower::before_frame() {
     GameManager* gm = eng_.world.find_component<GameManager>();
     if (!p || !gm || !p->child) return;
     if (!gm->isTap) {
-        if (held_) return Release();
+        if (held_) return release();
         tapped_ = !tapped_;
         if (tapped_) {
             eng_.input.feed_down(kTapToPlay);
@@ -37,27 +37,27 @@ void FoodFollower::before_frame() {
         return;
     }
     const float x = p->isPipe_2 ? p->pipe2XVal : p->child->local_position().x;
-    seen_.push_back({eng_.time.time, NextFoodX(*p, x), p->pipeRotationValue});
+    seen_.push_back({eng_.time.time, next_food_x(*p, x), p->pipeRotationValue});
     if (p->isCollided || p->isFly) return;
-    const Seen& seen = Perceived();
+    const Seen& seen = perceived();
     if (p->isPipe_1) {
         // Lean against the tilt: the angle moves by -0.1 degrees a pixel.
-        Drag(std::clamp(seen.tilt * options_.beamGain, -2.0f * options_.dragPx,
+        drag(std::clamp(seen.tilt * options_.beamGain, -2.0f * options_.dragPx,
                         2.0f * options_.dragPx));
         return;
     }
-    Drag(std::clamp((seen.target - x) / Player::kSteerPerPixel, -options_.dragPx, options_.dragPx));
+    drag(std::clamp((seen.target - x) / Player::kSteerPerPixel, -options_.dragPx, options_.dragPx));
 }
 
 // The newest sight that is at least `reaction` old; the oldest one kept until then.
-const FoodFollower::Seen& FoodFollower::Perceived() {
+const FoodFollower::Seen& FoodFollower::perceived() {
     const double now = eng_.time.time;
     while (seen_.size() > 1 && now - seen_[1].time >= double(options_.reaction) - 1e-6)
         seen_.pop_front();
     return seen_.front();
 }
 
-float FoodFollower::NextFoodX(Player& p, float x) {
+float FoodFollower::next_food_x(Player& p, float x) {
     if (player_.get() != &p) {  // a new level: note its food once
         player_ = &p;
         food_.clear();
@@ -82,13 +82,13 @@ float FoodFollower::NextFoodX(Player& p, float x) {
     return best_x;
 }
 
-void FoodFollower::Drag(float dx) {
+void FoodFollower::drag(float dx) {
     if (dx == 0.0f) return;
     finger_.x += dx;
     eng_.input.feed_move(finger_);
 }
 
-void FoodFollower::Release() {
+void FoodFollower::release() {
     eng_.input.feed_up();
     held_ = false;
 }

@@ -37,10 +37,10 @@ class FoodFollower {
         float tilt;    // the beam's angle
     };
 
-    float NextFoodX(Player& p, float x);
-    const Seen& Perceived();  // what the player reacts to now
-    void Drag(float dx);
-    void Release();
+    float next_food_x(Player& p, float x);
+    const Seen& perceived();  // what the player reacts to now
+    void drag(float dx);
+    void release();
 
     engine::Engine& eng_;
     Options options_;

@@ -85,7 +85,7 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
 }
 
 void KitServices::cycle_fill() {
-    const services::FillMode next = SandboxAdPanel::NextFill(services_.admob().core().fill_mode());
+    const services::FillMode next = SandboxAdPanel::next_fill(services_.admob().core().fill_mode());
     services_.admob().core().set_fill_mode(next);
     services_.max().core().set_fill_mode(next);
 }

@@ -66,7 +66,7 @@ const char* fill_name(services::FillMode m) {
 
 }  // namespace
 
-services::FillMode SandboxAdPanel::NextFill(services::FillMode mode) {
+services::FillMode SandboxAdPanel::next_fill(services::FillMode mode) {
     switch (mode) {
         case services::FillMode::Settings:
             return services::FillMode::None;
@@ -90,20 +90,20 @@ void SandboxAdPanel::build(engine::World& world, engine::GameObject& overlay) {
         image.object().set_active(false);
         return slot;
     };
-    admobBanner_ = banner("sandboxBanner");
-    maxBanner_ = banner("sandboxMaxBanner");
+    admob_banner_ = banner("sandboxBanner");
+    max_banner_ = banner("sandboxMaxBanner");
     mrec_ = banner("sandboxMrec");
     collapsible_ = banner("sandboxCollapsible");
     make_button(world, *collapsible_.object, "CollapseAd", kTopRight, {-30, -30}, {56, 56}, "",
                 {0.2f, 0.2f, 0.25f, 0.9f}, "v", 30, [this] {
-                    if (services_ && collapsibleId_)
-                        services_->admob().core().collapse(collapsibleId_);
+                    if (services_ && collapsible_id_)
+                        services_->admob().core().collapse(collapsible_id_);
                 });
 
     engine::Image& full =
         make_image(world, overlay, "sandboxFullScreen", kCentre, {0, 0}, {0, 0}, "", kShade, true);
     full.object().get_component<engine::RectTransform>()->stretch();
-    fullScreen_ = full.object();
+    full_screen_ = full.object();
     // The "creative": a plain card in the network's colour, the countdown on it.
     creative_ = make_image(world, full.object(), "adCreative", kCentre, {0, -30}, {440, 440},
                            "RoundedPanel", kAdMobBlue);
@@ -116,17 +116,17 @@ void SandboxAdPanel::build(engine::World& world, engine::GameObject& overlay) {
                                             if (!services_->admob().core().request_close())
                                                 services_->max().core().request_close();
                                         });
-    closeAd_ = close.object();
+    close_ad_ = close.object();
     for (engine::GameObject* child : close.object().children())
-        if (auto* t = child->get_component<engine::Text>()) closeLabel_ = t;
-    if (!closeLabel_)
-        if (auto* t = close.object().get_component<engine::Text>()) closeLabel_ = t;
+        if (auto* t = child->get_component<engine::Text>()) close_label_ = t;
+    if (!close_label_)
+        if (auto* t = close.object().get_component<engine::Text>()) close_label_ = t;
     full.object().set_active(false);
 
     engine::Text& badge =
         make_text(world, overlay, "sandboxFillBadge", kTop, {0, -60}, {220, 36}, "", 20, kBadge);
-    fillText_ = badge;
-    fillBadge_ = badge.object();
+    fill_text_ = badge;
+    fill_badge_ = badge.object();
     badge.object().set_active(false);
 }
 
@@ -156,7 +156,7 @@ void SandboxAdPanel::reserve_edges(engine::Ui& ui) const {
     // Every banner view along the top or bottom edge holds that edge: the game's screens are
     // laid out clear of the tallest one. Centred views hold nothing.
     float top = 0.0f, bottom = 0.0f;
-    for (const BannerSlot* slot : {&admobBanner_, &maxBanner_, &mrec_, &collapsible_}) {
+    for (const BannerSlot* slot : {&admob_banner_, &max_banner_, &mrec_, &collapsible_}) {
         if (!slot->object || !slot->object->active_self()) continue;
         const auto* rect = slot->object->get_component<engine::RectTransform>();
         if (rect->anchor_min.y <= 0.0f) bottom = std::max(bottom, rect->size.y);
@@ -168,10 +168,10 @@ void SandboxAdPanel::reserve_edges(engine::Ui& ui) const {
 
 void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) {
     services_ = &services;
-    services.admob().core().screen(admobScreen_);
-    services.max().core().screen(maxScreen_);
-    const services::AdScreen& admob = admobScreen_;
-    const services::AdScreen& max = maxScreen_;
+    services.admob().core().screen(admob_screen_);
+    services.max().core().screen(max_screen_);
+    const services::AdScreen& admob = admob_screen_;
+    const services::AdScreen& max = max_screen_;
     const services::BannerOnScreen *banner = nullptr, *mrec = nullptr, *coll = nullptr,
                                    *maxBanner = nullptr;
     for (const auto& b : admob.banners) {
@@ -180,19 +180,19 @@ void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) 
         if (b.kind == "Collapsible") coll = &b;
     }
     for (const auto& b : max.banners) maxBanner = &b;
-    show_banner(admobBanner_, banner, false);
+    show_banner(admob_banner_, banner, false);
     show_banner(mrec_, mrec, false);
     show_banner(collapsible_, coll, false);
-    show_banner(maxBanner_, maxBanner, true);
+    show_banner(max_banner_, maxBanner, true);
     reserve_edges(engine.ui);
-    collapsibleId_ = coll ? coll->id : 0;
+    collapsible_id_ = coll ? coll->id : 0;
     if (coll && collapsible_.object)
         if (engine::GameObject* button = collapsible_.object->find_descendant("CollapseAd"))
             button->set_active(!coll->collapsed);
 
     const auto& full = admob.fullScreen ? admob.fullScreen : max.fullScreen;
     holds_ = full.has_value();
-    if (fullScreen_) fullScreen_->set_active(holds_);
+    if (full_screen_) full_screen_->set_active(holds_);
     if (full) {
         const double now = services.clock().now();
         const double left = full->remaining(now);
@@ -206,14 +206,14 @@ void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) 
             scratch_.assign(full->rewarded ? "Reward earned" : "");
         set_text(countdown_);
         const bool can = full->can_close(now);
-        if (closeAd_) closeAd_->set_active(can);
+        if (close_ad_) close_ad_->set_active(can);
         scratch_.assign(left > 0.0 ? "Skip" : "Close");
-        set_text(closeLabel_);
+        set_text(close_label_);
     }
     const services::FillMode fill = services.admob().core().fill_mode();
-    if (fillBadge_) fillBadge_->set_active(fill != services::FillMode::Settings);
+    if (fill_badge_) fill_badge_->set_active(fill != services::FillMode::Settings);
     scratch_.assign(fill_name(fill));
-    set_text(fillText_);
+    set_text(fill_text_);
 }
 
 }  // namespace app

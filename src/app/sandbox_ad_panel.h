@@ -31,7 +31,7 @@ class SandboxAdPanel : public PresenterPanel {
     bool holds_screen() const override { return holds_; }
 
     // The F key: settings → none → random → all → settings, on both networks.
-    static services::FillMode NextFill(services::FillMode mode);
+    static services::FillMode next_fill(services::FillMode mode);
 
   private:
     struct BannerSlot {
@@ -43,14 +43,14 @@ class SandboxAdPanel : public PresenterPanel {
     void show_banner(BannerSlot& slot, const services::BannerOnScreen* banner, bool max);
     void reserve_edges(engine::Ui& ui) const;
 
-    BannerSlot admobBanner_, maxBanner_, mrec_, collapsible_;
-    std::uint64_t collapsibleId_ = 0;
-    engine::ObjectRef fullScreen_, closeAd_, fillBadge_;
-    engine::Ref<engine::Text> title_, countdown_, closeLabel_, fillText_;
+    BannerSlot admob_banner_, max_banner_, mrec_, collapsible_;
+    std::uint64_t collapsible_id_ = 0;
+    engine::ObjectRef full_screen_, close_ad_, fill_badge_;
+    engine::Ref<engine::Text> title_, countdown_, close_label_, fill_text_;
     engine::Ref<engine::Image> creative_;
     services::Services* services_ = nullptr;
     bool holds_ = false;
-    services::AdScreen admobScreen_, maxScreen_;  // the networks' screens, read each frame
+    services::AdScreen admob_screen_, max_screen_;  // the networks' screens, read each frame
     std::string scratch_;
 };
 

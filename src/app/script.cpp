@@ -1,3 +1,11 @@
+// Index of this file:
+//   1. Words, numbers, points and where a name lies
+//   2. Parsing a script's text
+//   3. Loading a script file
+//   4. When a step is due
+//   5. Performing a step (taps, drags, fingers, the outside world)
+//   6. The frame: drags in progress, then the steps due
+
 #include "app/script.h"
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// Index of this file:
+//   1. Layout of the panels
+//   2. The panel animation
+//   3. Scene parts (camera, managers, level strip, hints, HUD, settings, events)
+//   4. BuildRunnerScene
+
 #include "content/runner_scene.h"
 
 #include <array>
@@ -375,41 +381,34 @@ void BuildRunnerScene(World& world) {
 
     build_event_wiring(world, gmRef);
 
-    CheckWiring("GameManager", {{"skybox", gm.skybox}, {"textures", gm.textures}});
-    CheckWiring("UIManager", {{"startScreen", ui.startScreen},
-                              {"inGameScreen", ui.inGameScreen},
-                              {"winScreen", ui.winScreen},
-                              {"loseScreen", ui.loseScreen},
-                              {"ShopScreen", ui.ShopScreen},
-                              {"levelText", ui.levelText},
-                              {"mainCashText", ui.mainCashText},
-                              {"far_bar_FG", ui.far_bar_FG},
-                              {"full_Image", ui.full_Image},
-                              {"fatBarAnimation", ui.fatBarAnimation},
-                              {"balanceBar", ui.balanceBar},
-                              {"balancePointer", ui.balancePointer}});
-    CheckWiring("SoundManager", {{"win", sound.win},
-                                 {"coin", sound.coin},
-                                 {"lose", sound.lose},
-                                 {"hurdleSound", sound.hurdleSound},
-                                 {"ediblePlus", sound.ediblePlus},
-                                 {"edibleMinus", sound.edibleMinus},
-                                 {"jump", sound.jump},
-                                 {"goInwater", sound.goInwater},
-                                 {"brickWall", sound.brickWall},
-                                 {"glassWall", sound.glassWall},
-                                 {"woodenWall", sound.woodenWall},
-                                 {"teleport", sound.teleport},
-                                 {"skinChange", sound.skinChange},
-                                 {"audiosource", sound.audiosource},
-                                 {"BG_audiosource", sound.BG_audiosource},
-                                 {"SoundButtonImage", sound.SoundButtonImage},
-                                 {"VibrationButtonImage", sound.VibrationButtonImage},
-                                 {"SoundOn", sound.SoundOn},
-                                 {"SoundOff", sound.SoundOff},
-                                 {"VibrationOn", sound.VibrationOn},
-                                 {"VibrationOff", sound.VibrationOff},
-                                 {"settingAnimator", sound.settingAnimator}});
+    CheckWiring("GameManager", {WIRED(gm, skybox), WIRED(gm, textures)});
+    CheckWiring("UIManager",
+                {WIRED(ui, startScreen), WIRED(ui, inGameScreen), WIRED(ui, winScreen),
+                 WIRED(ui, loseScreen), WIRED(ui, ShopScreen), WIRED(ui, levelText),
+                 WIRED(ui, mainCashText), WIRED(ui, far_bar_FG), WIRED(ui, full_Image),
+                 WIRED(ui, fatBarAnimation), WIRED(ui, balanceBar), WIRED(ui, balancePointer)});
+    CheckWiring("SoundManager", {WIRED(sound, win),
+                                 WIRED(sound, coin),
+                                 WIRED(sound, lose),
+                                 WIRED(sound, hurdleSound),
+                                 WIRED(sound, ediblePlus),
+                                 WIRED(sound, edibleMinus),
+                                 WIRED(sound, jump),
+                                 WIRED(sound, goInwater),
+                                 WIRED(sound, brickWall),
+                                 WIRED(sound, glassWall),
+                                 WIRED(sound, woodenWall),
+                                 WIRED(sound, teleport),
+                                 WIRED(sound, skinChange),
+                                 WIRED(sound, audiosource),
+                                 WIRED(sound, BG_audiosource),
+                                 WIRED(sound, SoundButtonImage),
+                                 WIRED(sound, VibrationButtonImage),
+                                 WIRED(sound, SoundOn),
+                                 WIRED(sound, SoundOff),
+                                 WIRED(sound, VibrationOn),
+                                 WIRED(sound, VibrationOff),
+                                 WIRED(sound, settingAnimator)});
 }
 
 }  // namespace content

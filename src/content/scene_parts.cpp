@@ -179,15 +179,10 @@ SpeedMeter& BuildSpeedMeter(World& world, GameObject& canvas) {
     sm.noThanksButton = noThanks;
 
     screen.object().set_active(false);  // hidden before the first frame
-    CheckWiring("SpeedMeter", {{"mainScreen", sm.mainScreen},
-                               {"noThanksButton", sm.noThanksButton},
-                               {"Pointer", sm.Pointer},
-                               {"cashText", sm.cashText},
-                               {"multiplierText", sm.multiplierText},
-                               {"TwerkWinClaim2x", sm.TwerkWinClaim2x},
-                               {"TwerkWinNoThanks", sm.TwerkWinNoThanks},
-                               {"TwerkLoseClaim2x", sm.TwerkLoseClaim2x},
-                               {"TwerkLoseNoThanks", sm.TwerkLoseNoThanks}});
+    CheckWiring("SpeedMeter", {WIRED(sm, mainScreen), WIRED(sm, noThanksButton), WIRED(sm, Pointer),
+                               WIRED(sm, cashText), WIRED(sm, multiplierText),
+                               WIRED(sm, TwerkWinClaim2x), WIRED(sm, TwerkWinNoThanks),
+                               WIRED(sm, TwerkLoseClaim2x), WIRED(sm, TwerkLoseNoThanks)});
     return sm;
 }
 

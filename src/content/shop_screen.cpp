@@ -207,18 +207,11 @@ ShopManager& BuildShopScreen(World& world, GameObject& canvas, UIManager& ui) {
               freeLabelFont);
 
     build_preview(world, shop, previewArea);
-    CheckWiring("ShopManager", {{"PurchaseBtn", shop.PurchaseBtn},
-                                {"FreeCashBtn", shop.FreeCashBtn},
-                                {"backBtn", shop.backBtn},
-                                {"BoardPanels", shop.BoardPanels},
-                                {"YellowFrame", shop.YellowFrame},
-                                {"GreenFrame", shop.GreenFrame},
-                                {"GrayFrame", shop.GrayFrame},
-                                {"QuestionFram", shop.QuestionFram},
-                                {"ShopCamera", shop.ShopCamera},
-                                {"body", shop.body},
-                                {"PlatesMeshes", shop.PlatesMeshes},
-                                {"purchaseText", shop.purchaseText}});
+    CheckWiring("ShopManager",
+                {WIRED(shop, PurchaseBtn), WIRED(shop, FreeCashBtn), WIRED(shop, backBtn),
+                 WIRED(shop, BoardPanels), WIRED(shop, YellowFrame), WIRED(shop, GreenFrame),
+                 WIRED(shop, GrayFrame), WIRED(shop, QuestionFram), WIRED(shop, ShopCamera),
+                 WIRED(shop, body), WIRED(shop, PlatesMeshes), WIRED(shop, purchaseText)});
     return shop;
 }
 

@@ -86,11 +86,9 @@ void BuildBootScene(World& world) {
         world, canvas, "privacyPolicy", "ConsentAccepted",
         parts::call(ref, &AsyncOperationProgressExample::ConsentAccepted), "OpenPrivacyPolicy",
         parts::call(ref, &AsyncOperationProgressExample::OpenPrivacyPolicy));
-    CheckWiring("AsyncOperationProgressExample", {{"Scene_Name", start.Scene_Name},
-                                                  {"Policy_Link", start.Policy_Link},
-                                                  {"privacyPolicy", start.privacyPolicy},
-                                                  {"splash", start.splash},
-                                                  {"m_Text", start.m_Text}});
+    CheckWiring("AsyncOperationProgressExample",
+                {WIRED(start, Scene_Name), WIRED(start, Policy_Link), WIRED(start, privacyPolicy),
+                 WIRED(start, splash), WIRED(start, m_Text)});
 }
 
 void BuildLoadingScene(World& world) {
@@ -106,8 +104,7 @@ void BuildLoadingScene(World& world) {
     auto& loader = o.add_component<LoadSCene>();
     loader.Scene_Name = "GamePlay";
     loader.loadingImage = spinner.object();
-    CheckWiring("LoadSCene",
-                {{"Scene_Name", loader.Scene_Name}, {"loadingImage", loader.loadingImage}});
+    CheckWiring("LoadSCene", {WIRED(loader, Scene_Name), WIRED(loader, loadingImage)});
 }
 
 void BuildKitSplashScene(World& world) {
@@ -127,9 +124,8 @@ void BuildKitSplashScene(World& world) {
     splash.PolicyPanel = make_policy_panel(world, canvas, "PolicyPanel", "Accept",
                                            parts::call(ref, &SplashPopup::Accept), "VisitWebsite",
                                            parts::call(ref, &SplashPopup::VisitWebsite));
-    CheckWiring("SplashPopup", {{"PolicyPanel", splash.PolicyPanel},
-                                {"LoadingPanel", splash.LoadingPanel},
-                                {"LoadingBar", splash.LoadingBar}});
+    CheckWiring("SplashPopup", {WIRED(splash, PolicyPanel), WIRED(splash, LoadingPanel),
+                                WIRED(splash, LoadingBar)});
 }
 
 void BuildAdsTestScene(World& world) {
@@ -203,10 +199,9 @@ void BuildAdsTestScene(World& world) {
                                     parts::call(engine::Ref<ConsentPreferences>(prefs),
                                                 &ConsentPreferences::OpenSettings))
                             .object();
-    CheckWiring("TestAds", {{"RewardCounter", panel.RewardCounter}});
-    CheckWiring("RewardedAdAdapter", {{"PlacementName", rewarded.PlacementName}});
-    CheckWiring("ConsentPreferences",
-                {{"LoadingPanel", prefs.LoadingPanel}, {"SettingsBtn", prefs.SettingsBtn}});
+    CheckWiring("TestAds", {WIRED(panel, RewardCounter)});
+    CheckWiring("RewardedAdAdapter", {WIRED(rewarded, PlacementName)});
+    CheckWiring("ConsentPreferences", {WIRED(prefs, LoadingPanel), WIRED(prefs, SettingsBtn)});
 }
 
 }  // namespace content

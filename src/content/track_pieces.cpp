@@ -1,3 +1,8 @@
+// Index of this file:
+//   1. Items
+//   2. Pieces
+//   3. Public builders
+
 #include "content/track_pieces.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Index of this file:
+//   1. Screens (540 x 960 reference layout, y up)
+//   2. Scene parts
+
 #include "content/twerk_scene.h"
 
 #include <string>

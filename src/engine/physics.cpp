@@ -1,3 +1,9 @@
+// Index of this file:
+//   1. Colliders
+//   2. Bodies
+//   3. Ray casts
+//   4. The step
+
 #include "engine/physics.h"
 
 #include <algorithm>

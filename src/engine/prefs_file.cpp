@@ -1,3 +1,13 @@
+// Index of this file:
+//   1. SQLite's errors, messages and statements
+//   2. Reading every row
+//   3. Opening: the write-ahead log, newer formats, read-only URIs
+//   4. Handles and statements
+//   5. What a path is
+//   6. Opening the store's file (the read-only fallback)
+//   7. Opening for writing
+//   8. Setting a file aside
+
 #include "engine/prefs_file.h"
 
 #include <sqlite3.h>

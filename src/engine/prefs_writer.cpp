@@ -1,3 +1,8 @@
+// Index of this file:
+//   1. Wake
+//   2. Caller's side
+//   3. Writer thread
+
 #include "engine/prefs_writer.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,8 @@
+// Index of this file:
+//   1. Routine
+//   2. Waits
+//   3. Scheduler
+
 #include "engine/routine.h"
 
 #include <algorithm>

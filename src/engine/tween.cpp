@@ -1,3 +1,9 @@
+// Index of this file:
+//   1. TweenHandle
+//   2. Sequence
+//   3. Creating tweens
+//   4. TweenSystem
+
 #include "engine/tween.h"
 
 #include <algorithm>

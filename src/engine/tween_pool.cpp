@@ -1,6 +1,11 @@
 // The tween system's storage and stepping. Callbacks and value setters may create and kill
 // tweens and sequences at any point, so no reference into a vector is kept across a call
 // out, and every slot is looked up again by (index, generation) afterwards.
+//
+// Index of this file:
+//   1. Storage
+//   2. Running
+//   3. The value lane
 #include "engine/tween_pool.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Index of this file:
+//   1. Objects
+//   2. Finding
+//   3. Lifecycle
+
 #include "engine/world.h"
 
 #include <algorithm>

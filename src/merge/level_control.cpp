@@ -1,5 +1,13 @@
-// level_control.cpp - the board phase: opening, the saved army, the enemy army, buying,
-// the tutorial and the finger (pick, drag, drop and merge).
+// level_control.cpp - the board phase: opening, the enemy army, buying, the tutorial and
+// every frame's step (the finger is merge::BoardFinger, the saved army merge::ArmyStore).
+//
+// Index of this file:
+//   1. Opening
+//   2. The enemy army
+//   3. Buying
+//   4. The tutorial
+//   5. Every frame
+//   6. Boards
 #include "merge/level_control.h"
 
 #include <algorithm>
@@ -33,10 +41,6 @@ void ShowImage(const engine::Ref<T>& image, bool on) {
     if (image) image->object().set_active(on);
 }
 
-keys::BuiltIntKey ArmyKey(bool lab2, int row, int cell) {
-    return lab2 ? keys::ArmyCell2(row, cell) : keys::ArmyCell(row, cell);
-}
-
 }  // namespace
 
 //------------------------------------------------------------------------------------------
@@ -62,7 +66,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     tutorialRoutine_ = {};
     if (resultRoutine_) stop_routine(resultRoutine_);
     resultRoutine_ = {};
-    ClearPick();
+    finger_.Clear();
 
     engine::set_active(AutoMergeBtn, false);
     isLab2 = _isLab2;
@@ -99,7 +103,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     Inventory3 = keys::Inventory3.get();
     Inventory4 = keys::Inventory4.get();
 
-    RestoreArmy();
+    army_.Read();
 
     ShowFightButton(true);
     ShowImage(level1Btn, !isLab2);
@@ -120,7 +124,7 @@ void LevelControl::StartMergerGame(bool _isLab2) {
 
     if (lvlText) lvlText->text = "Level " + std::to_string(keys::ShownLevel());
     isDeath = isWin = isFight = false;
-    paid_ = false;
+    screen_.Open();
     fightOffered_ = false;
 
     if (keys::Tut3.get() != 1) tutorialRoutine_ = start_routine(TODO());
@@ -140,40 +144,6 @@ void LevelControl::ReportMergeLevel(int level, const merge::BossProgress& boss) 
                        " boss pictures; they start over from picture 1");
         reportedPictures_ = true;
     }
-}
-
-// The saved army of the lab, cell by cell; a value that names no unit leaves its cell empty
-// (reported once), and an army with no unit left gets the starter.
-void LevelControl::RestoreArmy() {
-    int restored = 0;
-    if (gridParent)
-        for (int r = 0; r < int(gridParent->child_count()); ++r) {
-            engine::GameObject* row = gridParent->child(std::size_t(r));
-            for (int c = 0; c < int(row->child_count()); ++c) {
-                const int value = ArmyKey(isLab2, r, c).get();
-                if (value == merge::kEmptyCell) continue;
-                const auto& templates = isLab2 ? tumbosPrefabLab2 : tumbosPrefab;
-                const bool valid = merge::IsValidArmyValue(value) &&
-                                   std::size_t(value) < templates.size() &&
-                                   templates[std::size_t(value)];
-                if (!valid) {
-                    if (!reportedArmy_)
-                        engine::report("merge: saved army cell " + ArmyKey(isLab2, r, c).name +
-                                       " holds " + std::to_string(value) +
-                                       ", which is no unit; the cell stays empty");
-                    reportedArmy_ = true;
-                    continue;
-                }
-                if (CreateUnit(templates[std::size_t(value)], *row->child(std::size_t(c))))
-                    ++restored;
-            }
-        }
-    if (restored > 0) return;
-    engine::PrefabPtr starter =
-        isLab2 ? (tumbosPrefabLab2.empty() ? nullptr : tumbosPrefabLab2[0]) : basicCube;
-    engine::GameObject* cell = HeroCell(kStarterCell.row, kStarterCell.cell);
-    if (!cell) cell = HeroCell(0, 0);
-    if (starter && cell) CreateUnit(starter, *cell);
 }
 
 Power* LevelControl::CreateUnit(const engine::PrefabPtr& unit, engine::GameObject& cell) {
@@ -297,7 +267,7 @@ void LevelControl::PlaceBought(const engine::PrefabPtr& unit, bool endsStep1,
                                merge::CellIndex tutorialCell) {
     const auto placed =
         merge::PlaceUnit(EmptyCells(gridParent), [] { return engine::random().range(0, 3); });
-    if (!placed) return;
+    if (!placed) return;  // no free cell: the buy places nothing
     merge::CellIndex at = placed->at;
     if (placed->drawn && keys::Tut1.get() != 1) {
         engine::GameObject* tut = HeroCell(tutorialCell.row, tutorialCell.cell);
@@ -391,27 +361,37 @@ void LevelControl::ShowFightButton(bool on) {
 //------------------------------------------------------------------------------------------
 // Every frame
 //------------------------------------------------------------------------------------------
+merge::Phase LevelControl::Phase() const {
+    using merge::Phase;
+    if (isWin && isDeath) return Phase::Lab;  // Restart sets both
+    if (isWin || isDeath) return Phase::Result;
+    const bool open = (keys::Tut1.get() == 1 && keys::Tut2.get() == 0) || keys::Tut3.get() == 1;
+    if (!open) return Phase::TutorialStep;
+    return isFight ? Phase::Fighting : Phase::Board;
+}
+
 void LevelControl::update() {
     if (mainCashText) mainCashText->text = std::to_string(keys::Cash.get());
     UpdateLooks();
-    if (isWin || isDeath) {
-        const int m = ZoneMultiplier();
-        const int base = isWin ? winCash : loseCash;
-        if (cashText) cashText->text = "+" + std::to_string(base * m);
-        if (multiplierText) multiplierText->text = "x" + std::to_string(m);
-        return;
+    switch (Phase()) {
+        case merge::Phase::Lab:  // the result screen's texts, under the hidden board
+        case merge::Phase::Result:
+            screen_.ShowAmounts();
+            return;
+        case merge::Phase::TutorialStep:
+            return;
+        case merge::Phase::Fighting:
+            checkWin();
+            return;
+        case merge::Phase::Board:
+            if (isAutoMerge) return;
+            // The auto-merge is offered once the tutorial is over, while there is a pair to
+            // merge.
+            engine::set_active(AutoMergeBtn,
+                               keys::Tut3.get() == 1 && !autoMergeRoutine_ && SomethingToMerge());
+            finger_.Follow();
+            return;
     }
-    const bool open = (keys::Tut1.get() == 1 && keys::Tut2.get() == 0) || keys::Tut3.get() == 1;
-    if (!open) return;
-    if (isFight) {
-        checkWin();
-        return;
-    }
-    if (isAutoMerge) return;
-    // The auto-merge is offered once the tutorial is over, while there is a pair to merge.
-    engine::set_active(AutoMergeBtn,
-                       keys::Tut3.get() == 1 && !autoMergeRoutine_ && SomethingToMerge());
-    HandleFinger();
 }
 
 void LevelControl::UpdateLooks() {
@@ -455,138 +435,16 @@ void LevelControl::UpdateLooks() {
 }
 
 //------------------------------------------------------------------------------------------
-// The finger
-//------------------------------------------------------------------------------------------
-std::optional<engine::Ray> LevelControl::FingerRay() const {
-    if (!camera) return std::nullopt;
-    return engine::screen_point_to_ray(*camera, engine::input().pointer_position(),
-                                       engine::ui().screen_size);
-}
-
-void LevelControl::HandleFinger() {
-    const engine::Input& in = engine::input();
-    if (in.pointer_pressed())
-        touchOnButton_ = engine::ui().is_pointer_over_ui(world(), in.pointer_position());
-    if (touchOnButton_) {  // a press on a button is the button's alone
-        if (!in.pointer_held()) touchOnButton_ = false;
-        return;
-    }
-    const auto ray = FingerRay();
-    if (!ray) return;
-    auto cell_under = [&]() -> engine::GameObject* {
-        const auto hit = engine::physics().raycast(world(), *ray, engine::layer_mask(kGridLayer));
-        return hit ? &hit->collider->object() : nullptr;
-    };
-    if (in.pointer_pressed())
-        if (engine::GameObject* cell = cell_under()) Pick(cell);
-    if (in.pointer_held()) DragOver(cell_under(), *ray);
-    if (in.pointer_released()) DropAt(*ray);
-}
-
-void LevelControl::Pick(engine::GameObject* cell) {
-    objectHit = cell;
-    Power* unit = UnitIn(cell);
-    if (!unit || objectMain) return;
-    if (InDragStep()) engine::set_active(tutObject2, false);  // the finger takes over
-    SetHighlight(objectHit, true);
-    objectMain = unit->object();
-    objectMainStartPos = unit->object().position();
-    unit->ClickSound();
-}
-
-void LevelControl::DragOver(engine::GameObject* cell, const engine::Ray& ray) {
-    if (cell) {
-        SetHighlight(objectHit, false);
-        objectHit = cell;
-    }
-    engine::GameObject* dragged = objectMain.get();
-    if (!dragged) return;
-    SetHighlight(objectHit, true);
-    if (const auto ground =
-            engine::physics().raycast(world(), ray, engine::layer_mask(kGroundLayer)))
-        dragged->set_position(ground->point);
-}
-
-void LevelControl::DropAt(const engine::Ray& ray) {
-    if (!objectHit) return;
-    Power* dragged = objectMain ? objectMain->get_component<Power>() : nullptr;
-    const auto hit = engine::physics().raycast(world(), ray, engine::layer_mask(kGridLayer));
-    if (!hit) {
-        if (dragged) SendBack(*dragged);
-    } else {
-        SetHighlight(objectHit, false);
-        engine::GameObject& target = hit->collider->object();
-        objectHit = target;
-        if (dragged) {
-            SetHighlight(objectHit, true);
-            Power* other = UnitIn(&target);
-            // The tutorial's drop rules hold until its first fight ("Tut3"), however it ended.
-            const bool tutorial = keys::Tut2.get() != 1 && keys::Tut3.get() != 1;
-            const bool tutorialSource =
-                tutorial &&
-                dragged->object().parent() == HeroCell(kTutorialBuyCell.row, kTutorialBuyCell.cell);
-            if (other && other != dragged && merge::CanMerge(dragged->power, other->power) &&
-                !tutorialSource && dragged->nextCube) {
-                const engine::PrefabPtr next = dragged->nextCube;
-                world().destroy_immediate(other->object());
-                CreateUnit(next, target);
-                dragged->MergeSound();
-                world().destroy_immediate(dragged->object());
-                keys::Tut2.set(1);
-                SaveLastTumbo();
-            } else if (other) {
-                SendBack(*dragged);
-            } else if (!tutorial) {
-                dragged->object().set_parent(&target);
-                dragged->object().set_position(target.position());
-                dragged->DropSound();
-                SaveLastTumbo();
-            } else {
-                SendBack(*dragged);
-            }
-        }
-    }
-    SetHighlight(objectHit, false);
-    objectHit.reset();
-    objectMain.reset();
-}
-
-void LevelControl::SendBack(Power& unit) {
-    unit.object().set_position(objectMainStartPos);
-    unit.DropSound();
-    if (InDragStep()) engine::set_active(tutObject2, true);  // a refused drag: the hint again
-}
-
-// The tutorial's second step: a merge is the one drop it takes.
-bool LevelControl::InDragStep() const {
-    return tutorialRoutine_ && keys::Tut1.get() == 1 && keys::Tut2.get() != 1 &&
-           keys::Tut3.get() != 1;
-}
-
-void LevelControl::ClearPick() {
-    if (engine::GameObject* dragged = objectMain.get()) {
-        if (engine::GameObject* cell = dragged->parent()) dragged->set_position(cell->position());
-    }
-    objectHit.reset();
-    objectMain.reset();
-    touchOnButton_ = false;
-    for (engine::ObjectRef root : {gridParent, enemyGridParent}) {
-        if (!root) continue;
-        for (engine::GameObject* row : root->children())
-            for (engine::GameObject* cell : row->children()) SetHighlight(cell, false);
-    }
-}
-
-//------------------------------------------------------------------------------------------
 // Boards
 //------------------------------------------------------------------------------------------
 void LevelControl::SetHighlight(const engine::ObjectRef& cell, bool on) {
-    if (!cell) return;
+    if (!cell) return;  // no cell picked yet
     if (auto* highlight = cell->get_component<CellHighlight>()) highlight->Show(on);
 }
 
 engine::GameObject* LevelControl::CellAt(const engine::ObjectRef& root, int row, int cell) const {
-    if (!root || row < 0 || cell < 0) return nullptr;
+    ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired", nullptr);
+    if (row < 0 || cell < 0) return nullptr;
     engine::GameObject* r = root->child(std::size_t(row));
     return r ? r->child(std::size_t(cell)) : nullptr;
 }
@@ -600,7 +458,7 @@ engine::GameObject* LevelControl::EnemyCell(int row, int cell) const {
 }
 
 Power* LevelControl::UnitIn(const engine::GameObject* cell) {
-    if (!cell) return nullptr;
+    if (!cell) return nullptr;  // no cell under the finger, or past the board's edge
     for (engine::GameObject* child : cell->children())
         if (!child->destroyed())
             if (Power* p = child->get_component<Power>()) return p;
@@ -609,7 +467,7 @@ Power* LevelControl::UnitIn(const engine::GameObject* cell) {
 
 std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef& root) const {
     std::vector<std::vector<bool>> out;
-    if (!root) return out;
+    ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired", out);
     for (engine::GameObject* row : root->children()) {
         std::vector<bool>& cells = out.emplace_back();
         for (engine::GameObject* cell : row->children()) cells.push_back(UnitIn(cell) == nullptr);
@@ -618,7 +476,7 @@ std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef&
 }
 
 static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {  // appends
-    if (!root) return;
+    ENGINE_CHECK_OR_RETURN(root, "LevelControl: a board root is not wired");
     for (engine::GameObject* row : root->children())
         for (engine::GameObject* cell : row->children())
             if (Power* p = LevelControl::UnitIn(cell)) out.push_back(p);

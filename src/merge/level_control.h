@@ -10,8 +10,11 @@
 // win, 100 for a loss, ×5 / ×3 / ×1), 3 s later the decline button; taking the reward
 // advances the levels and goes back to the runner. Restart leaves for the lab, whose pads
 // build the board again.
-// Phases:  board -> fight (isFight) -> result (isWin / isDeath) -> runner, or -> lab -> board
-// The army is saved after every change of the board; a loss clears it.
+// Phases (merge::Phase, read by Phase()): board -> fight (isFight) -> result (isWin / isDeath)
+// -> runner, or -> lab -> board; a tutorial step holds the board between its steps.
+// The pieces with one job each: the finger (merge::BoardFinger), the saved army
+// (merge::ArmyStore, written after every change of the board; a loss clears it) and the
+// result screen (merge::ResultScreen: timing, amounts, paying once).
 #pragma once
 
 #include <optional>
@@ -20,8 +23,12 @@
 
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
+#include "merge/army_store.h"
+#include "merge/board_finger.h"
 #include "merge/levels.h"
 #include "merge/merge_rules.h"
+#include "merge/phase.h"
+#include "merge/result_screen.h"
 
 class MutantUnlockedPopUpUI;
 class Power;
@@ -149,6 +156,7 @@ class LevelControl : public engine::Component {
     //--------------------------------------------------------------------------------------
     // Queries (the bot, tests, the front end)
     //--------------------------------------------------------------------------------------
+    merge::Phase Phase() const;  // where the board stands, from the flags and tutorial keys
     engine::GameObject* HeroCell(int row, int cell) const;
     engine::GameObject* EnemyCell(int row, int cell) const;
     static Power* UnitIn(const engine::GameObject* cell);  // the cell's unit, or nullptr
@@ -160,9 +168,11 @@ class LevelControl : public engine::Component {
     static void SetHighlight(const engine::ObjectRef& cell, bool on);
 
   private:
+    friend class merge::BoardFinger;
+    friend class merge::ArmyStore;
+    friend class merge::ResultScreen;
+
     // Board
-    void RestoreArmy();
-    void ReadArmyCell(int row, int cell, int value);
     void PlaceBought(const engine::PrefabPtr& unit, bool endsStep1, merge::CellIndex tutorialCell);
     // A lab-1 buy: `price` of the cash (copied into `cashCopy` and saved under `cashCopyKey`)
     // for `unit` on a free cell; short of cash, the rewarded ad `adPlacement` paying `adReward`.
@@ -172,28 +182,17 @@ class LevelControl : public engine::Component {
                     void (LevelControl::*adReward)());
     Power* CreateUnit(const engine::PrefabPtr& unit, engine::GameObject& cell);
     void UpdateLooks();
-    void HandleFinger();
-    void Pick(engine::GameObject* cell);
-    void DragOver(engine::GameObject* cell, const engine::Ray& ray);
-    void DropAt(const engine::Ray& ray);
-    void SendBack(Power& unit);
-    void ClearPick();
     void StopAutoMerge();
     void StopEnemyPlacing();
     void ShowFightButton(bool on);
     bool SomethingToMerge() const;
     void ReportMergeLevel(int level, const merge::BossProgress& boss);
-    bool InDragStep() const;
     std::vector<std::vector<bool>> EmptyCells(const engine::ObjectRef& root) const;
     engine::GameObject* CellAt(const engine::ObjectRef& root, int row, int cell) const;
-    std::optional<engine::Ray> FingerRay() const;
 
     // Fight and results
     void Win();
     void Lose();
-    void ClearArmy();
-    void AddCash(int amount);
-    int ZoneMultiplier() const;
     void PlayResult(const engine::AudioClipPtr& clip);
 
     // Auto-merge
@@ -203,11 +202,11 @@ class LevelControl : public engine::Component {
     engine::TweenHandle autoMergeSlide_;
     engine::Ref<Power> power1_, power2_;  // the auto-merge pass's pair
     int p1_ = 0, p2_ = 0;
-    bool touchOnButton_ = false;     // the touch began on a screen button: no pick
-    bool paid_ = false;              // the result has been paid
-    bool reportedArmy_ = false;      // a damaged saved army was reported
     bool reportedLevel_ = false;     // a merge level below 0 was reported
     bool reportedPictures_ = false;  // a merge level past the boss pictures was reported
     bool fightOffered_ = false;
     mutable std::vector<Power*> unitScratch_;  // SomethingToMerge's list, kept
+    merge::BoardFinger finger_{*this};
+    merge::ArmyStore army_{*this};
+    merge::ResultScreen screen_{*this};
 };

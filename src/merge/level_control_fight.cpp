@@ -14,7 +14,7 @@ void LevelControl::StartFighting() {
         return;
     }
     StopAutoMerge();
-    ClearPick();
+    finger_.Clear();
 
     engine::set_active(AutoMergeBtn, false);
     if (level12Btn) level12Btn->object().set_active(false);

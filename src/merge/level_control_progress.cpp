@@ -8,16 +8,7 @@
 // The saved army and the figures
 //------------------------------------------------------------------------------------------
 void LevelControl::SaveLastTumbo() {
-    if (!gridParent) return;
-    for (int r = 0; r < int(gridParent->child_count()); ++r) {
-        engine::GameObject* row = gridParent->child(std::size_t(r));
-        for (int c = 0; c < int(row->child_count()); ++c) {
-            const Power* unit = UnitIn(row->child(std::size_t(c)));
-            const int value =
-                !unit || unit->isDead ? merge::kEmptyCell : merge::PowerX(unit->power);
-            (isLab2 ? keys::ArmyCell2(r, c) : keys::ArmyCell(r, c)).set(value);
-        }
-    }
+    army_.Write();
 }
 
 void LevelControl::ManageUICharacter(bool CheckLab2) {
@@ -81,7 +72,7 @@ engine::Routine LevelControl::AutoMergePass(int lastPower) {
                                   .set_ease(engine::Ease::Linear)
                                   .on_complete([self] {
                                       LevelControl* lc = self.get();
-                                      if (!lc) return;
+                                      if (!lc) return;  // the board's scene is gone
                                       Power* first = lc->power1_.get();
                                       Power* second = lc->power2_.get();
                                       engine::GameObject* cell =

@@ -1,5 +1,5 @@
-// level_control_results.cpp - the end of a fight: checkWin, the outcome, the result screen
-// with its multiplier, taking the reward, and the way back to the lab.
+// level_control_results.cpp - the end of a fight: checkWin, the outcome, the way to the result
+// screen (merge::ResultScreen: timing, amounts, paying once) and the way back to the lab.
 #include <string>
 
 #include "economy/pendulum_merge.h"
@@ -68,79 +68,35 @@ void LevelControl::Lose() {
     isDeath = true;
     for (const auto& e : enemiesPowers)
         if (Power* enemy = e.get()) enemy->SetWinAnimation();
-    ClearArmy();
+    army_.Clear();
     Report("Merge_Lose");
     resultRoutine_ = start_routine(winScreen());
 }
 
-void LevelControl::ClearArmy() {
-    if (!gridParent) return;
-    for (int r = 0; r < int(gridParent->child_count()); ++r)
-        for (int c = 0; c < int(gridParent->child(std::size_t(r))->child_count()); ++c)
-            (isLab2 ? keys::ArmyCell2(r, c) : keys::ArmyCell(r, c)).set(merge::kEmptyCell);
-}
-
 engine::Routine LevelControl::winScreen() {
-    co_await engine::wait_seconds(kResultDelay);
-    ManageUICharacter(true);
-    if (isWin) {
-        WInSound();
-        Vibrate();
-        if (logo) logo->sprite = winLogo;
-        if (BG) BG->sprite = winBG;
-    } else {
-        LoseSound();
-        Vibrate();
-        if (logo) logo->sprite = loseLogo;
-        if (BG) BG->sprite = loseBG;
-    }
-    engine::set_active(levelCompleteScreen, true);
-    co_await engine::wait_seconds(kNoThanksDelay);
-    engine::set_active(NothanksBtn, true);
+    return screen_.Show();
 }
 
 //------------------------------------------------------------------------------------------
 // Taking the reward
 //------------------------------------------------------------------------------------------
-int LevelControl::ZoneMultiplier() const {
-    auto* rect = Pointer ? Pointer->get_component<engine::RectTransform>() : nullptr;
-    return SpeedMeter::CheckMultiple(rect ? rect->anchored_position.x : 0.0f);
-}
-
 void LevelControl::Claim2X() {
     if (Pointer)
         if (auto* p = Pointer->get_component<PendulumMerge>()) p->moveSpeed = 0.0f;
-    multiple = ZoneMultiplier();
+    multiple = screen_.Multiplier();
     if (AdsManager* ads = AdsManager::Instance())
         ads->ShowRewarded(
             engine::bind_weak(engine::Ref<LevelControl>(this), &LevelControl::_Claim2X), "Claim2X");
 }
 
 void LevelControl::_Claim2X() {
-    if (paid_) return;  // one result, one payment
-    if (isWin) {
-        paid_ = true;
-        keys::Cash.add(multiple * winCash);
-        NextLevelAfterWin();
-    } else if (isDeath) {
-        paid_ = true;
-        keys::Cash.add(multiple * loseCash);
-        NextLevelAfterLose();
-    }
+    screen_.Pay(multiple);
 }
 
 void LevelControl::MoThanks() {
-    if (paid_) return;
+    if (screen_.Paid()) return;
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial("Merge_Fight");
-    if (isWin) {
-        paid_ = true;
-        keys::Cash.add(winCash);
-        NextLevelAfterWin();
-    } else if (isDeath) {
-        paid_ = true;
-        keys::Cash.add(loseCash);
-        NextLevelAfterLose();
-    }
+    screen_.Pay(1);
 }
 
 void LevelControl::NextLevelAfterWin() {
@@ -162,12 +118,12 @@ void LevelControl::NextLevelAfterLose() {
 void LevelControl::Restart() {
     StopAutoMerge();
     StopEnemyPlacing();
-    ClearPick();
+    finger_.Clear();
     SaveLastTumbo();
     engine::set_active(canvas, false);
     isDeath = true;
     isWin = true;
-    paid_ = true;  // nothing to pay for a board left for the lab
+    screen_.Settle();  // nothing to pay for a board left for the lab
     for (Power* unit : world().find_components<Power>()) world().destroy(unit->object(), 0.5f);
     for (const char* tag : {"Teleport", "Teleport1"})
         if (engine::GameObject* pad = world().find_with_tag(tag))

@@ -1,3 +1,12 @@
+// Index of this file:
+//   1. Start
+//   2. Banner views (standard, MREC, collapsible)
+//   3. Standard banner
+//   4. MREC
+//   5. Collapsible banner
+//   6. Interstitial and rewarded
+//   7. App-open
+
 #include "monetization/ad_network_admob.h"
 
 #include "engine/engine.h"
@@ -11,17 +20,13 @@ namespace admob = services::admob;
 
 namespace {
 
-const std::string& Entry(const std::vector<std::string>& list, int index) {
-    static const std::string none;
-    return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : none;
-}
-
-int Count(const std::vector<std::string>& list) {
-    return int(list.size());
-}
-
 admob::AdPosition SdkPosition(AdPosition p) {
     return admob::AdPosition(int(p));
+}
+
+// The facade's live settings (positions, sizes, its wishes); null before one exists.
+AdsManager* Facade() {
+    return AdsManager::Instance();
 }
 
 }  // namespace
@@ -29,19 +34,27 @@ admob::AdPosition SdkPosition(AdPosition p) {
 //------------------------------------------------------------------------------------------
 // Start
 //------------------------------------------------------------------------------------------
+void AdNetworkAdmob::TakeUnits(Units units) {
+    banner_.ids = std::move(units.banner);
+    mrec_.ids = std::move(units.mrec);
+    collapsible_.ids = std::move(units.collapsible);
+    interstitial_.ids = std::move(units.interstitial);
+    rewarded_.ids = std::move(units.rewarded);
+    appOpen_.ids = std::move(units.appOpen);
+}
+
 void AdNetworkAdmob::Initialize() {
     admob::MobileAds::SetiOSAppPauseOnBackground(true);
     SetConfigurations();
     admob::MobileAds::SetRaiseAdEventsOnMainThread(false);
-    engine::Ref<AdNetworkAdmob> me = self();
     admob::MobileAds::Initialize(
-        [me] { ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& a) { a.OnInitialized(); }); });
+        OnMainThread(self(), [](AdNetworkAdmob& a) { a.OnInitialized(); }));
     admob::AppStateEventNotifier::Subscribe(
         [](admob::AppState state) { kit_seams::OnAppStateChanged(state); });
 }
 
 void AdNetworkAdmob::SetConfigurations() {
-    AdsManager* ads = AdsManager::Instance();
+    AdsManager* ads = Facade();
     admob::RequestConfiguration c;
     c.tagForUnderAgeOfConsent = ads && ads->IsForFamily ? admob::TagForUnderAgeOfConsent::True
                                                         : admob::TagForUnderAgeOfConsent::False;
@@ -61,7 +74,7 @@ void AdNetworkAdmob::OnInitialized() {
     RequestRewardedAd();
     if (!AdConstants::AdsRemoved()) {
         RequestInterstitial();
-        AdsManager* ads = AdsManager::Instance();
+        AdsManager* ads = Facade();
         if (!(ads && ads->IsForFamily)) RequestAppOpenAd();
     }
     if (AdsManager::OnAdmobInitSuccess.HasSubscribers()) AdsManager::OnAdmobInitSuccess.Raise();
@@ -74,27 +87,62 @@ admob::AdRequest AdNetworkAdmob::CreateAdRequest() const {
 }
 
 std::string AdNetworkAdmob::AdUnitId(AdFormat format) const {
-    AdsManager* ads = AdsManager::Instance();
-    if (!ads) return {};
-    if (ads->TestAds)
-        return AdConstants::GetAdmobTestID(format == AdFormat::MREC ? AdFormat::Banner : format)
-            .value_or("");
     switch (format) {
         case AdFormat::Banner:
-            return Entry(ads->BannerIDs, bannerIndex);
+            return banner_.Id();
         case AdFormat::MREC:
-            return Entry(ads->MrecIDs, mrecIndex);
+            return mrec_.Id();
         case AdFormat::Collapsible:
-            return ads->CollapsibleID;
+            return collapsible_.Id();
         case AdFormat::Interstitial:
-            return Entry(ads->InterstitialIDs, interIndex);
+            return interstitial_.Id();
         case AdFormat::Rewarded:
-            return Entry(ads->RewardedIDs, rewardIndex);
+            return rewarded_.Id();
         case AdFormat::AppOpen:
-            return Entry(ads->AppOpenIDs, appOpenIndex);
+            return appOpen_.Id();
         default:
             return {};
     }
+}
+
+//------------------------------------------------------------------------------------------
+// Banner views (standard, MREC, collapsible): one way to create, wire and load them
+//------------------------------------------------------------------------------------------
+AdUnitSlot<admob::BannerView>* AdNetworkAdmob::BannerSlot(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            return &banner_;
+        case AdFormat::MREC:
+            return &mrec_;
+        case AdFormat::Collapsible:
+            return &collapsible_;
+        default:
+            return nullptr;
+    }
+}
+
+void AdNetworkAdmob::LoadBannerView(AdUnitSlot<admob::BannerView>& slot, const std::string& id,
+                                    const admob::AdSize& size, AdPosition position,
+                                    admob::AdRequest request, void (*loaded)(AdNetworkAdmob&),
+                                    void (*failed)(AdNetworkAdmob&)) {
+    if (slot.ad) slot.ad->Destroy();
+    slot.Record(id);
+    auto view = std::make_shared<admob::BannerView>(id, size, SdkPosition(position));
+    slot.ad = view;
+    kit_seams::SubscribeAdMobImpressions(slot.format, id);
+    const AdFormat format = slot.format;
+    const admob::BannerView* v = view.get();
+    view->OnBannerAdLoaded(OnMainThread(self(), [format, v, loaded](AdNetworkAdmob& a) {
+        if (a.BannerSlot(format)->Holds(v)) loaded(a);
+    }));
+    view->OnBannerAdLoadFailed(
+        OnMainThread(self(), [format, v, failed](AdNetworkAdmob& a, const admob::LoadAdError&) {
+            if (a.BannerSlot(format)->Holds(v)) failed(a);
+        }));
+    view->OnAdPaid(OnMainThread(self(), [format](AdNetworkAdmob& a, const admob::AdValue& value) {
+        kit_seams::ReportRevenue_Admob(value, a.BannerSlot(format)->record);
+    }));
+    view->LoadAd(std::move(request));
 }
 
 //------------------------------------------------------------------------------------------
@@ -110,41 +158,22 @@ void AdNetworkAdmob::ShowBanner() {
 }
 
 void AdNetworkAdmob::RequestBanner() {
-    const std::string id = AdUnitId(AdFormat::Banner);
+    const std::string id = banner_.Id();
     if (id.empty()) return;
-    AdsManager* ads = AdsManager::Instance();
+    AdsManager* ads = Facade();
     const int width = ads && ads->BannerSize == BannerWidth::Half ? 320 : admob::AdSize::FullWidth;
-    const admob::AdSize size = admob::AdSize::Adaptive(width);
-    if (bannerView) bannerView->Destroy();
-    bannerImp = AdImpressionData(bannerIndex, id, AdFormat::Banner);
-    auto view = std::make_shared<admob::BannerView>(
-        id, size, SdkPosition(ads ? ads->BannerPos : AdPosition::Bottom));
-    bannerView = view;
-    kit_seams::SubscribeAdMobImpressions(AdFormat::Banner, id);
-    engine::Ref<AdNetworkAdmob> me = self();
-    admob::BannerView* v = view.get();
-    view->OnBannerAdLoaded([me, v] {
-        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
-            if (a.bannerView.get() != v) return;
-            if (!a.BannerStatus) a.bannerView->Hide();
-        });
-    });
-    view->OnBannerAdLoadFailed([me, v](const admob::LoadAdError&) {
-        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
-            if (a.bannerView.get() != v) return;
-            a.bannerIndex += 1;
-            AdsManager* ads = AdsManager::Instance();
-            if (ads && a.bannerIndex < Count(ads->BannerIDs))
+    LoadBannerView(
+        banner_, id, admob::AdSize::Adaptive(width), ads ? ads->BannerPos : AdPosition::Bottom,
+        CreateAdRequest(),
+        [](AdNetworkAdmob& a) {
+            if (!a.BannerStatus) a.bannerView->Hide();  // the SDK shows a banner as it loads
+        },
+        [](AdNetworkAdmob& a) {
+            if (a.banner_.Next(true))
                 a.RequestBanner();
             else
                 a.DestroyBanner();
         });
-    });
-    view->OnAdPaid([me](const admob::AdValue& value) {
-        ThreadDispatcher::EnqueueFor(
-            me, [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.bannerImp); });
-    });
-    view->LoadAd(CreateAdRequest());
 }
 
 void AdNetworkAdmob::HideBanner() {
@@ -153,10 +182,7 @@ void AdNetworkAdmob::HideBanner() {
 }
 
 void AdNetworkAdmob::DestroyBanner() {
-    if (bannerView) {
-        bannerView->Destroy();
-        bannerView.reset();
-    }
+    banner_.Drop();
     bannerIndex = 0;
     BannerStatus = false;
 }
@@ -173,42 +199,25 @@ void AdNetworkAdmob::ShowMREC() {
 }
 
 void AdNetworkAdmob::RequestMREC() {
-    const std::string id = AdUnitId(AdFormat::MREC);
+    const std::string id = mrec_.Id();
     if (id.empty()) return;
-    AdsManager* ads = AdsManager::Instance();
-    if (mrecView) mrecView->Destroy();
-    mrecImp = AdImpressionData(mrecIndex, id, AdFormat::MREC);
-    auto view = std::make_shared<admob::BannerView>(
-        id, admob::AdSize::MediumRectangle(),
-        SdkPosition(ads ? ads->MrecPos : AdPosition::BottomLeft));
-    mrecView = view;
-    kit_seams::SubscribeAdMobImpressions(AdFormat::MREC, id);
-    engine::Ref<AdNetworkAdmob> me = self();
-    admob::BannerView* v = view.get();
-    view->OnBannerAdLoaded([me, v] {
-        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
-            AdsManager* ads = AdsManager::Instance();
-            if (a.mrecView.get() == v && !(ads && ads->MrecStatus)) a.mrecView->Hide();
-        });
-    });
-    view->OnBannerAdLoadFailed([me, v](const admob::LoadAdError&) {
-        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
-            if (a.mrecView.get() != v) return;
-            a.mrecIndex += 1;
-            AdsManager* ads = AdsManager::Instance();
-            if (ads && a.mrecIndex < Count(ads->MrecIDs))
+    AdsManager* ads = Facade();
+    LoadBannerView(
+        mrec_, id, admob::AdSize::MediumRectangle(), ads ? ads->MrecPos : AdPosition::BottomLeft,
+        CreateAdRequest(),
+        [](AdNetworkAdmob& a) {
+            AdsManager* ads = Facade();
+            if (!(ads && ads->MrecStatus)) a.mrecView->Hide();
+        },
+        [](AdNetworkAdmob& a) {
+            AdsManager* ads = Facade();
+            if (a.mrec_.Next(true) && ads)
                 a.RequestMREC();
             else if (ads)
-                ads->DestroyMREC();
+                ads->DestroyMREC();  // the facade forgets its wish too
             else
                 a.DestroyMREC();
         });
-    });
-    view->OnAdPaid([me](const admob::AdValue& value) {
-        ThreadDispatcher::EnqueueFor(
-            me, [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.mrecImp); });
-    });
-    view->LoadAd(CreateAdRequest());
 }
 
 void AdNetworkAdmob::HideMREC() {
@@ -216,10 +225,7 @@ void AdNetworkAdmob::HideMREC() {
 }
 
 void AdNetworkAdmob::DestroyMREC() {
-    if (mrecView) {
-        mrecView->Destroy();
-        mrecView.reset();
-    }
+    mrec_.Drop();
     mrecIndex = 0;
 }
 
@@ -236,40 +242,24 @@ void AdNetworkAdmob::ShowCollBanner() {
 }
 
 void AdNetworkAdmob::CollabsRequestBanner() {
-    const std::string id = AdUnitId(AdFormat::Collapsible);
+    const std::string id = collapsible_.Id();
     if (id.empty()) return;
-    AdsManager* ads = AdsManager::Instance();
-    if (_bannerView) _bannerView->Destroy();
-    bannerImp = AdImpressionData(bannerIndex, id, AdFormat::Collapsible);
-    auto view = std::make_shared<admob::BannerView>(
-        id, admob::AdSize::Banner(), SdkPosition(ads ? ads->AdmobBannerPos : AdPosition::Bottom));
-    _bannerView = view;
-    kit_seams::SubscribeAdMobImpressions(AdFormat::Collapsible, id);
-    engine::Ref<AdNetworkAdmob> me = self();
-    admob::BannerView* v = view.get();
-    view->OnBannerAdLoaded([me, v] {
-        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
-            if (a._bannerView.get() != v) return;
+    AdsManager* ads = Facade();
+    admob::AdRequest request;  // no consent extras: only the collapsible placement
+    request.extras["collapsible"] = "bottom";
+    LoadBannerView(
+        collapsible_, id, admob::AdSize::Banner(), ads ? ads->AdmobBannerPos : AdPosition::Bottom,
+        std::move(request),
+        [](AdNetworkAdmob& a) {
             if (!a._CollBannerStatus)
                 a._bannerView->Hide();
             else
                 engine::log_info("CollBannerView_OnBannerAdLoaded");
-        });
-    });
-    view->OnBannerAdLoadFailed([me, v](const admob::LoadAdError&) {
-        ThreadDispatcher::EnqueueFor(me, [v](AdNetworkAdmob& a) {
-            if (a._bannerView.get() != v) return;
+        },
+        [](AdNetworkAdmob& a) {
             engine::log_info("CollBannerView_OnBannerAdLoadFailed");
             a.DestroyCollBanner();
         });
-    });
-    view->OnAdPaid([me](const admob::AdValue& value) {
-        ThreadDispatcher::EnqueueFor(
-            me, [value](AdNetworkAdmob& a) { kit_seams::ReportRevenue_Admob(value, a.bannerImp); });
-    });
-    admob::AdRequest request;
-    request.extras["collapsible"] = "bottom";
-    view->LoadAd(request);
 }
 
 void AdNetworkAdmob::HideCollBanner() {
@@ -278,202 +268,157 @@ void AdNetworkAdmob::HideCollBanner() {
 }
 
 void AdNetworkAdmob::DestroyCollBanner() {
-    if (_bannerView) {
-        _bannerView->Destroy();
-        _bannerView.reset();
-    }
+    collapsible_.Drop();
     _CollBannerStatus = false;
 }
 
 //------------------------------------------------------------------------------------------
-// Interstitial
+// Interstitial and rewarded: load, walk the ids on failure, reload after every close
 //------------------------------------------------------------------------------------------
-bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+template <class Ad>
+void AdNetworkAdmob::HoldFullScreen(AdUnitSlot<Ad>& slot, std::shared_ptr<Ad> ad,
+                                    void (*closed)(AdNetworkAdmob&)) {
+    slot.ad = ad;
+    const AdFormat format = slot.format;
+    ad->OnAdPaid(OnMainThread(self(), [format](AdNetworkAdmob& a, const admob::AdValue& value) {
+        kit_seams::ReportRevenue_Admob(value,
+                                       format == AdFormat::Rewarded ? a.rewardedImp : a.interImp);
+    }));
+    ad->OnAdImpressionRecorded(OnMainThread(self(), [format](AdNetworkAdmob&) {
+        AdsManager* ads = Facade();
+        // An interstitial counts as the rewarded interstitial while it carries a reward.
+        const AdFormat shown =
+            format == AdFormat::Interstitial && ads ? ads->InterstitialType() : format;
+        kit_seams::ReportPlacementEvent(AdNetwork::Admob, shown);
+    }));
+    ad->OnAdFullScreenContentClosed(OnMainThread(self(), closed));
+}
+
+template <class Ad>
+bool AdNetworkAdmob::Ready(AdUnitSlot<Ad>& slot, bool doRequest,
+                           void (AdNetworkAdmob::*request)()) {
     if (!isInitialized) return false;
-    if (interstitialAd) {
-        const bool can = interstitialAd->CanShowAd();
+    if (slot.ad) {
+        const bool can = slot.ad->CanShowAd();
         if (can || !doRequest) return can;
     } else if (!doRequest) {
         return false;
     }
-    RequestInterstitial();
+    (this->*request)();
     return false;
 }
 
-void AdNetworkAdmob::RequestInterstitial() {
-    const std::string id = AdUnitId(AdFormat::Interstitial);
-    interAdUnitId = id;
+template <class Ad>
+void AdNetworkAdmob::RequestFullScreen(AdUnitSlot<Ad> AdNetworkAdmob::*which,
+                                       std::string AdNetworkAdmob::*lastId,
+                                       void (AdNetworkAdmob::*request)(),
+                                       void (*closed)(AdNetworkAdmob&)) {
+    AdUnitSlot<Ad>& slot = this->*which;
+    const std::string id = slot.Id();
+    this->*lastId = id;
     if (id.empty()) return;
-    if (interstitialAd) interstitialAd->Destroy();
-    interImp = AdImpressionData(interIndex, id, AdFormat::Interstitial);
-    engine::Ref<AdNetworkAdmob> me = self();
-    admob::InterstitialAd::Load(
-        id, CreateAdRequest(),
-        [me](std::shared_ptr<admob::InterstitialAd> ad, std::optional<admob::LoadAdError> error) {
-            ThreadDispatcher::EnqueueFor(me, [ad, error](AdNetworkAdmob& a) {
-                AdsManager* ads = AdsManager::Instance();
-                if (error || !ad) {
-                    a.interIndex += 1;
-                    if (ads && a.interIndex < Count(ads->InterstitialIDs))
-                        a.RequestInterstitial();
-                    else
-                        a.interIndex = 0;
-                    return;
-                }
-                a.interstitialAd = ad;
-                engine::Ref<AdNetworkAdmob> me = a.self();
-                ad->OnAdPaid([me](const admob::AdValue& value) {
-                    ThreadDispatcher::EnqueueFor(me, [value](AdNetworkAdmob& x) {
-                        kit_seams::ReportRevenue_Admob(value, x.interImp);
-                    });
-                });
-                ad->OnAdImpressionRecorded([me] {
-                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob&) {
-                        AdsManager* ads = AdsManager::Instance();
-                        kit_seams::ReportPlacementEvent(
-                            AdNetwork::Admob,
-                            ads ? ads->InterstitialType() : AdFormat::Interstitial);
-                    });
-                });
-                ad->OnAdFullScreenContentClosed([me] {
-                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& x) {
-                        if (AdsManager* ads = AdsManager::Instance()) ads->InvokeReward();
-                        x.interIndex = 0;
-                        x.RequestInterstitial();
-                    });
-                });
-                kit_seams::SubscribeAdMobImpressions(AdFormat::Interstitial, a.interAdUnitId);
-            });
-        });
+    if (slot.ad) slot.ad->Destroy();
+    slot.Record(id);
+    Ad::Load(id, CreateAdRequest(),
+             OnMainThread(
+                 self(), [which, lastId, request, closed](AdNetworkAdmob& a, std::shared_ptr<Ad> ad,
+                                                          std::optional<admob::LoadAdError> error) {
+                     AdUnitSlot<Ad>& s = a.*which;
+                     if (error || !ad) {
+                         if (s.Next()) (a.*request)();
+                         return;
+                     }
+                     a.HoldFullScreen(s, ad, closed);
+                     kit_seams::SubscribeAdMobImpressions(s.format, a.*lastId);
+                 }));
+}
+
+bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
+    return Ready(interstitial_, doRequest, &AdNetworkAdmob::RequestInterstitial);
+}
+
+void AdNetworkAdmob::RequestInterstitial() {
+    RequestFullScreen(&AdNetworkAdmob::interstitial_, &AdNetworkAdmob::interAdUnitId,
+                      &AdNetworkAdmob::RequestInterstitial, [](AdNetworkAdmob& x) {
+                          x.rewardSink();  // the interstitial may stand in for a rewarded ad
+                          x.interIndex = 0;
+                          x.RequestInterstitial();
+                      });
 }
 
 void AdNetworkAdmob::ShowInterstitial() {
     if (interstitialAd) interstitialAd->Show();
 }
 
-//------------------------------------------------------------------------------------------
-// Rewarded
-//------------------------------------------------------------------------------------------
 bool AdNetworkAdmob::HasRewarded(bool doRequest) {
-    if (!isInitialized) return false;
-    if (rewardedAd) {
-        const bool can = rewardedAd->CanShowAd();
-        if (can || !doRequest) return can;
-    } else if (!doRequest) {
-        return false;
-    }
-    RequestRewardedAd();
-    return false;
+    return Ready(rewarded_, doRequest, &AdNetworkAdmob::RequestRewardedAd);
 }
 
 void AdNetworkAdmob::RequestRewardedAd() {
-    const std::string id = AdUnitId(AdFormat::Rewarded);
-    rewardAdUnitId = id;
-    if (id.empty()) return;
-    if (rewardedAd) rewardedAd->Destroy();
-    rewardedImp = AdImpressionData(rewardIndex, id, AdFormat::Rewarded);
-    engine::Ref<AdNetworkAdmob> me = self();
-    admob::RewardedAd::Load(
-        id, CreateAdRequest(),
-        [me](std::shared_ptr<admob::RewardedAd> ad, std::optional<admob::LoadAdError> error) {
-            ThreadDispatcher::EnqueueFor(me, [ad, error](AdNetworkAdmob& a) {
-                AdsManager* ads = AdsManager::Instance();
-                if (error || !ad) {
-                    a.rewardIndex += 1;
-                    if (ads && a.rewardIndex < Count(ads->RewardedIDs))
-                        a.RequestRewardedAd();
-                    else
-                        a.rewardIndex = 0;
-                    return;
-                }
-                a.rewardedAd = ad;
-                engine::Ref<AdNetworkAdmob> me = a.self();
-                ad->OnAdPaid([me](const admob::AdValue& value) {
-                    ThreadDispatcher::EnqueueFor(me, [value](AdNetworkAdmob& x) {
-                        kit_seams::ReportRevenue_Admob(value, x.rewardedImp);
-                    });
-                });
-                ad->OnAdImpressionRecorded([me] {
-                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob&) {
-                        kit_seams::ReportPlacementEvent(AdNetwork::Admob, AdFormat::Rewarded);
-                    });
-                });
-                ad->OnAdFullScreenContentClosed([me] {
-                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& x) {
-                        x.rewardIndex = 0;  // no reward on close: it comes from the reward callback
-                        x.RequestRewardedAd();
-                    });
-                });
-                kit_seams::SubscribeAdMobImpressions(AdFormat::Rewarded, a.rewardAdUnitId);
-            });
-        });
+    RequestFullScreen(&AdNetworkAdmob::rewarded_, &AdNetworkAdmob::rewardAdUnitId,
+                      &AdNetworkAdmob::RequestRewardedAd, [](AdNetworkAdmob& x) {
+                          x.rewardIndex =
+                              0;  // no reward on close: it comes from the reward callback
+                          x.RequestRewardedAd();
+                      });
 }
 
 void AdNetworkAdmob::ShowRewardedAd() {
     if (!rewardedAd) return;
-    rewardedAd->Show([](const admob::Reward&) { InvokeRewardOnMainThread(); });
+    rewardedAd->Show(
+        OnMainThread(self(), [](AdNetworkAdmob& a, const admob::Reward&) { a.rewardSink(); }));
 }
 
 //------------------------------------------------------------------------------------------
 // App-open
 //------------------------------------------------------------------------------------------
 void AdNetworkAdmob::RequestAppOpenAd() {
-    const std::string id = AdUnitId(AdFormat::AppOpen);
+    const std::string id = appOpen_.Id();
     if (id.empty()) return;
     LoadingAppOpen = true;
     DestroyAppOpen();
-    appOpenImp = AdImpressionData(appOpenIndex, id, AdFormat::AppOpen);
-    engine::Ref<AdNetworkAdmob> me = self();
+    appOpen_.Record(id);
     admob::AppOpenAd::Load(
         id, admob::ScreenOrientation::Portrait, CreateAdRequest(),
-        [me](std::shared_ptr<admob::AppOpenAd> ad, std::optional<admob::LoadAdError> error) {
-            ThreadDispatcher::EnqueueFor(me, [ad, error](AdNetworkAdmob& a) {
-                a.LoadingAppOpen = false;
-                if (error || !ad) {
-                    a.LoadNextAppOpen();
-                    return;
-                }
-                a.appOpenAd = ad;
-                engine::Ref<AdNetworkAdmob> me = a.self();
-                admob::AppOpenAd* held = ad.get();
-                ad->OnAdFullScreenContentOpened([me, held] {
-                    ThreadDispatcher::EnqueueFor(me, [held](AdNetworkAdmob& x) {
-                        if (x.appOpenAd.get() == held) x.m_IsShowingAppOpenAd = true;
-                    });
-                });
-                ad->OnAdFullScreenContentClosed([me] {
-                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAdmob& x) {
-                        x.appOpenIndex = 0;
-                        x.DestroyAppOpen();
-                        x.RequestAppOpenAd();
-                        if (AdsManager* ads = AdsManager::Instance()) ads->ResumeAllBanners();
-                    });
-                });
-                ad->OnAdFullScreenContentFailed([me, held](const admob::AdError&) {
-                    ThreadDispatcher::EnqueueFor(me, [held](AdNetworkAdmob& x) {
-                        if (x.appOpenAd.get() != held) return;
-                        // ShowAppOpen() hid the banners for this ad: bring them back.
-                        if (AdsManager* ads = AdsManager::Instance()) ads->ResumeAllBanners();
-                        x.LoadNextAppOpen();
-                    });
-                });
-                ad->OnAdPaid([me](const admob::AdValue& value) {
-                    ThreadDispatcher::EnqueueFor(me, [value](AdNetworkAdmob& x) {
-                        kit_seams::ReportRevenue_Admob(value, x.appOpenImp);
-                    });
-                });
-                if (a.ShowAppOpenOnLoad) {
-                    a.ShowAppOpenOnLoad = false;
-                    a.ShowAppOpen();
-                }
-            });
-        });
+        OnMainThread(self(), [](AdNetworkAdmob& a, std::shared_ptr<admob::AppOpenAd> ad,
+                                std::optional<admob::LoadAdError> error) {
+            a.LoadingAppOpen = false;
+            if (error || !ad) {
+                a.LoadNextAppOpen();
+                return;
+            }
+            a.appOpenAd = ad;
+            const admob::AppOpenAd* held = ad.get();
+            ad->OnAdFullScreenContentOpened(OnMainThread(a.self(), [held](AdNetworkAdmob& x) {
+                if (x.appOpen_.Holds(held)) x.m_IsShowingAppOpenAd = true;
+            }));
+            ad->OnAdFullScreenContentClosed(OnMainThread(a.self(), [](AdNetworkAdmob& x) {
+                x.appOpenIndex = 0;
+                x.DestroyAppOpen();
+                x.RequestAppOpenAd();
+                if (AdsManager* ads = Facade()) ads->ResumeAllBanners();
+            }));
+            ad->OnAdFullScreenContentFailed(
+                OnMainThread(a.self(), [held](AdNetworkAdmob& x, const admob::AdError&) {
+                    if (!x.appOpen_.Holds(held)) return;
+                    // ShowAppOpen() hid the banners for this ad: bring them back.
+                    if (AdsManager* ads = Facade()) ads->ResumeAllBanners();
+                    x.LoadNextAppOpen();
+                }));
+            ad->OnAdPaid(OnMainThread(a.self(), [](AdNetworkAdmob& x, const admob::AdValue& value) {
+                kit_seams::ReportRevenue_Admob(value, x.appOpenImp);
+            }));
+            if (a.ShowAppOpenOnLoad) {
+                a.ShowAppOpenOnLoad = false;
+                a.ShowAppOpen();
+            }
+        }));
 }
 
 void AdNetworkAdmob::ShowAppOpen() {
     if (!isInitialized || m_IsShowingAppOpenAd) return;
     if (appOpenAd) {
-        if (AdsManager* ads = AdsManager::Instance()) ads->HideAllBanners();
+        if (AdsManager* ads = Facade()) ads->HideAllBanners();
         appOpenAd->Show();
     } else if (!LoadingAppOpen) {
         RequestAppOpenAd();
@@ -482,18 +427,10 @@ void AdNetworkAdmob::ShowAppOpen() {
 
 void AdNetworkAdmob::LoadNextAppOpen() {
     DestroyAppOpen();
-    appOpenIndex += 1;
-    AdsManager* ads = AdsManager::Instance();
-    if (ads && appOpenIndex < Count(ads->AppOpenIDs))
-        RequestAppOpenAd();
-    else
-        appOpenIndex = 0;
+    if (appOpen_.Next()) RequestAppOpenAd();
 }
 
 void AdNetworkAdmob::DestroyAppOpen() {
     m_IsShowingAppOpenAd = false;
-    if (appOpenAd) {
-        appOpenAd->Destroy();
-        appOpenAd.reset();
-    }
+    appOpen_.Drop();
 }

@@ -11,12 +11,16 @@
 // Ad unit id of a request: with the facade's TestAds, AdMob's public test id of the format;
 // otherwise the facade's list entry at the format's index (CollapsibleID for the collapsible
 // banner). An empty id, or an index past the end of its list, ends the request before
-// anything else happens.
+// anything else happens. The facade hands the ids over as values when it starts the adapter
+// (TakeUnits), and the reward sink with them.
 //
-// Threads: every SDK callback only captures its arguments and enqueues an action on the
-// dispatcher; all state here is read and written on the main thread. Actions hold a weak
-// handle to the adapter and check that the ad object they speak of is still the one held,
-// so an answer for an ad since replaced or destroyed changes nothing.
+// Each format is an AdUnitSlot (monetization/ad_unit_slot.h) over the fields below: the
+// walk through its ids, the record of its last request, the ad it holds.
+//
+// Threads: every SDK callback is wrapped by OnMainThread: it only captures its arguments and
+// enqueues the work on the dispatcher; all state here is read and written on the main thread.
+// The work holds a weak handle to the adapter and checks that the ad object it speaks of is
+// still the one held, so an answer for an ad since replaced or destroyed changes nothing.
 #pragma once
 
 #include <memory>
@@ -24,6 +28,7 @@
 
 #include "monetization/ad_network_base.h"
 #include "monetization/ad_types.h"
+#include "monetization/ad_unit_slot.h"
 #include "services/sandbox_admob.h"
 
 class AdNetworkAdmob : public AdNetworkBase {
@@ -109,7 +114,47 @@ class AdNetworkAdmob : public AdNetworkBase {
     services::admob::MaxAdContentRating AgeSetting() const;  // from the preference "Age"
     std::string AdUnitId(AdFormat format) const;             // "" ends the request
 
+    //--------------------------------------------------------------------------------------
+    // What the facade hands over when it starts the adapter
+    //--------------------------------------------------------------------------------------
+    struct Units {
+        AdUnitIds banner, mrec, collapsible, interstitial, rewarded, appOpen;
+    };
+    void TakeUnits(Units units);
+
   private:
     void OnInitialized();  // the completion step (main thread)
     engine::Ref<AdNetworkAdmob> self() { return engine::Ref<AdNetworkAdmob>(this); }
+    AdUnitSlot<services::admob::BannerView>* BannerSlot(AdFormat format);
+    // Creates, wires and loads a banner view of `slot`; `loaded` and `failed` run on the
+    // main thread while the view is still the one held.
+    void LoadBannerView(AdUnitSlot<services::admob::BannerView>& slot, const std::string& id,
+                        const services::admob::AdSize& size, AdPosition position,
+                        services::admob::AdRequest request, void (*loaded)(AdNetworkAdmob&),
+                        void (*failed)(AdNetworkAdmob&));
+    // Has...(doRequest) for a full-screen slot: ready now; else, asked to, `request` a new one.
+    template <class Ad>
+    bool Ready(AdUnitSlot<Ad>& slot, bool doRequest, void (AdNetworkAdmob::*request)());
+    // Request...() for the interstitial or rewarded slot `which`: the id of its position
+    // (kept in `lastId`), the load, the next id on failure; `closed` runs after each close.
+    template <class Ad>
+    void RequestFullScreen(AdUnitSlot<Ad> AdNetworkAdmob::*which,
+                           std::string AdNetworkAdmob::*lastId, void (AdNetworkAdmob::*request)(),
+                           void (*closed)(AdNetworkAdmob&));
+    // Wires a loaded interstitial or rewarded ad: paid, impression and close events.
+    template <class Ad>
+    void HoldFullScreen(AdUnitSlot<Ad>& slot, std::shared_ptr<Ad> ad,
+                        void (*closed)(AdNetworkAdmob&));
+
+    AdUnitSlot<services::admob::BannerView> banner_{
+        AdFormat::Banner, bannerView, bannerIndex, bannerImp, {}};
+    AdUnitSlot<services::admob::BannerView> mrec_{AdFormat::MREC, mrecView, mrecIndex, mrecImp, {}};
+    AdUnitSlot<services::admob::BannerView> collapsible_{
+        AdFormat::Collapsible, _bannerView, bannerIndex, bannerImp, {}};
+    AdUnitSlot<services::admob::InterstitialAd> interstitial_{
+        AdFormat::Interstitial, interstitialAd, interIndex, interImp, {}};
+    AdUnitSlot<services::admob::RewardedAd> rewarded_{
+        AdFormat::Rewarded, rewardedAd, rewardIndex, rewardedImp, {}};
+    AdUnitSlot<services::admob::AppOpenAd> appOpen_{
+        AdFormat::AppOpen, appOpenAd, appOpenIndex, appOpenImp, {}};
 };

@@ -31,9 +31,8 @@ void AdNetworkAppLovin::Initialize() {
             max::MaxSdk::SetTestDeviceAdvertisingIdentifiers({*id});
     if (!initToken_) {
         engine::Ref<AdNetworkAppLovin> me = self();
-        initToken_ = max::MaxSdk::Events().OnSdkInitializedEvent.Subscribe([me] {
-            ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) { a.OnSdkInitialized(); });
-        });
+        initToken_ = max::MaxSdk::Events().OnSdkInitializedEvent.Subscribe(
+            OnMainThread(me, [](AdNetworkAppLovin& a) { a.OnSdkInitialized(); }));
     }
     if (AdConstants::IsDebugBuild()) max::MaxSdk::SetVerboseLogging(true);
     max::MaxSdk::SetHasUserConsent(kit_seams::CanShowPersonalizedAds());
@@ -96,25 +95,25 @@ void AdNetworkAppLovin::InitializeBannerAds() {
     engine::Ref<AdNetworkAppLovin> me = self();
     max::Callbacks& ev = max::MaxSdk::Events();
     bannerTokens_ = {
-        ev.Banner.OnAdLoadedEvent.Subscribe([me](const std::string&, const max::AdInfo&) {
-            ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
+        ev.Banner.OnAdLoadedEvent.Subscribe(OnMainThread(
+            me,
+            [](AdNetworkAppLovin& a, const std::string&, const max::AdInfo&) {
                 a.BannerLoaded = true;
                 if (AdsManager* ads = AdsManager::Instance(); ads && ads->OnMaxBannerLoaded)
                     ads->OnMaxBannerLoaded();
-            });
-        }),
-        ev.Banner.OnAdLoadFailedEvent.Subscribe([me](const std::string&, const max::ErrorInfo&) {
-            ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
+            })),
+        ev.Banner.OnAdLoadFailedEvent.Subscribe(OnMainThread(
+            me,
+            [](AdNetworkAppLovin& a, const std::string&, const max::ErrorInfo&) {
                 a.BannerLoaded = false;
                 if (AdsManager* ads = AdsManager::Instance(); ads && ads->OnMaxBannerFailed)
                     ads->OnMaxBannerFailed();
-            });
-        }),
-        ev.Banner.OnAdRevenuePaidEvent.Subscribe([me](const std::string&, const max::AdInfo& info) {
-            ThreadDispatcher::EnqueueFor(me, [info](AdNetworkAppLovin&) {
-                kit_seams::ReportRevenue_Applovin(info, AdFormat::Banner);
-            });
-        }),
+            })),
+        ev.Banner.OnAdRevenuePaidEvent.Subscribe(
+            OnMainThread(me,
+                         [](AdNetworkAppLovin&, const std::string&, const max::AdInfo& info) {
+                             kit_seams::ReportRevenue_Applovin(info, AdFormat::Banner);
+                         })),
     };
     max::MaxSdk::CreateBanner(BannerID, position);
     max::MaxSdk::StartBannerAutoRefresh(BannerID);
@@ -167,27 +166,27 @@ void AdNetworkAppLovin::InitializeInterstitialAds() {
         engine::Ref<AdNetworkAppLovin> me = self();
         max::Callbacks::FullScreenEvents& ev = max::MaxSdk::Events().Interstitial;
         interTokens_ = {
-            ev.OnAdHiddenEvent.Subscribe([me](const std::string&, const max::AdInfo&) {
-                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
-                    AdsManager* ads = AdsManager::Instance();
-                    kit_seams::ReportPlacementEvent(
-                        AdNetwork::Applovin,
-                        ads ? ads->InterstitialType() : AdFormat::Interstitial);
-                    if (ads) ads->InvokeReward();
-                    a.RequestInterstitial();
-                });
-            }),
-            ev.OnAdLoadFailedEvent.Subscribe([me](const std::string&, const max::ErrorInfo&) {
-                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
-                    a.interAttempt += 1;
-                    a.start_routine(a.RetryAfter(RetryDelay(a.interAttempt), false));
-                });
-            }),
-            ev.OnAdRevenuePaidEvent.Subscribe([me](const std::string&, const max::AdInfo& info) {
-                ThreadDispatcher::EnqueueFor(me, [info](AdNetworkAppLovin&) {
-                    kit_seams::ReportRevenue_Applovin(info, AdFormat::Interstitial);
-                });
-            }),
+            ev.OnAdHiddenEvent.Subscribe(
+                OnMainThread(me,
+                             [](AdNetworkAppLovin& a, const std::string&, const max::AdInfo&) {
+                                 AdsManager* ads = AdsManager::Instance();
+                                 kit_seams::ReportPlacementEvent(
+                                     AdNetwork::Applovin,
+                                     ads ? ads->InterstitialType() : AdFormat::Interstitial);
+                                 a.rewardSink();  // the interstitial may stand in for a rewarded ad
+                                 a.RequestInterstitial();
+                             })),
+            ev.OnAdLoadFailedEvent.Subscribe(
+                OnMainThread(me,
+                             [](AdNetworkAppLovin& a, const std::string&, const max::ErrorInfo&) {
+                                 a.interAttempt += 1;
+                                 a.start_routine(a.RetryAfter(RetryDelay(a.interAttempt), false));
+                             })),
+            ev.OnAdRevenuePaidEvent.Subscribe(
+                OnMainThread(me,
+                             [](AdNetworkAppLovin&, const std::string&, const max::AdInfo& info) {
+                                 kit_seams::ReportRevenue_Applovin(info, AdFormat::Interstitial);
+                             })),
         };
     }
     RequestInterstitial();
@@ -217,29 +216,26 @@ void AdNetworkAppLovin::InitializeRewardedAds() {
         engine::Ref<AdNetworkAppLovin> me = self();
         max::Callbacks::FullScreenEvents& ev = max::MaxSdk::Events().Rewarded;
         rewardTokens_ = {
-            ev.OnAdHiddenEvent.Subscribe([me](const std::string&, const max::AdInfo&) {
-                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
+            ev.OnAdHiddenEvent.Subscribe(OnMainThread(
+                me,
+                [](AdNetworkAppLovin& a, const std::string&, const max::AdInfo&) {
                     kit_seams::ReportPlacementEvent(AdNetwork::Applovin, AdFormat::Rewarded);
                     a.RequestRewardedAd();  // no reward on close: it comes with the reward event
-                });
-            }),
-            ev.OnAdLoadFailedEvent.Subscribe([me](const std::string&, const max::ErrorInfo&) {
-                ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin& a) {
-                    a.rewardAttempt += 1;
-                    a.start_routine(a.RetryAfter(RetryDelay(a.rewardAttempt), true));
-                });
-            }),
-            ev.OnAdRevenuePaidEvent.Subscribe([me](const std::string&, const max::AdInfo& info) {
-                ThreadDispatcher::EnqueueFor(me, [info](AdNetworkAppLovin&) {
-                    kit_seams::ReportRevenue_Applovin(info, AdFormat::Rewarded);
-                });
-            }),
+                })),
+            ev.OnAdLoadFailedEvent.Subscribe(
+                OnMainThread(me,
+                             [](AdNetworkAppLovin& a, const std::string&, const max::ErrorInfo&) {
+                                 a.rewardAttempt += 1;
+                                 a.start_routine(a.RetryAfter(RetryDelay(a.rewardAttempt), true));
+                             })),
+            ev.OnAdRevenuePaidEvent.Subscribe(
+                OnMainThread(me,
+                             [](AdNetworkAppLovin&, const std::string&, const max::AdInfo& info) {
+                                 kit_seams::ReportRevenue_Applovin(info, AdFormat::Rewarded);
+                             })),
             ev.OnAdReceivedRewardEvent.Subscribe(
-                [me](const std::string&, const max::Reward&, const max::AdInfo&) {
-                    ThreadDispatcher::EnqueueFor(me, [](AdNetworkAppLovin&) {
-                        if (AdsManager* ads = AdsManager::Instance()) ads->InvokeReward();
-                    });
-                }),
+                OnMainThread(me, [](AdNetworkAppLovin& a, const std::string&, const max::Reward&,
+                                    const max::AdInfo&) { a.rewardSink(); })),
         };
     }
     RequestRewardedAd();

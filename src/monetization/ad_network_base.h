@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "monetization/ad_unit_slot.h"
 
 class AdNetworkBase : public engine::Component {
   public:
@@ -65,9 +66,10 @@ class AdNetworkBase : public engine::Component {
     //--------------------------------------------------------------------------------------
     bool ShowAppOpenOnLoad = false;  // show the app-open ad as soon as it has loaded
 
-  protected:
-    // Grants the facade's pending reward on the main thread, in the dispatcher's next drain.
-    // Safe from any thread: this is how a network hands over "reward earned" or "the
-    // reward-carrying interstitial closed".
-    static void InvokeRewardOnMainThread();
+    //--------------------------------------------------------------------------------------
+    // Rewards
+    //--------------------------------------------------------------------------------------
+    // Where "reward earned" and "the reward-carrying interstitial closed" go, on the main
+    // thread; the facade gives it when it starts the adapter.
+    RewardSink rewardSink;
 };

@@ -167,9 +167,10 @@ class AdsManager : public engine::Component {
     void Initialize_AdNetworks();  // after the policy is accepted; acts once per run
     engine::Routine Initialize_Routine();
     engine::Routine Retry_Consent();
-    void ReportDeviceInfo();       // "Extras" {"Ram":"<g>GB"}, GameAnalytics dimensions 01 and 02
-    float Ram();                   // device memory in GB, one decimal, rounded up; cached
-    void InstallMaxBannerHooks();  // the start-up's last step but one (hooks A and B)
+    void ReportDeviceInfo();  // "Extras" {"Ram":"<g>GB"}, GameAnalytics dimensions 01 and 02
+    float Ram();              // device memory in GB, one decimal, rounded up; cached
+    void HandOver(AdNetworkBase& adapter);  // the reward sink and AdMob's ids, as it starts
+    void InstallMaxBannerHooks();           // the start-up's last step but one (hooks A and B)
     bool KitStarted() const { return kitStarted_; }  // the staged start has finished
 
     //--------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ad_constants.h"
+#include "monetization/ad_network_admob.h"
 #include "monetization/ads_manager.h"
 #include "monetization/ads_remote_settings.h"
 #include "monetization/analytics_manager.h"
@@ -104,17 +105,45 @@ engine::Routine AdsManager::Initialize_Routine() {
     co_await engine::wait_seconds(1.0f);
     if (FetchAdsRemoteSettings* fetcher = RemoteSettings.get()) fetcher->Initialize();
     co_await engine::wait_seconds(1.0f);
-    if (AdNetworkBase* adm = admob()) adm->Initialize();
+    if (AdNetworkBase* adm = admob()) {
+        HandOver(*adm);
+        adm->Initialize();
+    }
     co_await engine::wait_seconds(1.0f);
     FirebaseManager::Initialize();
     co_await engine::wait_seconds(1.0f);
     const float ram = Ram();
     if (ram > 2.0f || (ram >= 1.0f && AdsRemoteSettings::Instance().ShowMediationOn2GB)) {
-        if (AdNetworkBase* max = applovin()) max->Initialize();
+        if (AdNetworkBase* max = applovin()) {
+            HandOver(*max);
+            max->Initialize();
+        }
     }
     InstallMaxBannerHooks();
     ReportDeviceInfo();
     kitStarted_ = true;
+}
+
+// What an adapter is given as it starts: where rewards go and, for AdMob, the ad unit ids of
+// every format (AdMob's public test ids instead when TestAds is on).
+void AdsManager::HandOver(AdNetworkBase& adapter) {
+    const engine::Ref<AdsManager> me(this);
+    adapter.rewardSink = {[me] {
+        if (AdsManager* ads = me.get()) ads->InvokeReward();
+    }};
+    auto* admob = dynamic_cast<AdNetworkAdmob*>(&adapter);
+    if (!admob) return;
+    auto ids = [this](AdFormat test, const std::vector<std::string>& list) {
+        AdUnitIds u{list, std::nullopt};
+        if (TestAds) u.only = AdConstants::GetAdmobTestID(test).value_or("");
+        return u;
+    };
+    AdUnitIds collapsible = ids(AdFormat::Collapsible, {});
+    if (!TestAds) collapsible.only = CollapsibleID;
+    admob->TakeUnits({ids(AdFormat::Banner, BannerIDs),
+                      ids(AdFormat::Banner, MrecIDs),  // the MREC's test id is the banner's
+                      std::move(collapsible), ids(AdFormat::Interstitial, InterstitialIDs),
+                      ids(AdFormat::Rewarded, RewardedIDs), ids(AdFormat::AppOpen, AppOpenIDs)});
 }
 
 engine::Routine AdsManager::Retry_Consent() {

@@ -1,3 +1,11 @@
+// Index of this file:
+//   1. Body volume
+//   2. Lifecycle
+//   3. Steering
+//   4. Skin and weight
+//   5. Obstacles
+//   6. Trigger dispatch
+
 #include "runner/player.h"
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// Index of this file:
+//   1. Banner views
+//   2. Full-screen ads
+//   3. The SDK's start
+//   4. Status
+
 #include "services/sandbox_ad_core.h"
 
 #include <algorithm>

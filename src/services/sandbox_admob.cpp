@@ -1,3 +1,9 @@
+// Index of this file:
+//   1. The network
+//   2. Full-screen ads
+//   3. The SDK's statics
+//   4. Banner views
+
 #include "services/sandbox_admob.h"
 
 #include <mutex>

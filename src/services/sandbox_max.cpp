@@ -1,3 +1,8 @@
+// Index of this file:
+//   1. Banners
+//   2. Interstitials and rewarded ads
+//   3. The SDK's statics
+
 #include "services/sandbox_max.h"
 
 #include <utility>

@@ -333,8 +333,8 @@ TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_FALSE(r.out_lines.empty());
     const auto scene = nlohmann::json::parse(r.out_lines.back());
-    // A fresh save's board: the first hero on its cell, level 1's enemy on its own, and the
-    // board's buttons, all shown.
+    // A fresh save's board: the first hero on its cell, level 1's enemy on one of its cells
+    // (drawn at random), and the board's buttons, all shown.
     for (const auto& [parent, name] :
          {std::pair{"Cell_2_2", "Tumbo_2"}, std::pair{"canvas", "StartFighting"},
           std::pair{"canvas", "GenerateBasicCube"}})

@@ -579,3 +579,41 @@ TEST_F(MergeTest, UnitTemplatesFollowTheLadder) {
 }
 
 }  // namespace
+
+namespace {
+
+using testing_support::MergeTest;
+
+// Where the board stands: a board left for the lab (both result flags) before a result, a
+// result before everything else, the tutorial holding the board before a fight or the finger.
+TEST_F(MergeTest, ThePhaseReadsTheFlagsAndTheTutorialInOrder) {
+    using merge::Phase;
+    LevelControl& board = load();
+    struct Case {
+        bool win, death, fight;
+        int tut1, tut2, tut3;
+        Phase phase;
+    };
+    const Case cases[] = {
+        {true, true, true, 0, 0, 0, Phase::Lab},
+        {true, false, true, 1, 0, 1, Phase::Result},
+        {false, true, false, 0, 0, 0, Phase::Result},
+        {false, false, true, 1, 1, 0, Phase::TutorialStep},  // between the merge and the fight
+        {false, false, true, 0, 0, 0, Phase::TutorialStep},
+        {false, false, true, 1, 0, 0, Phase::Fighting},  // the tutorial's merge step is open
+        {false, false, true, 1, 1, 1, Phase::Fighting},
+        {false, false, false, 1, 1, 1, Phase::Board},
+    };
+    for (const Case& c : cases) {
+        board.isWin = c.win;
+        board.isDeath = c.death;
+        board.isFight = c.fight;
+        keys::Tut1.set(c.tut1);
+        keys::Tut2.set(c.tut2);
+        keys::Tut3.set(c.tut3);
+        EXPECT_EQ(board.Phase(), c.phase)
+            << c.win << c.death << c.fight << " tutorial " << c.tut1 << c.tut2 << c.tut3;
+    }
+}
+
+}  // namespace

@@ -42,12 +42,12 @@ class FakeAdNetwork : public AdNetworkBase {
     void ShowInterstitial() override {
         note("ShowInterstitial");
         interstitialReady = false;
-        if (grantOnShow) InvokeRewardOnMainThread();
+        if (grantOnShow) GrantOnMainThread();
     }
     void ShowRewardedAd() override {
         note("ShowRewardedAd");
         rewardedReady = false;
-        if (grantOnShow) InvokeRewardOnMainThread();
+        if (grantOnShow) GrantOnMainThread();
     }
     void ShowAppOpen() override { note("ShowAppOpen"); }
     void ShowBanner() override { note("ShowBanner"); }
@@ -62,6 +62,12 @@ class FakeAdNetwork : public AdNetworkBase {
     void InitializeBannerAds() override { note("InitializeBannerAds"); }
 
   private:
+    // As a network's reward callback would: the facade's pending reward, in the next drain.
+    static void GrantOnMainThread() {
+        ThreadDispatcher::Enqueue([] {
+            if (AdsManager* ads = AdsManager::Instance()) ads->InvokeReward();
+        });
+    }
     void note(const std::string& op) {
         if (calls) calls->push_back(label + "." + op);
     }

@@ -1,3 +1,10 @@
+// Index of this file:
+//   1. Shaders
+//   2. Looks
+//   3. Set-up
+//   4. Collecting what to draw
+//   5. Drawing
+
 #include "app/frontend/scene_renderer.h"
 
 #include <algorithm>

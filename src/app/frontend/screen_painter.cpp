@@ -1,3 +1,10 @@
+// Index of this file:
+//   1. Set-up
+//   2. Placement
+//   3. Widgets
+//   4. Toasts and the reachability badge
+//   5. The frame
+
 #include "app/frontend/screen_painter.h"
 
 #include <backends/imgui_impl_opengl3.h>

@@ -12,6 +12,11 @@
 // One window at a time. SDL's video part stays initialised when the window closes: closing
 // the display would unload the GL driver, which leaves its memory behind, and that reads as
 // leaks to the sanitizers; the program ends soon after its window anyway.
+//
+// Index of this file:
+//   1. Opening and closing
+//   2. Input
+//   3. Drawing
 #include <SDL.h>
 #include <epoxy/gl.h>
 

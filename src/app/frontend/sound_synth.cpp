@@ -1,3 +1,7 @@
+// Index of this file:
+//   1. Building blocks
+//   2. The sounds
+
 #include "app/frontend/sound_synth.h"
 
 #include <algorithm>

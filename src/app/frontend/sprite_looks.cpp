@@ -1,3 +1,8 @@
+// Index of this file:
+//   1. The table
+//   2. Drawing helpers
+//   3. The looks
+
 #include "app/frontend/sprite_looks.h"
 
 #include <algorithm>
