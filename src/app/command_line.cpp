@@ -95,6 +95,7 @@ std::string usage() {
   --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
   --gles                 (window) draw through OpenGL ES 3.0, as a phone does
   --window WxH           (window) its first size in pixels (default 540x960)
+  --version              print the version and the commit the game was built from
   --help                 this text
 )";
 }
@@ -129,6 +130,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             o.gles = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--dt") {
             if (!value(v)) break;
             if (!parse_number(v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f)

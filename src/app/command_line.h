@@ -40,6 +40,7 @@ struct Options {
     bool gles = false;  // window: OpenGL ES 3.0 instead of desktop OpenGL 3.3 core
     int window_width = 540, window_height = 960;  // the window's first size
     bool help = false;
+    bool version = false;  // --version: print the build's id and stop
 };
 
 struct ParseResult {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/autoplay.h"
+#include "app/build_id.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
@@ -167,6 +168,14 @@ struct OutsideWorld {
         kit.cycle_fill();
         note("cycle-fill");
     }
+    void sandbox(const std::string& assignment) {
+        std::string error;
+        if (!kit.set_during_run(assignment, error)) {
+            engine::report("script: sandbox " + engine::printable(assignment) + ": " + error);
+            return;
+        }
+        note("sandbox " + assignment);
+    }
     void note(std::string action) {
         if (recorder) recorder->note(std::move(action));
     }
@@ -174,6 +183,7 @@ struct OutsideWorld {
         script.on_background = [this](double seconds) { away_for(seconds); };
         script.on_focus = [this](bool on) { focus(on); };
         script.on_cycle_fill = [this] { cycle_fill(); };
+        script.on_sandbox = [this](const std::string& assignment) { sandbox(assignment); };
     }
 };
 
@@ -263,6 +273,12 @@ std::optional<Script> prepare_replay(Options& o, std::string& error) {
         error = "--replay needs a fresh --save-dir; " + o.save_dir.string() + " is not empty";
         return std::nullopt;
     }
+    if (nested_folders(o.replay, o.save_dir)) {
+        error = "--replay: the recording " + engine::printable(o.replay.string()) +
+                " and the save folder " + engine::printable(o.save_dir.string()) +
+                " lie inside one another";
+        return std::nullopt;
+    }
     if (!copy_folder(o.replay / "save", o.save_dir, error)) return std::nullopt;
     return script;
 }
@@ -301,6 +317,10 @@ int run(const Options& given) {
         std::cout << usage();
         return kExitOk;
     }
+    if (given.version) {
+        std::cout << "tummytrek " << build_id() << '\n';
+        return kExitOk;
+    }
     Options o = given;
     std::optional<Script> recording;
     if (!o.replay.empty()) {
@@ -329,9 +349,16 @@ int run(const Options& given) {
     const std::filesystem::path record_dir =
         !o.record.empty() ? o.record : (o.headless ? "" : running_recording_dir(o.save_dir));
     bool recording_session = false;
+    if (!o.record.empty()) {
+        if (std::string error; !check_record_dir(o.record, o.save_dir, error)) {
+            std::cerr << "tummytrek: " << error << '\n';
+            return kExitBadArguments;
+        }
+    }
     if (!record_dir.empty()) {
         std::string error;
-        recording_session = recorder.start(record_dir, o, sandbox.document(), error);
+        recording_session =
+            recorder.start(record_dir, o, sandbox.document(), o.record.empty(), error);
         if (!recording_session && !o.record.empty()) {
             std::cerr << "tummytrek: " << error << '\n';
             return kExitBadArguments;

@@ -57,7 +57,13 @@ nlohmann::ordered_json vec(engine::Vec3 v) {
     return {float_number(v.x), float_number(v.y), float_number(v.z)};
 }
 
-nlohmann::ordered_json node(const engine::GameObject& o) {
+// A screen widget's rectangle in window pixels, y downwards: [x, y, w, h].
+nlohmann::ordered_json rect(const engine::RectTransform& rt, engine::Vec2 screen) {
+    const engine::ScreenRect r = rt.screen_rect(screen);
+    return {float_number(r.x), float_number(r.y), float_number(r.w), float_number(r.h)};
+}
+
+nlohmann::ordered_json node(const engine::GameObject& o, engine::Vec2 screen) {
     nlohmann::ordered_json n;
     n["name"] = o.name();
     n["active"] = o.active_self();
@@ -68,9 +74,12 @@ nlohmann::ordered_json node(const engine::GameObject& o) {
         if (img->filled) n["fill"] = float_number(img->fill_amount());
     }
     if (auto* b = o.get_component<engine::Button>()) n["interactable"] = b->interactable;
-    if (!o.get_component<engine::RectTransform>()) n["position"] = vec(o.position());
+    if (const auto* rt = o.get_component<engine::RectTransform>())
+        n["rect"] = rect(*rt, screen);
+    else
+        n["position"] = vec(o.position());
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
-    for (const engine::GameObject* c : o.children()) children.push_back(node(*c));
+    for (const engine::GameObject* c : o.children()) children.push_back(node(*c, screen));
     n["children"] = std::move(children);
     return n;
 }
@@ -106,7 +115,8 @@ nlohmann::ordered_json dump_scene(engine::Engine& engine) {
     nlohmann::ordered_json scene_roots = nlohmann::ordered_json::array();
     nlohmann::ordered_json surviving = nlohmann::ordered_json::array();
     for (const engine::GameObject* root : engine.world.roots())
-        (root->scene() == -1 ? surviving : scene_roots).push_back(node(*root));
+        (root->scene() == -1 ? surviving : scene_roots)
+            .push_back(node(*root, engine.ui.screen_size));
     const auto& active = engine.scenes.active();
     nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
     scenes.push_back(

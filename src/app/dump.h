@@ -15,7 +15,9 @@ namespace app {
 
 // {"scenes": [{"index": 1, "name": "GamePlay", "roots": [node…]}, …]}; each node has name,
 // active (its own flag) and children, and where they apply text, fill, sprite,
-// interactable and its world position.
+// interactable, and either its screen rectangle ("rect": [x, y, w, h], window pixels, y
+// downwards, for the run's window size: 540 x 960 headless) for a screen widget or an ad
+// view, or its world position for any other object.
 nlohmann::ordered_json dump_scene(engine::Engine& engine);
 
 // One flat object: ints as integers, floats as numbers, strings as strings. Keys and strings

@@ -11,6 +11,21 @@
 
 namespace app {
 
+namespace {
+
+// The phone of the "device" section, onto the engine's stand-ins.
+void apply_device(const nlohmann::json& device, engine::Device& to) {
+    to.set_internet_reachable(device.value("online", true));
+    to.system_memory_mb = device.value("memoryMB", to.system_memory_mb);
+    const std::string id = device.value("advertisingId", to.advertising_id);
+    to.advertising_id_lookup_fails = id == "none";
+    to.advertising_id = id == "none" ? "" : id;
+    to.limit_ad_tracking = device.value("limitAdTracking", false);
+    to.system_language = device.value("language", to.system_language);
+}
+
+}  // namespace
+
 bool load_sandbox_settings(const Options& o, services::SandboxSettings& settings,
                            std::string& error) {
     if (!o.headless)
@@ -38,7 +53,7 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
                          std::uint64_t seed)
     : engine_(engine), services_(std::move(settings), seed), presenter_(services_, lifecycle_) {
     services_.set_log_sink([](std::string_view line) { engine::log_info(line); });
-    engine_.device.set_internet_reachable(services_.online());
+    apply_device(services_.settings().section("device"), engine_.device);
     presenter_.add_panel(std::make_unique<SandboxAdPanel>());
     presenter_.add_panel(std::make_unique<ConsentFormPanel>());
     hook_ = engine_.add_frame_hook([this](double real_time) {
@@ -61,6 +76,19 @@ void KitServices::cycle_fill() {
     const services::FillMode next = SandboxAdPanel::NextFill(services_.admob().core().fill_mode());
     services_.admob().core().set_fill_mode(next);
     services_.max().core().set_fill_mode(next);
+}
+
+bool KitServices::set_during_run(std::string_view assignment, std::string& error) {
+    if (assignment.rfind("device.", 0) != 0) {
+        error =
+            "only the device's settings change during a run; the others are read when the "
+            "services start (--sandbox-set)";
+        return false;
+    }
+    if (!device_now_) device_now_ = services_.settings();
+    if (!device_now_->set(assignment, error)) return false;
+    apply_device(device_now_->section("device"), engine_.device);
+    return true;
 }
 
 KitServices::~KitServices() {

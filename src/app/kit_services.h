@@ -8,12 +8,16 @@
 //   3. puts the engine in the background state the lifecycle asks for, and tells the AdMob
 //      network's app-state notifier when the app leaves or comes back (a switch to another
 //      app, not a full-screen ad over the game, as with the SDK's process-wide notifier).
+// The "device" settings are the engine's device stand-ins (memory, advertising id, language,
+// reachability at start); they are applied when it is made.
 // The destructor removes the hook and shuts the services down (see services.h for the
 // order), while the engine still exists.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/lifecycle.h"
@@ -42,6 +46,9 @@ class KitServices {
     SandboxPresenter& presenter() { return presenter_; }
 
     void cycle_fill();  // the F key: both networks' fill override, to the next mode
+    // A script's "sandbox PATH=JSON" during the run: the device's settings change at once;
+    // the others are read when the services start, so they are refused here (with why).
+    bool set_during_run(std::string_view assignment, std::string& error);
 
   private:
     engine::Engine& engine_;
@@ -49,6 +56,7 @@ class KitServices {
     Lifecycle lifecycle_;
     SandboxPresenter presenter_;
     std::uint64_t hook_ = 0;
+    std::optional<services::SandboxSettings> device_now_;  // the settings as a run changed them
     bool was_background_ = false;  // away from the app, as the notifier last said
 };
 

@@ -1,5 +1,6 @@
 #include "app/sandbox_ad_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -145,7 +146,21 @@ void SandboxAdPanel::show_banner(BannerSlot& slot, const services::BannerOnScree
     if (slot.label) slot.label->text = "Test ad · " + b->network + " · " + b->kind;
 }
 
-void SandboxAdPanel::sync(engine::Engine&, services::Services& services) {
+void SandboxAdPanel::reserve_edges(engine::Ui& ui) const {
+    // Every banner view along the top or bottom edge holds that edge: the game's screens are
+    // laid out clear of the tallest one. Centred views hold nothing.
+    float top = 0.0f, bottom = 0.0f;
+    for (const BannerSlot* slot : {&admobBanner_, &maxBanner_, &mrec_, &collapsible_}) {
+        if (!slot->object || !slot->object->active_self()) continue;
+        const auto* rect = slot->object->get_component<engine::RectTransform>();
+        if (rect->anchor_min.y <= 0.0f) bottom = std::max(bottom, rect->size.y);
+        if (rect->anchor_min.y >= 1.0f) top = std::max(top, rect->size.y);
+    }
+    ui.reserved_top = top;
+    ui.reserved_bottom = bottom;
+}
+
+void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) {
     services_ = &services;
     const services::AdScreen admob = services.admob().core().screen();
     const services::AdScreen max = services.max().core().screen();
@@ -161,6 +176,7 @@ void SandboxAdPanel::sync(engine::Engine&, services::Services& services) {
     show_banner(mrec_, mrec, false);
     show_banner(collapsible_, coll, false);
     show_banner(maxBanner_, maxBanner, true);
+    reserve_edges(engine.ui);
     collapsibleId_ = coll ? coll->id : 0;
     if (coll && collapsible_.object)
         if (engine::GameObject* button = collapsible_.object->find_descendant("CollapseAd"))

@@ -12,7 +12,10 @@
 //   sandboxFillBadge    "FILL: NONE" / "FILL: RANDOM" / "FILL: ALL" while the F key
 //                       overrides the networks' fill
 // Each banner object is active exactly while its network shows that banner; its place and
-// size follow the banner's position and size (one dp = 1.5 layout units). The full-screen
+// size follow the banner's position and size (one dp = 1.5 layout units). The banners along
+// the top and bottom edges reserve those edges of the screen (engine::Ui::reserved_top and
+// reserved_bottom): the game's screens are laid out clear of them, so no ad view lies over
+// a control. The full-screen
 // ad holds the screen: the app is in the background while it is up.
 #pragma once
 
@@ -36,6 +39,7 @@ class SandboxAdPanel : public PresenterPanel {
         engine::Ref<engine::Text> label;
     };
     void show_banner(BannerSlot& slot, const services::BannerOnScreen* banner, bool max);
+    void reserve_edges(engine::Ui& ui) const;
 
     BannerSlot admobBanner_, maxBanner_, mrec_, collapsible_;
     std::uint64_t collapsibleId_ = 0;

@@ -191,6 +191,12 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
             step.focused = w[i + 1] == "on";
         } else if (act == "cycle-fill" && w.size() == i + 1) {
             step.action = ScriptStep::Action::CycleFill;
+        } else if (act == "sandbox") {
+            step.target = rest_after(w, i + 1);
+            if (step.target.find('=') == std::string::npos)
+                return fail(
+                    "expected \"sandbox PATH=JSON\", e.g. \"sandbox device.memoryMB=1900\"");
+            step.action = ScriptStep::Action::Sandbox;
         } else if (act == "fingers") {
             double n = 0;
             if (w.size() != i + 2 || !to_number(w[i + 1], n) || n < 0 || n > 10 ||
@@ -316,6 +322,9 @@ void ScriptPlayer::perform(const ScriptStep& step, engine::Engine& engine) {
             break;
         case ScriptStep::Action::CycleFill:
             if (on_cycle_fill) on_cycle_fill();
+            break;
+        case ScriptStep::Action::Sandbox:
+            if (on_sandbox) on_sandbox(step.target);
             break;
         case ScriptStep::Action::Fingers:
             engine.input.feed_touch_count(step.fingers);

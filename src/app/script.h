@@ -9,7 +9,9 @@
 //   actions: down X Y, move X Y, up, tap X Y, tap NAME, drag FROM TO, fingers N, offline,
 //            online, background S (the app leaves for S real seconds), quit,
 //            step GAME REAL (recordings: frame N ran with this game and real step),
-//            focus on|off and cycle-fill (recordings: the window's focus and its fill key)
+//            focus on|off and cycle-fill (recordings: the window's focus and its fill key),
+//            sandbox PATH=JSON (a sandbox setting from then on: the device's, such as
+//            device.memoryMB=1900 or device.advertisingId="none")
 // Points are pixels of the 540 x 960 screen, y downwards. A tap presses in one frame and
 // releases in the next. A NAME aims at the centre of a screen element, or at a 3D object's
 // world position seen through the main camera. A drag (FROM and TO each "X Y" or a NAME)
@@ -54,6 +56,7 @@ struct ScriptStep {
         Background,  // seconds: how long the app is away
         Focus,       // recordings: the window lost ("focus off") or got back ("focus on") focus
         CycleFill,   // recordings: the window's fill key (all / none / random ads)
+        Sandbox,     // target: "PATH=JSON", a sandbox setting changed during the run
         Quit,
         None
     } action = Action::None;
@@ -100,8 +103,9 @@ class ScriptPlayer {
     bool quit_requested() const { return quit_; }
     // Where "background S" goes (the app's lifecycle); without it the step does nothing.
     std::function<void(double seconds)> on_background;
-    std::function<void(bool focused)> on_focus;  // likewise "focus on|off"
-    std::function<void()> on_cycle_fill;         // and "cycle-fill"
+    std::function<void(bool focused)> on_focus;                     // likewise "focus on|off"
+    std::function<void()> on_cycle_fill;                            // and "cycle-fill"
+    std::function<void(const std::string& assignment)> on_sandbox;  // and "sandbox PATH=JSON"
 
   private:
     bool due(const ScriptStep& step, engine::Engine& engine) const;

@@ -1,9 +1,11 @@
 #include "app/session_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/printable.h"
 
 namespace app {
 
@@ -59,12 +61,57 @@ bool copy_folder(const std::filesystem::path& from, const std::filesystem::path&
     return true;
 }
 
+namespace {
+
+// The folder as the system will reach it: absolute, links and dots resolved as far as it
+// exists, no empty last part.
+std::vector<std::string> resolved_parts(const std::filesystem::path& p) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path full = fs::absolute(p, ec);
+    if (const fs::path canonical = fs::weakly_canonical(full, ec); !ec) full = canonical;
+    std::vector<std::string> parts;
+    for (const fs::path& part : full.lexically_normal())
+        if (!part.empty()) parts.push_back(part.string());
+    return parts;
+}
+
+}  // namespace
+
+bool nested_folders(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto pa = resolved_parts(a), pb = resolved_parts(b);
+    const std::size_t n = std::min(pa.size(), pb.size());
+    return std::equal(pa.begin(), pa.begin() + std::ptrdiff_t(n), pb.begin());
+}
+
+bool check_record_dir(const std::filesystem::path& dir, const std::filesystem::path& save_dir,
+                      std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string name = engine::printable(dir.string());
+    std::error_code ec;
+    const auto status = fs::symlink_status(dir, ec);
+    if (status.type() != fs::file_type::not_found) {
+        if (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec) || ec) {
+            error = "--record needs a new or empty folder; " + name +
+                    " is not one, and nothing in it was touched";
+            return false;
+        }
+    }
+    if (nested_folders(dir, save_dir)) {
+        error = "--record: " + name + " and the save folder " +
+                engine::printable(save_dir.string()) + " lie inside one another";
+        return false;
+    }
+    return true;
+}
+
 bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
-                            const nlohmann::json& sandbox_settings, std::string& error) {
+                            const nlohmann::json& sandbox_settings, bool replace_previous,
+                            std::string& error) {
     namespace fs = std::filesystem;
     dir_ = dir;
     std::error_code ec;
-    fs::remove_all(dir / "save", ec);
+    if (replace_previous) fs::remove_all(dir / "save", ec);
     if (!copy_folder(o.save_dir, dir / "save", error, "recordings")) return false;
     if (!(std::ofstream(dir / "sandbox.json") << sandbox_settings.dump(2) << '\n')) {
         error = "--record: cannot write " + (dir / "sandbox.json").string();

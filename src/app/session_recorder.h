@@ -32,9 +32,11 @@ namespace app {
 class SessionRecorder {
   public:
     // Copies the save directory, writes the sandbox settings and the script's header. Call
-    // before the engine opens the store.
+    // before the engine opens the store. `replace_previous`: the folder is the window
+    // session's own running recording, whose previous copy of the save is replaced; a folder
+    // the user named is never emptied (see check_record_dir).
     bool start(const std::filesystem::path& dir, const Options& options,
-               const nlohmann::json& sandbox_settings, std::string& error);
+               const nlohmann::json& sandbox_settings, bool replace_previous, std::string& error);
     void attach(engine::Engine& engine);  // observes the input the engine is fed
     void before_frame();                  // the internet switch, read before the frame
     void note(std::string action);        // an outside event for this frame ("focus off", …)
@@ -56,6 +58,15 @@ class SessionRecorder {
 // top-level folder named `skip` is left out.
 bool copy_folder(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::string& error, const std::string& skip = {});
+
+// Whether a folder the user named with --record may take a recording: it must not exist or be
+// empty (nothing in it is ever replaced or deleted), and must neither lie inside the save
+// folder nor contain it (the recording copies the save folder). Else false, with a line.
+bool check_record_dir(const std::filesystem::path& dir, const std::filesystem::path& save_dir,
+                      std::string& error);
+
+// Whether `a` and `b` lie inside one another (or are the same folder), once resolved.
+bool nested_folders(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Where a window session keeps its running recording when no --record folder was given,
 // inside the save directory (left out of the recording's own copy of that directory).

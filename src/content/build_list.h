@@ -2,7 +2,7 @@
 //
 //   0 "Boot"      the start screen: the privacy policy once, then the splash and its bar
 //   1 "GamePlay"  the runner
-//   2 "Loading"   the loading screen the start screen leads to; it loads the runner
+//   2 "Loading"   a loading screen with its loading ads (MREC, collapsible); loads the runner
 //   3 "Twerk"     the twerk battle
 //   5 "Merge"     the merge fight
 //   6 "KitSplash" the kit's own splash (policy, timed bar), leading to 7

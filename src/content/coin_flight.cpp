@@ -19,8 +19,9 @@ void CoinFlight::start() {
 engine::Vec2 CoinFlight::CounterAt() const {
     const engine::Vec2 screen = engine::ui().screen_size;
     const engine::ScreenRect r = counter->screen_rect(screen);
-    const float k = 1.0f / engine::layout_scale(screen);
-    return {r.center().x * k, (screen.y - r.center().y) * k};
+    const engine::ScreenRect area = engine::canvas_area(screen);
+    const float k = 1.0f / engine::canvas_scale(screen);
+    return {(r.center().x - area.x) * k, (area.y + area.h - r.center().y) * k};
 }
 
 void CoinFlight::update() {

@@ -3,7 +3,8 @@
 namespace content {
 
 engine::Vec2 LayoutSize(engine::Vec2 screen) {
-    return engine::layout_size(screen);
+    const engine::ScreenRect area = engine::canvas_area(screen);
+    return engine::Vec2(area.w, area.h) / engine::canvas_scale(screen);
 }
 
 std::optional<engine::Vec2> ProjectToLayout(const engine::Camera& camera, engine::Vec3 world_point,
@@ -15,9 +16,13 @@ std::optional<engine::Vec2> ProjectToLayout(const engine::Camera& camera, engine
     const engine::Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
     // The camera's viewport, normalised with its lower-left corner first (y up).
     const engine::Vec4 vp = camera.viewport_on(screen);
-    const engine::Vec2 size = LayoutSize(screen);
-    return engine::Vec2{(vp.x + (ndc.x + 1.0f) * 0.5f * vp.z) * size.x,
-                        (vp.y + (ndc.y + 1.0f) * 0.5f * vp.w) * size.y};
+    // The pixel (y up), then the layout units of the game's canvas, which may lie between
+    // reserved edges of the screen.
+    const engine::Vec2 pixel{(vp.x + (ndc.x + 1.0f) * 0.5f * vp.z) * screen.x,
+                             (vp.y + (ndc.y + 1.0f) * 0.5f * vp.w) * screen.y};
+    const engine::ScreenRect area = engine::canvas_area(screen);
+    const float bottom = screen.y - (area.y + area.h);
+    return engine::Vec2{pixel.x - area.x, pixel.y - bottom} / engine::canvas_scale(screen);
 }
 
 }  // namespace content

@@ -2,7 +2,8 @@
 //
 // For widgets that follow things of the track (gate labels, "+n" pops, damage numbers): the
 // point seen through a camera, as the anchored position of a widget anchored at the screen's
-// bottom left (reference units, y up; the canvas scales by engine::layout_scale).
+// bottom left (reference units, y up) of a game canvas (engine::canvas_area: the screen, less
+// any edges an ad banner holds).
 #pragma once
 
 #include <optional>
@@ -16,7 +17,7 @@ namespace content {
 std::optional<engine::Vec2> ProjectToLayout(const engine::Camera& camera, engine::Vec3 world_point,
                                             engine::Vec2 screen);
 
-// The layout size of the whole screen (540 x 960 on the reference screen).
+// The layout size of a game canvas (540 x 960 on the reference screen with no banner).
 engine::Vec2 LayoutSize(engine::Vec2 screen);
 
 }  // namespace content

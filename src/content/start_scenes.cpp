@@ -75,7 +75,6 @@ void BuildBootScene(World& world) {
     GameObject& screen = world.create("AsyncOperationProgressExample");
     auto& start = screen.add_component<AsyncOperationProgressExample>();
     const engine::Ref<AsyncOperationProgressExample> ref(start);
-    start.Scene_Name = "Loading";
 
     GameObject& splash = make_panel(world, canvas, "splash");
     make_image(world, splash, "background", kCentre, {0, 0}, {540, 960}, "RoundedPanel",

@@ -3,7 +3,7 @@
 // BuildBootScene (index 0): the ad facade, then the start screen
 //   (AsyncOperationProgressExample): the policy panel "privacyPolicy" (buttons
 //   ConsentAccepted, OpenPrivacyPolicy) on the first launch, the "splash" with its loading
-//   bar "m_Text", loading "Loading".
+//   bar "m_Text", loading "GamePlay" (its default).
 // BuildLoadingScene (index 2 "Loading"): LoadSCene with its spinner "loadingImage", loading
 //   the runner "GamePlay" while the collapsible banner and the MREC show.
 // BuildKitSplashScene ("KitSplash"): the kit's SplashPopup ("PolicyPanel" with Accept and

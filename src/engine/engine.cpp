@@ -57,6 +57,7 @@ void Engine::frame(float step) {
     input.begin_frame();  // 1. input
     if (background_) {    // the game stands still; only system overlays take the pointer
         ui.handle_pointer(world, input, true);
+        prefs_->end_frame();
         return;
     }
     scenes.apply_pending(world);  // 2. scene replacement
@@ -69,6 +70,7 @@ void Engine::frame(float step) {
     tweens.advance(time);         // 8. tweens
     world.run_late_updates();     // 9. late update
     world.run_destroys(time);     // 10. deferred destruction
+    prefs_->end_frame();          // the frame's saved values go to the file as one unit
 }
 
 }  // namespace engine

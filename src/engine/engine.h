@@ -15,7 +15,8 @@
 //   7. routines    resume those whose wait is over
 //   8. tweens      advance (game time unless marked real time)
 //   9. late_update (rotation fixers, the kit's main-thread dispatcher drain)
-//  10. destroy     deferred and delayed destruction
+//  10. destroy     deferred and delayed destruction; then the frame's writes to the
+//                  preferences go to the store's writer as one unit (background frames too)
 //  11. draw        front end only, after frame() returns
 // The clocks advance before step 1 (see time.h).
 //

@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/prefs_snapshot.h"
+
 namespace engine {
 namespace {
 
@@ -193,9 +195,8 @@ bool written_in_a_newer_format(const fs::path& file) {
     return in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
 }
 
-// A file: URI for reading without writing. `immutable` also reads where SQLite cannot make
-// its -shm file (a read-only folder, a full disk), at the price of skipping a WAL left behind.
-std::string read_only_uri(const fs::path& file, bool immutable) {
+// A file: URI for reading without writing.
+std::string read_only_uri(const fs::path& file) {
     std::string uri = "file:";
     for (const unsigned char c : file.string()) {
         if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
@@ -206,7 +207,7 @@ std::string read_only_uri(const fs::path& file, bool immutable) {
             uri += hex;
         }
     }
-    return uri + (immutable ? "?immutable=1" : "?mode=ro");
+    return uri + "?mode=ro";
 }
 
 }  // namespace
@@ -325,20 +326,26 @@ OpenedFile open_store_file(const fs::path& file) {
         }
     }
 
-    // Out of reach for writing: read what it holds without writing anything.
+    // Out of reach for writing: read what it holds without writing anything. Through SQLite's
+    // locks when it can; else (the file held exclusively, a -shm that cannot be set up) from a
+    // private copy with the WAL applied, so no commit is missed.
     if (path_kind(file) == PathKind::Regular) {
-        for (const bool immutable : {false, true}) {
+        for (const bool snapshot : {false, true}) {
             SqliteDb reader;
-            if (open_db(read_only_uri(file, immutable), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                        reader) != SQLITE_OK) {
+            if (snapshot) {
+                std::string problem;
+                reader = open_private_snapshot(file, problem);
+                if (!reader) break;
+            } else if (open_db(read_only_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                               reader) != SQLITE_OK) {
                 continue;
             }
             ReadResult read = read_values(reader.get());
             reader.reset();
             if (read.outcome == ReadResult::Failed) continue;
-            // Reading as immutable skips the WAL and every lock, so its verdict of damage is
-            // no reason to set the file aside: leave it for a start that can check it.
-            if (immutable && read.outcome == ReadResult::Damaged) break;
+            // The copy is read without any lock, so it may catch another program halfway
+            // through a checkpoint: its verdict of damage is no reason to set the file aside.
+            if (snapshot && read.outcome == ReadResult::Damaged) break;
             r.status = read.outcome == ReadResult::Ok ? OpenStatus::ReadOnly : OpenStatus::Damaged;
             r.problem = one_line(read.outcome == ReadResult::Ok ? write_problem : read.problem);
             r.values = std::move(read.values);

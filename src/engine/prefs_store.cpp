@@ -1,5 +1,6 @@
 #include "engine/prefs_store.h"
 
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -16,6 +17,16 @@ template <class T>
 const T* find_as(const PrefValues& values, std::string_view key) {
     const auto it = values.find(key);
     return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+// Same type and the same bits (so -0.0 differs from 0.0, and a NaN equals itself).
+bool same_bits(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a)) {
+        const float g = std::get<float>(b);
+        return std::memcmp(f, &g, sizeof g) == 0;
+    }
+    return a == b;
 }
 
 // A -wal or -shm that is not a regular file keeps SQLite from opening the store at all. The
@@ -125,13 +136,19 @@ void PreferencesStore::set_string(std::string_view key, std::string_view value) 
 }
 
 void PreferencesStore::set(std::string_view key, Value value) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && same_bits(it->second, value)) return;
     ++written_;
     if (writer_) writer_->put(written_, key, value);
-    if (const auto it = values_.find(key); it != values_.end()) {
+    if (it != values_.end()) {
         it->second = std::move(value);
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
+}
+
+void PreferencesStore::end_frame() {
+    if (writer_) writer_->end_frame();
 }
 
 void PreferencesStore::remove(std::string_view key) {

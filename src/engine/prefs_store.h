@@ -3,15 +3,18 @@
 // Typed values (int32, float, string) under string keys, kept in the file "prefs.sqlite3".
 // Every value lives in memory: reads never touch the disk. A write updates memory at once and
 // is handed to a writer thread (see prefs_writer.h) without waiting on it, so no frame ever
-// waits on the disk. save() marks a durability point and returns at once; wait_durable()
-// tells whether everything written up to that point is in the file (only tests and the quit
-// path wait on it, the quit path briefly).
-// A process crash or kill loses at most the writes not yet committed and never damages what
-// was stored. When a commit fails (disk full, the file held by another program) the writer
-// keeps the changes, tries again and catches up once it can; it reports once when saving
-// stops working and once when it works again.
-// At start, a file that cannot be written is read without writing (the session plays from
-// what it holds and saves once writing works); a file that is not a store (damaged contents,
+// waits on the disk. The engine ends every frame with end_frame(): the frame's writes reach the
+// file together in one transaction, never some of them without the others. A write that
+// leaves the value as it is (same type, same bits) is not handed over at all, so a key the
+// player did not change is never written back over what the file holds. save() marks a durability
+// point and returns at once; wait_durable() tells whether everything written up to that point is in
+// the file (only tests and the quit path wait on it, the quit path briefly). A process crash or
+// kill loses at most the writes not yet committed and never damages what was stored. When a commit
+// fails (disk full, the file held by another program) the writer keeps the changes, tries again and
+// catches up once it can; it reports once when saving stops working and once when it works again.
+// At start, a file that cannot be written (held by another program, a full disk) is read
+// without writing, its WAL included (the session plays from everything committed and saves
+// once writing works); a file that is not a store (damaged contents,
 // a folder, a FIFO, a dangling link in its place) is set aside under a name of its own and
 // replaced by a fresh store. A file that cannot even be read is left alone and the session
 // keeps its changes in memory only.
@@ -60,6 +63,8 @@ class PreferencesStore {
     void set_float(std::string_view key, float value);              // replaces any type
     void set_string(std::string_view key, std::string_view value);  // replaces any type
     void remove(std::string_view key);                              // forget the key
+    // The end of a frame: every write since the last one goes to the file as one unit.
+    void end_frame();
 
     //--------------------------------------------------------------------------------------
     // Durability (the writer thread commits every write soon after it is made)

@@ -113,6 +113,7 @@ PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing)
 }
 
 PrefsWriter::~PrefsWriter() {
+    end_frame();
     stopping_.store(true, std::memory_order_release);
     wake_.post();
     thread_.join();
@@ -126,12 +127,22 @@ void PrefsWriter::put(std::uint64_t seq, std::string_view key, std::optional<Pre
     op->seq = seq;
     op->key.assign(key);
     op->value = std::move(value);
+    op->next = frame_newest_;
+    frame_newest_ = op;
+    if (!frame_oldest_) frame_oldest_ = op;
+}
+
+void PrefsWriter::end_frame() {
+    if (!frame_newest_) return;
+    // The frame's list goes on top of the handed-over one in a single exchange, so the writer
+    // sees all of a frame or none of it.
     Op* head = handed_over_.load(std::memory_order_relaxed);
     do {
-        op->next = head;
-    } while (!handed_over_.compare_exchange_weak(head, op, std::memory_order_release,
+        frame_oldest_->next = head;
+    } while (!handed_over_.compare_exchange_weak(head, frame_newest_, std::memory_order_release,
                                                  std::memory_order_relaxed));
-    // The thread takes the whole list at once, so only the first write after that wakes it.
+    frame_newest_ = frame_oldest_ = nullptr;
+    // The thread takes the whole list at once, so only the first frame after that wakes it.
     if (!head) wake_.post();
 }
 
@@ -145,6 +156,7 @@ PrefsWriter::Op* PrefsWriter::spare() {
 }
 
 bool PrefsWriter::wait_durable(std::uint64_t seq, std::chrono::milliseconds timeout) {
+    end_frame();
     if (durable() >= seq) return true;
     retry_now_.store(true, std::memory_order_release);
     wake_.post();

@@ -1,11 +1,18 @@
 // prefs_writer.h - the preferences store's writer thread.
 //
-// Owns the store file's writing connection. put() hands a write over without ever waiting on
-// this thread: it pushes onto a lock-free list, and wakes the thread when the list was empty.
-// The thread folds everything handed over into one batch per key and commits the batch in one
-// transaction, so a burst of changes costs one commit. WAL checkpoints run here too, when the
-// thread has been idle for a moment or the WAL has grown large: the caller never waits on
-// the disk, except in wait_durable(), which only tests and the quit path call.
+// Owns the store file's writing connection. put() collects a frame's writes on the caller's
+// side; end_frame() hands the whole frame over at once without ever waiting on this thread (one
+// push of the frame's list onto a lock-free list, and a wake-up when that list was empty). The
+// thread folds everything handed over into one batch per key and commits the batch in one
+// transaction: several frames may share a commit, but a frame is never split across two, so a
+// purchase that takes the cash and saves the unit in one frame is committed whole or not at all.
+// A burst of changes costs one commit.
+//
+// The seam between the two sides is end_frame() (caller) and take_handed_over() + attempt()
+// (writer): a build without threads runs the writer's side at the end of the frame instead. WAL
+// checkpoints run here too, when the thread has been idle for a moment or the WAL has grown large:
+// the caller never waits on the disk, except in wait_durable(), which only tests and the quit path
+// call.
 //
 // A failed commit (disk full, the file held by another program) keeps the batch: the thread
 // reconnects and tries again after 50 ms, then after twice as long each time up to 1 s, and
@@ -48,10 +55,14 @@ class PrefsWriter {
     //--------------------------------------------------------------------------------------
     // Caller's side (one thread)
     //--------------------------------------------------------------------------------------
-    // Hand over write number `seq` (a set, or a remove when `value` is empty). Never waits.
+    // Write number `seq` (a set, or a remove when `value` is empty), part of the current
+    // frame. Never waits.
     void put(std::uint64_t seq, std::string_view key, std::optional<PrefValue> value);
-    // Wait until write `seq` and every one before it is committed, or `timeout` has passed;
-    // a failing writer tries again at once. True if committed.
+    // Hands every write since the last end_frame() to the writer as one unit. Never waits.
+    void end_frame();
+    // Hands the current frame over, then waits until write `seq` and every one before it is
+    // committed, or `timeout` has passed; a failing writer tries again at once. True if
+    // committed.
     bool wait_durable(std::uint64_t seq, std::chrono::milliseconds timeout);
     std::uint64_t durable() const;
 
@@ -98,7 +109,9 @@ class PrefsWriter {
     std::atomic<Op*> handed_over_{nullptr};  // newest first
     std::atomic<Op*> recycled_{nullptr};     // nodes the writer is done with
     std::atomic<int> recycled_count_{0};
-    Op* spares_ = nullptr;  // caller only: recycled nodes taken back, not used yet
+    Op* spares_ = nullptr;        // caller only: recycled nodes taken back, not used yet
+    Op* frame_newest_ = nullptr;  // caller only: the current frame's writes, newest first
+    Op* frame_oldest_ = nullptr;
     std::atomic<bool> retry_now_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> durable_seq_{0};

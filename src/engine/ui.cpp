@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/world.h"
 
@@ -13,24 +14,49 @@ namespace engine {
 //------------------------------------------------------------------------------------------
 namespace {
 
-struct Area {  // screen pixels, y upwards
+struct Area {  // screen pixels, y upwards, and pixels per layout unit inside
     Vec2 min, size;
+    float scale;
 };
 
 const RectTransform* parent_rect(const GameObject& o) {
     return o.parent() ? o.parent()->get_component<RectTransform>() : nullptr;
 }
 
+Area whole_screen(Vec2 screen) {
+    return {Vec2(0.0f), screen, layout_scale(screen)};
+}
+
+// The game's canvases: the screen less the reserved edges, laid out as a screen of its own.
+Area game_area(Vec2 screen) {
+    if (!Engine::exists()) return whole_screen(screen);
+    const Ui& ui = Engine::current().ui;
+    const float k = layout_scale(screen);
+    float top = std::max(0.0f, ui.reserved_top) * k,
+          bottom = std::max(0.0f, ui.reserved_bottom) * k;
+    // However much is reserved, the game keeps at least half of the screen's height.
+    const float most = screen.y * 0.5f;
+    if (top + bottom > most) {
+        const float cut = most / (top + bottom);
+        top *= cut;
+        bottom *= cut;
+    }
+    if (top <= 0.0f && bottom <= 0.0f) return whole_screen(screen);
+    const Vec2 size{screen.x, screen.y - top - bottom};
+    return {Vec2(0.0f, bottom), size, layout_scale(size)};
+}
+
 Area area_of(const RectTransform& rt, Vec2 screen) {
-    const Area whole{Vec2(0.0f), screen};
     const RectTransform* parent = parent_rect(rt.object());
-    if (!parent && rt.object().get_component<Canvas>()) return whole;  // a canvas root
-    const Area p = parent ? area_of(*parent, screen) : whole;
-    const float scale = layout_scale(screen);
-    const Vec2 size = (rt.anchor_max - rt.anchor_min) * p.size + rt.size * scale;
+    if (!parent) {
+        if (const auto* canvas = rt.object().get_component<Canvas>())  // a canvas root
+            return canvas->system_overlay ? whole_screen(screen) : game_area(screen);
+    }
+    const Area p = parent ? area_of(*parent, screen) : whole_screen(screen);
+    const Vec2 size = (rt.anchor_max - rt.anchor_min) * p.size + rt.size * p.scale;
     const Vec2 pivot_at = p.min + glm::mix(rt.anchor_min, rt.anchor_max, rt.pivot) * p.size +
-                          rt.anchored_position * scale;
-    return {pivot_at - rt.pivot * size, size};
+                          rt.anchored_position * p.scale;
+    return {pivot_at - rt.pivot * size, size, p.scale};
 }
 
 }  // namespace
@@ -43,6 +69,19 @@ float layout_scale(Vec2 screen_size) {
 
 Vec2 layout_size(Vec2 screen_size) {
     return screen_size / layout_scale(screen_size);
+}
+
+ScreenRect canvas_area(Vec2 screen_size) {
+    const Area a = game_area(screen_size);
+    return {a.min.x, screen_size.y - (a.min.y + a.size.y), a.size.x, a.size.y};
+}
+
+float canvas_scale(Vec2 screen_size) {
+    return game_area(screen_size).scale;
+}
+
+float RectTransform::layout_scale_on(Vec2 screen_size) const {
+    return area_of(*this, screen_size).scale;
 }
 
 ScreenRect RectTransform::screen_rect(Vec2 screen_size) const {

@@ -40,6 +40,13 @@ struct ScreenRect {  // screen pixels, y downwards
     Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
+// Where the game's canvases lie on a screen of this size, and their pixels per layout unit:
+// the whole screen less the edges the current engine's Ui reserves (Ui::reserved_top and
+// reserved_bottom), laid out like a screen of that shape. System overlays keep the whole
+// screen.
+ScreenRect canvas_area(Vec2 screen_size);
+float canvas_scale(Vec2 screen_size);
+
 //------------------------------------------------------------------------------------------
 // Layout
 //------------------------------------------------------------------------------------------
@@ -62,6 +69,7 @@ class RectTransform : public Component {
         size = Vec2(0.0f);
     }
     ScreenRect screen_rect(Vec2 screen_size) const;  // where it lies on the real screen
+    float layout_scale_on(Vec2 screen_size) const;   // its canvas's pixels per layout unit
 };
 
 //------------------------------------------------------------------------------------------
@@ -110,6 +118,10 @@ class Button : public Component {
 class Ui {
   public:
     Vec2 screen_size = kReferenceScreen;  // set by the front end
+    // Layout units (of the whole screen) along its top and bottom edges that something over
+    // the app holds, as a phone's bars do (the sandbox's banners): the game's canvases are
+    // laid out between them (canvas_area), keeping at least half of the screen's height.
+    float reserved_top = 0.0f, reserved_bottom = 0.0f;
 
     std::vector<Graphic*> hit_test(World& world, Vec2 point, bool overlays_only = false) const;
     bool is_pointer_over_ui(World& world, Vec2 point) const;  // any hit at all

@@ -17,6 +17,11 @@ void LoadSCene::on_enable() {
 
 void LoadSCene::on_disable() {
     engine::log_info("LoadSCene disabled");
+    // The loading ads belong to this screen: the game's own wish for an MREC ends with it.
+    if (AdsManager* ads = AdsManager::Instance()) {
+        ads->HideMREC();
+        ads->HideCollapsibleBanner();
+    }
 }
 
 void LoadSCene::start() {

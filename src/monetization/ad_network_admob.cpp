@@ -451,7 +451,10 @@ void AdNetworkAdmob::RequestAppOpenAd() {
                 });
                 ad->OnAdFullScreenContentFailed([me, held](const admob::AdError&) {
                     ThreadDispatcher::EnqueueFor(me, [held](AdNetworkAdmob& x) {
-                        if (x.appOpenAd.get() == held) x.LoadNextAppOpen();
+                        if (x.appOpenAd.get() != held) return;
+                        // ShowAppOpen() hid the banners for this ad: bring them back.
+                        if (AdsManager* ads = AdsManager::Instance()) ads->ResumeAllBanners();
+                        x.LoadNextAppOpen();
                     });
                 });
                 ad->OnAdPaid([me](const admob::AdValue& value) {

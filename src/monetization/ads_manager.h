@@ -205,6 +205,9 @@ class AdsManager : public engine::Component {
     AdNetworkBase* applovin() const { return Applovin.get(); }
     static double Clock();
     void ExtendFullScreenTimers();  // AppOpenTimer and InterstitialTimer after a show
+    // When the kit starts: one warning line when TestAds is off while ad unit ids are the
+    // public test ids (they earn nothing), or on while the app's ids are real ones.
+    void WarnAboutTestMode() const;
 
     void MaxBannerLoaded();  // hook A: the MAX banner takes over from AdMob's
     void MaxBannerFailed();  // hook B: AdMob's banner takes over from MAX's

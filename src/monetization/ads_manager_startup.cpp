@@ -28,7 +28,30 @@ std::string ResponseLine(const char* what, services::ConsentStatus status,
     return std::string(what) + " | Status : " + services::Name(status) + ", Message : " + message;
 }
 
+// The public sample ids all share this publisher.
+bool IsPublicTestId(const std::string& id) {
+    return id.rfind("ca-app-pub-3940256099942544/", 0) == 0;
+}
+
 }  // namespace
+
+void AdsManager::WarnAboutTestMode() const {
+    std::vector<const std::string*> ids{&CollapsibleID};
+    for (const auto* list : {&BannerIDs, &MrecIDs, &InterstitialIDs, &RewardedIDs, &AppOpenIDs})
+        for (const std::string& id : *list) ids.push_back(&id);
+    bool any_test = false, any_real = false;
+    for (const std::string* id : ids) {
+        if (id->empty()) continue;
+        (IsPublicTestId(*id) ? any_test : any_real) = true;
+    }
+    if (!TestAds && any_test)
+        MonetizationLogger::LogWarning(
+            "Test ads are off, but ad unit ids are the public test ids: these ads earn nothing");
+    else if (TestAds && any_real)
+        MonetizationLogger::LogWarning(
+            "Test ads are on: the public test ids are used instead of the app's ad unit ids; "
+            "turn TestAds off for a release");
+}
 
 //------------------------------------------------------------------------------------------
 // First frame and enable
@@ -55,6 +78,7 @@ void AdsManager::on_enable() {
 void AdsManager::Initialize_AdNetworks() {
     if (duplicate_ || kitStarting_) return;  // one kit per run, whoever asks again
     kitStarting_ = true;
+    WarnAboutTestMode();
     const engine::Ref<AdsManager> self(this);
     const bool gathering = ConsentManager::GatherConsent(
         TestAds, IsForFamily, [self](services::ConsentStatus status, std::string message) {
@@ -157,9 +181,10 @@ void AdsManager::OnApplicationPause(bool paused) {
 
 void AdsManager::OnAppStateChanged(AppState state) {
     if (state != AppState::Foreground) return;
-    const engine::Ref<AdsManager> self(this);
-    ThreadDispatcher::Enqueue([self] {
-        if (AdsManager* ads = self.get()) ads->ShowAppOpen();
+    // Called on the SDK's notifier thread: nothing of the engine is touched here (not even a
+    // handle to this facade); the facade is looked up again on the main thread.
+    ThreadDispatcher::Enqueue([] {
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowAppOpen();
     });
 }
 

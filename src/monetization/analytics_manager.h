@@ -52,7 +52,9 @@ class AnalyticsManager {
     // Firebase "ad_impression" with seven parameters in order: ad_platform, ad_source,
     // ad_unit_name, ad_format, value, currency, and ad_placement (the lower-cased placement,
     // interstitial and rewarded only) or no_placement = "nothing". Dropped until
-    // FirebaseManager::hasInitialized. A missing MAX waterfall name counts as empty.
+    // FirebaseManager::hasInitialized. A MAX impression without its waterfall name sends
+    // nothing and throws std::runtime_error: its callers run as dispatcher actions, and the
+    // dispatcher reports the failure (GameAnalytics' error log in release builds).
     static void ReportRevenue_Admob(const AdPaidValue& value, const AdImpressionData& data);
     static void ReportRevenue_Applovin(const MaxImpressionInfo& adInfo, AdFormat format);
     // "Bidding" or "Waterfall" for the networks MAX names, else the lower-cased name.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <stdexcept>
 
 #include "monetization/analytics_manager.h"
 #include "monetization/firebase_manager.h"
@@ -46,12 +47,17 @@ void AnalyticsManager::ReportRevenue_Admob(const AdPaidValue& value, const AdImp
 
 void AnalyticsManager::ReportRevenue_Applovin(const MaxImpressionInfo& adInfo, AdFormat format) {
     if (!FirebaseManager::hasInitialized.load()) return;
+    // Without the waterfall the unit name cannot be built: the report ends here, and the
+    // dispatcher that runs it sends the error to GameAnalytics' error log.
+    if (!adInfo.WaterfallName)
+        throw std::runtime_error("MAX impression without waterfall information (" +
+                                 adInfo.NetworkName + ", " + adInfo.AdUnitIdentifier + ")");
     const std::string name(Name(format));
     LogImpression({
         {"ad_platform", std::string("AppLovin")},
         {"ad_source", adInfo.NetworkName},
         {"ad_unit_name", name + "_" + GetMaxNetworkType(adInfo.NetworkName) + "_" +
-                             adInfo.WaterfallName.value_or("") + "_" + adInfo.AdUnitIdentifier},
+                             *adInfo.WaterfallName + "_" + adInfo.AdUnitIdentifier},
         {"ad_format", "Applovin_" + name},
         {"value", adInfo.Revenue},
         {"currency", std::string("USD")},

@@ -1,5 +1,6 @@
 #include "services/app_metrica.h"
 
+#include "services/analytics_checks.h"
 #include "services/services.h"
 
 namespace services {
@@ -19,6 +20,8 @@ void AppMetrica::SetKeptEvents(std::size_t count) {
 }
 
 void AppMetrica::ReportEvent(std::string_view name, std::string_view json) {
+    if (const auto problem = AppMetricaEventProblem(name, json))
+        WarnRefusedEvent("AppMetrica", *problem);
     AppMetricaEvent event{std::string(name), std::string(json), 0};
     const nlohmann::json fields = {{"event", event.name}, {"params", event.params}};
     // The memory list is filled under the log's lock, so it is in seq order.

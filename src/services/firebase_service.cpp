@@ -1,5 +1,7 @@
 #include "services/firebase_service.h"
 
+#include "services/analytics_checks.h"
+
 namespace services {
 
 FirebaseService::FirebaseService(ServiceJobs& thread, AnalyticsLog& log,
@@ -36,6 +38,8 @@ void FirebaseService::LogEvent(std::string name, std::vector<FirebaseParameter> 
         std::lock_guard lock(mutex_);
         if (!collection_) return;
     }
+    if (const auto problem = FirebaseEventProblem(name, parameters))
+        WarnRefusedEvent("Firebase", *problem);
     nlohmann::json params = nlohmann::json::array();
     for (const FirebaseParameter& p : parameters)
         std::visit([&](const auto& v) { params.push_back({p.name, v}); }, p.value);

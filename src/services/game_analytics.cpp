@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "services/analytics_checks.h"
 #include "services/services.h"
 
 namespace services {
@@ -27,6 +28,8 @@ bool GameAnalytics::IsInitialized() const {
 
 void GameAnalytics::NewErrorEvent(GAErrorSeverity severity, std::string message,
                                   std::string stack) {
+    if (const auto problem = GameAnalyticsErrorProblem(message))
+        WarnRefusedEvent("GameAnalytics", *problem);
     log_.Write("GameAnalytics",
                {{"event", "error"}, {"severity", int(severity)}, {"message", message}});
     std::lock_guard lock(mutex_);

@@ -116,6 +116,16 @@ AdOutcome SandboxAdCore::decide(const std::string& format, const std::string& un
     return draw_unit() < s.fillRate ? AdOutcome::Fill : s.error;
 }
 
+std::uint64_t SandboxAdCore::connection() const {
+    return owner_.connection_drops();
+}
+
+AdOutcome SandboxAdCore::answer(AdOutcome decided, std::uint64_t connection) const {
+    if (owner_.online() && owner_.connection_drops() == connection) return decided;
+    if (decided != AdOutcome::Network) log("connection lost while a request was in flight");
+    return AdOutcome::Network;
+}
+
 void SandboxAdCore::after(double delay, Job job) {
     std::uint64_t request;
     {

@@ -105,6 +105,11 @@ class SandboxAdCore {
     // The outcome of the next request for unit (main thread): offline is a network error,
     // then the fill override, the unit's or format's sequence, the fill rate.
     AdOutcome decide(const std::string& format, const std::string& unit);
+    // The connection a request goes out on (main thread, with decide), and what the request
+    // comes back with when its answer is due (worker): the network's own error when the
+    // device is offline by then or the connection dropped while it was in flight.
+    std::uint64_t connection() const;
+    AdOutcome answer(AdOutcome decided, std::uint64_t connection) const;
     void after(double delay, Job job);  // a job on the network's worker, delay from now
     double now() const;
     void log(const std::string& line) const;  // "[Sandbox AdMob] " + line

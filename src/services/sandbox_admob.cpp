@@ -122,28 +122,30 @@ void SandboxAdMob::load(Kind kind, const std::string& unit, const admob::AdReque
     const std::string key = keys[int(kind)];
     const std::string name = names[int(kind)];
     core_.log("request " + name + " " + unit + extras_text(request));
-    const AdOutcome outcome = core_.decide(key, unit);
+    const AdOutcome decided = core_.decide(key, unit);
+    const std::uint64_t connection = core_.connection();
     const AdFormatSettings s = core_.settings(key, unit);
     const std::uint64_t epoch = owner_.epoch();
-    core_.after(s.loadDelay,
-                [this, kind, key, name, unit, s, outcome, epoch, done = std::move(done)] {
-                    if (outcome != AdOutcome::Fill) {
-                        const admob::AdError error = error_of(outcome);
-                        core_.log("no fill " + name + " " + unit + ": " + error.message);
-                        if (done) done(nullptr, error);
-                        return;
-                    }
-                    auto state = std::make_shared<admob::FullScreenAd::State>();
-                    state->epoch = epoch;
-                    state->kind = kind;
-                    state->unit = unit;
-                    state->key = key;
-                    state->name = name;
-                    state->settings = s;
-                    state->expiresAt = s.expiry > 0.0 ? core_.now() + s.expiry : 0.0;
-                    core_.log("fill " + name + " " + unit);
-                    if (done) done(state, std::nullopt);
-                });
+    core_.after(s.loadDelay, [this, kind, key, name, unit, s, decided, connection, epoch,
+                              done = std::move(done)] {
+        const AdOutcome outcome = core_.answer(decided, connection);
+        if (outcome != AdOutcome::Fill) {
+            const admob::AdError error = error_of(outcome);
+            core_.log("no fill " + name + " " + unit + ": " + error.message);
+            if (done) done(nullptr, error);
+            return;
+        }
+        auto state = std::make_shared<admob::FullScreenAd::State>();
+        state->epoch = epoch;
+        state->kind = kind;
+        state->unit = unit;
+        state->key = key;
+        state->name = name;
+        state->settings = s;
+        state->expiresAt = s.expiry > 0.0 ? core_.now() + s.expiry : 0.0;
+        core_.log("fill " + name + " " + unit);
+        if (done) done(state, std::nullopt);
+    });
 }
 
 bool admob::FullScreenAd::CanShowAd() const {
@@ -359,12 +361,14 @@ void load_banner(SandboxAdMob& net, const std::shared_ptr<BannerView::State>& st
         unit = st->unit;
     }
     net.core().log(std::string(refresh ? "refresh " : "request ") + kind + " " + unit + extras);
-    const AdOutcome outcome = net.core().decide(key, unit);
+    const AdOutcome decided = net.core().decide(key, unit);
+    const std::uint64_t connection = net.core().connection();
     const AdFormatSettings s = net.core().settings(key, unit);
     const std::uint64_t epoch = st->epoch;
-    net.core().after(s.loadDelay, [st, generation, outcome, s, extras, epoch] {
+    net.core().after(s.loadDelay, [st, generation, decided, connection, s, extras, epoch] {
         SandboxAdMob* net = network(epoch);
         if (!net) return;
+        const AdOutcome outcome = net->core().answer(decided, connection);
         std::function<void()> loaded;
         std::function<void(const LoadAdError&)> failed;
         std::function<void(const AdValue&)> paid;

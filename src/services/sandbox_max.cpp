@@ -94,9 +94,11 @@ void SandboxMax::create_banner(const std::string& unit, max::BannerPosition posi
 
 void SandboxMax::load_banner(const std::string& unit, std::uint64_t generation, bool refresh) {
     core_.log(std::string(refresh ? "refresh Banner " : "request Banner ") + unit);
-    const AdOutcome outcome = core_.decide("banner", unit);
+    const AdOutcome decided = core_.decide("banner", unit);
+    const std::uint64_t connection = core_.connection();
     const AdFormatSettings s = core_.settings("banner", unit);
-    core_.after(s.loadDelay, [this, unit, generation, outcome, s] {
+    core_.after(s.loadDelay, [this, unit, generation, decided, connection, s] {
+        const AdOutcome outcome = core_.answer(decided, connection);
         bool paid = false, again = false;
         {
             std::lock_guard lock(core_.mutex());
@@ -240,9 +242,11 @@ void SandboxMax::load(bool rewarded, const std::string& unit) {
         u.loading = true;
     }
     core_.log(std::string("request ") + kinds[k] + " " + unit);
-    const AdOutcome outcome = core_.decide(keys[k], unit);
+    const AdOutcome decided = core_.decide(keys[k], unit);
+    const std::uint64_t connection = core_.connection();
     const AdFormatSettings s = core_.settings(keys[k], unit);
-    core_.after(s.loadDelay, [this, k, unit, outcome, s] {
+    core_.after(s.loadDelay, [this, k, unit, decided, connection, s] {
+        const AdOutcome outcome = core_.answer(decided, connection);
         {
             std::lock_guard lock(core_.mutex());
             Unit& u = units_[k][unit];

@@ -11,9 +11,15 @@ using nlohmann::json;
 
 namespace {
 
-// Device stand-ins the services read: whether the internet is reachable at start.
+// The phone the run plays on: whether the internet is reachable at start, its memory, its
+// advertising id ("none": no advertising-id client on the phone, the lookup fails; "" and the
+// all-zero id are ids the kit refuses), the limit-ad-tracking switch and its language.
 json DeviceDefaults() {
-    return {{"online", true}};
+    return {{"online", true},
+            {"memoryMB", 4096},
+            {"advertisingId", "38400000-8cf0-11bd-b23e-10b96e40000d"},
+            {"limitAdTracking", false},
+            {"language", "English"}};
 }
 
 bool same_kind(const json& schema, const json& value) {

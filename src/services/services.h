@@ -82,7 +82,13 @@ class Services {
     SandboxClock& clock() { return clock_; }
     std::uint64_t seed() const { return seed_; }
     bool online() const { return online_.load(std::memory_order_acquire); }
-    void set_online(bool on) { online_.store(on, std::memory_order_release); }
+    void set_online(bool on) {
+        if (online_.exchange(on, std::memory_order_acq_rel) && !on)
+            drops_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // How often the connection has dropped so far: a request made before a drop that is
+    // answered after it fails, as the network's requests in flight do when it goes away.
+    std::uint64_t connection_drops() const { return drops_.load(std::memory_order_acquire); }
     AnalyticsLog& analytics_log() { return *analytics_log_; }
     AppMetrica& app_metrica() { return *app_metrica_; }
     GameAnalytics& game_analytics() { return *game_analytics_; }
@@ -107,6 +113,7 @@ class Services {
     std::uint64_t seed_;
     std::uint64_t epoch_;
     std::atomic<bool> online_{true};
+    std::atomic<std::uint64_t> drops_{0};
     LogSink log_sink_;  // set before the services start calling back
     SandboxClock clock_;
     std::unique_ptr<AnalyticsLog> analytics_log_;  // the one writer of every analytics line

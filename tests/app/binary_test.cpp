@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "engine/prefs_store.h"
@@ -93,6 +94,23 @@ TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
 
 // The stop rule counts in doubles: a run of 1e300 s or 1e17 s, or with a tiny step, goes on
 // until its --frames, instead of stopping at once or after the safety margin.
+TEST_F(BinaryTest, VersionNamesTheBuildsCommitAndWorksWithoutGit) {
+    const auto r = run_binary("--version", dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out_lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        r.out_lines[0],
+        std::regex(R"(tummytrek \d+\.\d+\.\d+\+([0-9a-f]{12}(\.modified)?|unknown))")))
+        << r.out_lines[0];
+    // The commit comes from git at build time; outside a checkout it is "unknown".
+    const auto made = testing_support::run_program(
+        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.h").string() + "' -P '" +
+        TT_SOURCE_DIR + "/cmake/build_id.cmake' 2>&1");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    EXPECT_NE(testing_support::file_text(dir / "id.h").find("TT_BUILD_COMMIT \"unknown\""),
+              std::string::npos);
+}
+
 TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"--seconds 1e300 --frames 1200", "in 20 s of game time"},
@@ -238,6 +256,44 @@ TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
     };
     EXPECT_EQ(big_endian(16), 540);
     EXPECT_EQ(big_endian(20), 1200);
+}
+
+}  // namespace
+
+namespace {
+
+const nlohmann::json* FindNode(const nlohmann::json& node, const std::string& name) {
+    if (node.is_object() && node.value("name", "") == name) return &node;
+    if (node.is_object() || node.is_array())
+        for (const auto& [key, value] : node.items())
+            if (const nlohmann::json* found = FindNode(value, name)) return found;
+    return nullptr;
+}
+
+// Screen widgets carry their rectangle in the run's window pixels; other objects their
+// world position. Headless the screen is 540 x 960; a window reports its own size.
+TEST_F(BinaryTest, SceneDumpGivesWidgetsTheirRectangleInWindowPixels) {
+    auto headless = run_binary("--headless --scene 1 --frames 5 --dump-scene " + save(), dir);
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    const auto scene = nlohmann::json::parse(headless.out_lines.back());
+    const nlohmann::json* canvas = FindNode(scene, "UIManager");
+    const nlohmann::json* tap = FindNode(scene, "TapToPlay");
+    const nlohmann::json* level = FindNode(scene, "GenerateLevels");
+    ASSERT_TRUE(canvas && tap && level);
+    EXPECT_EQ((*canvas)["rect"], nlohmann::json::parse("[0, 0, 540, 960]"));
+    ASSERT_EQ((*tap)["rect"].size(), 4u);
+    EXPECT_GT((*tap)["rect"][2].get<double>(), 0.0);
+    EXPECT_FALSE(tap->contains("position"));
+    EXPECT_FALSE(level->contains("rect"));
+    EXPECT_TRUE(level->contains("position"));
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+    auto window = run_binary("--window 360x840 --frames 5 --scene 1 --dump-scene " + save(), dir);
+    ASSERT_EQ(window.code, 0) << window.err;
+    const auto tall = nlohmann::json::parse(window.out_lines.back());
+    ASSERT_TRUE(FindNode(tall, "UIManager"));
+    EXPECT_EQ((*FindNode(tall, "UIManager"))["rect"], nlohmann::json::parse("[0, 0, 360, 840]"));
 }
 
 }  // namespace

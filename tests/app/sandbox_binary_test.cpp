@@ -116,3 +116,29 @@ TEST_F(SandboxBinaryTest, WithNoFillTheClaimBringsNothingAndTheBotTakesThePlainR
 }
 
 }  // namespace
+
+namespace {
+
+// The phone's memory decides whether MAX starts (more than 2 GB, or 1 GB when the remote
+// settings allow): from the command line, and from a script before the kit asks.
+TEST_F(SandboxBinaryTest, DeviceMemoryFromTheCommandLineOrAScriptDecidesWhetherMaxStarts) {
+    const std::string kit = "--headless --set-pref accept=int:1 --seconds 8 --log ";
+    const std::string max_started = "[Sandbox MAX] initialize";
+    auto plenty = run(kit);
+    ASSERT_EQ(plenty.code, 0) << plenty.err;
+    EXPECT_NE(plenty.err.find(max_started), std::string::npos) << "4 GB by default";
+    auto small = run(kit + "--sandbox-set device.memoryMB=1900");
+    ASSERT_EQ(small.code, 0) << small.err;
+    EXPECT_EQ(small.err.find(max_started), std::string::npos) << "1.9 GB: AdMob only";
+    EXPECT_NE(testing_support::file_text(dir / "save" / "analytics.jsonl").find("2GB"),
+              std::string::npos)
+        << "reported as 2GB";
+    auto scripted = run(kit, "at 0.1 sandbox device.memoryMB=1900\n");
+    ASSERT_EQ(scripted.code, 0) << scripted.err;
+    EXPECT_EQ(scripted.err.find(max_started), std::string::npos);
+    auto refused = run(kit, "at 0.1 sandbox admob.rewarded.fillRate=0\n");
+    EXPECT_NE(refused.err.find("only the device's settings change during a run"), std::string::npos)
+        << refused.err;
+}
+
+}  // namespace

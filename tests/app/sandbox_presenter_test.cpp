@@ -2,7 +2,9 @@
 // button, the fill override and its badge, and the real-time script moments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,48 @@ TEST(ScriptRealTimeParse, RealMomentsAndBackgroundParseOrNameTheirLine) {
     for (const auto& b : bad) {
         EXPECT_FALSE(app::parse_script(b.text, "s", error)) << b.text;
         EXPECT_EQ(error, b.error);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The phone's advertising id and language from the sandbox's device settings, as the kit
+// reads them: a real id, none (no advertising-id client), an empty and the all-zero id.
+class SandboxDeviceTest : public testing_support::EngineTest {};
+
+TEST_F(SandboxDeviceTest, AdvertisingIdAndLanguageReachTheKit) {
+    struct Case {
+        std::string id;
+        std::optional<std::string> kit_reads;
+        std::string error;  // the kit's error line
+    };
+    const Case cases[] = {
+        {"\"38400000-8cf0-11bd-b23e-10b96e40000d\"", "38400000-8cf0-11bd-b23e-10b96e40000d", ""},
+        {"\"none\"", std::nullopt, "error: [Monetization] Failed to get Advertising ID!"},
+        {"\"\"", std::nullopt, "error: [Monetization] Invalid Advertising ID Received!"},
+        {"\"00000000-0000-0000-0000-000000000000\"", std::nullopt,
+         "error: [Monetization] Invalid Advertising ID Received!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        start_engine();
+        services::SandboxSettings settings;
+        std::string error;
+        ASSERT_TRUE(settings.set("device.advertisingId=" + c.id, error)) << error;
+        ASSERT_TRUE(settings.set("device.language=\"German\"", error)) << error;
+        auto kit = std::make_unique<app::KitServices>(eng(), std::move(settings), 1);
+        EXPECT_EQ(eng().device.system_language, "German");
+        engine::clear_log_lines();
+        engine::set_log_enabled(true);
+        EXPECT_EQ(AdsManager::GetAndroidAdvertiserId(), c.kit_reads);
+        engine::set_log_enabled(false);
+        const auto lines = engine::log_lines();
+        if (!c.error.empty()) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.error), lines.end());
+        }
+        kit.reset();
     }
 }
 

@@ -1,5 +1,5 @@
 // The launch as a player meets it: the start screen's policy once, the splash and its bar,
-// the loading screen, the runner; the kit's own splash and test scene; the no-internet
+// the runner; the loading screen and its ads; the kit's own splash and test scene; the no-internet
 // pop-up; promotion buttons.
 #include <gtest/gtest.h>
 
@@ -82,10 +82,9 @@ TEST_F(LaunchTest, FirstLaunchAsksForThePolicyAndStartsNothingUntilAccepted) {
     EXPECT_EQ(keys::accept.get(), 1);
     EXPECT_TRUE(Shown("splash"));
     EXPECT_EQ(svc().consent().Requests().size(), 1u);
-    ASSERT_TRUE(ReachScene("Loading"));
-    EXPECT_TRUE(AdsManager::Instance()->MrecStatus) << "the loading screen's MREC";
     ASSERT_TRUE(ReachScene("GamePlay"));
     EXPECT_EQ(svc().consent().Requests().size(), 1u);
+    EXPECT_FALSE(AdsManager::Instance()->MrecStatus) << "no loading screen, no MREC wanted";
 }
 
 TEST_F(LaunchTest, SecondLaunchLoadsWithoutAskingAgain) {
@@ -95,6 +94,20 @@ TEST_F(LaunchTest, SecondLaunchLoadsWithoutAskingAgain) {
     EXPECT_TRUE(Shown("splash"));
     EXPECT_EQ(svc().consent().Requests().size(), 1u) << "the kit starts at once";
     ASSERT_TRUE(ReachScene("GamePlay"));
+}
+
+// The loading screen's MREC and collapsible banner are its own: once it is left, the game
+// wants neither, so the banners an app-open ad hides and resumes bring no MREC back.
+TEST_F(LaunchTest, TheLoadingScreensAdsGoWithIt) {
+    keys::accept.set(1);
+    Launch(content::kLoadingScene);
+    AdsManager& ads = *AdsManager::Instance();
+    EXPECT_TRUE(ads.MrecStatus) << "the loading screen's MREC";
+    ASSERT_TRUE(ReachScene("GamePlay"));
+    EXPECT_FALSE(ads.MrecStatus);
+    ads.HideAllBanners();
+    ads.ResumeAllBanners();
+    EXPECT_FALSE(ads.MrecStatus) << "resuming after an app-open ad shows no MREC";
 }
 
 TEST_F(LaunchTest, TheSpinnerTurnsBySevenAndAHalfDegreesEveryFrame) {

@@ -2,10 +2,12 @@
 // save directory gives the same store, the same analytics lines and the same scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/test_engine.h"
@@ -71,6 +73,50 @@ TEST(ReplayEndToEnd, ReplayStartsFromTheRecordedSaveAndRefusesAUsedSaveDir) {
                                                 " --save-dir " + quoted(dir / "save") + " 2>&1");
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_NE(refused.out.find("needs a fresh --save-dir"), std::string::npos) << refused.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReplayEndToEnd, RecordingFoldersMustBeNewOrEmptyAndApartFromTheSave) {
+    namespace fs = std::filesystem;
+    const auto dir = testing_support::unique_temp_dir("record-folders");
+    const std::string run = kBinary + " --headless --scene 1 --seconds 0.5";
+    // A save with progress, and a recording of it to replay.
+    ASSERT_EQ(testing_support::run_program(run + " --set-pref Cash=int:777 --save-dir " +
+                                           quoted(dir / "a" / "save") + " --record " +
+                                           quoted(dir / "rec") + " 2>/dev/null")
+                  .exit_code,
+              0);
+    fs::create_directories(dir / "full");
+    std::ofstream(dir / "full" / "notes.txt") << "mine";
+    const std::string save = " --save-dir " + quoted(dir / "a" / "save");
+    struct Case {
+        const char* name;
+        std::string args;
+    };
+    const std::vector<Case> refused = {
+        {"the folder holding the save", save + " --record " + quoted(dir / "a")},
+        {"a folder with a file in it", save + " --record " + quoted(dir / "full")},
+        {"a folder inside the save", save + " --record " + quoted(dir / "a" / "save" / "rec")},
+        {"the save folder itself", save + " --record " + quoted(dir / "a" / "save" / ".")},
+        {"a replay into the recording", " --replay " + quoted(dir / "rec") + " --save-dir " +
+                                            quoted(dir / "rec" / "save" / "new")},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto r = testing_support::run_program(run + c.args + " 2>&1 >/dev/null");
+        EXPECT_EQ(r.exit_code, 2) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_TRUE(fs::exists(dir / "a" / "save" / "prefs.sqlite3"));
+        EXPECT_EQ(testing_support::file_text(dir / "full" / "notes.txt"), "mine");
+        EXPECT_FALSE(fs::exists(dir / "a" / "save" / "rec"));
+        EXPECT_FALSE(fs::exists(dir / "rec" / "save" / "new"));
+    }
+    fs::create_directories(dir / "empty");
+    EXPECT_EQ(testing_support::run_program(run + save + " --record " + quoted(dir / "empty") +
+                                           " 2>/dev/null")
+                  .exit_code,
+              0);
+    EXPECT_TRUE(fs::exists(dir / "empty" / "session.script"));
     std::filesystem::remove_all(dir);
 }
 

@@ -129,6 +129,32 @@ TEST_F(StartupEndToEnd, ComingBackToTheGameShowsAnAppOpenAdOnceTheKitRuns) {
         << "its own close is a return too, within its timer";
 }
 
+// The whole way a new player takes, with the sandbox's default fill: accept the policy,
+// play level 1, leave for 2 s and come back to an app-open ad, close it, and decline the
+// reward. No MREC comes back with the banners, and "No, thanks" pays and leads on.
+TEST_F(StartupEndToEnd, AfterAnAppOpenAdTheRunnerShowsNoMrecAndNoThanksWorks) {
+    auto r =
+        Run("--seconds 40 --log --dump-scene --dump-prefs --sandbox-set "
+            "'viewer.appOpen=\"script\"'",
+            "when-shown ConsentAccepted\nafter 0.5 tap ConsentAccepted\n"
+            "when-shown TapToPlay\nafter 1 tap TapToPlay\nafter 0.3 down 270 820\n"
+            "when-shown winScreen\nafter 0.1 up\n"
+            "when-shown MoThanks\nafter 0.5 background 2\n"
+            "when-shown sandboxFullScreen\nafter-real 1 tap CloseAd\n"
+            "after 1 tap MoThanks\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_NE(r.err.find("[Sandbox AdMob] close App open"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[Sandbox AdMob] request MREC"), std::string::npos)
+        << "no MREC anywhere in the runner";
+    const auto scene = nlohmann::json::parse(r.out[0]);
+    EXPECT_FALSE(Active(scene, "sandboxMrec"));
+    EXPECT_TRUE(Active(scene, "startScreen")) << "declined: the next level's start panel";
+    const auto prefs = nlohmann::json::parse(r.out[1]);
+    EXPECT_EQ(prefs["Cash"], 500) << "the plain reward of \"No, thanks\"";
+    EXPECT_EQ(prefs["Level"], 1);
+}
+
 TEST_F(StartupEndToEnd, TheKitSplashLeadsToTheTestPanelWhoseRewardedButtonPays) {
     auto r = Run("--scene KitSplash --seconds 25 --dump-scene",
                  "when-shown Accept\nafter 0.3 tap Accept\n"

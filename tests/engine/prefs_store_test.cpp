@@ -18,6 +18,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
@@ -93,6 +95,10 @@ class RawConnection {
     ~RawConnection() { sqlite3_close(db_); }
     void exec(const char* sql) {
         ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    // Closing leaves the WAL as it is, as a killed program would.
+    void keep_wal_on_close() {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
     std::int64_t int_value(std::string_view key) {
         sqlite3_stmt* stmt = nullptr;
@@ -322,6 +328,125 @@ TEST_F(PrefsStoreTest, WritesHandedOverWhileTheWriterCommitsArriveInOrder) {
         }
     }
     EXPECT_TRUE(engine::reported_lines().empty());
+}
+
+// Every transaction committed on any SQLite connection the process opens while it exists, as
+// the integer rows it wrote (key and value), read from SQLite's statement trace: the store's
+// writer is watched from outside, without a hook of its own.
+class CommitWatch {
+  public:
+    using Rows = std::vector<std::pair<std::string, std::int64_t>>;
+    CommitWatch() {
+        watch_ = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CommitWatch::attach));
+    }
+    ~CommitWatch() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CommitWatch::attach));
+        watch_ = nullptr;
+    }
+    std::vector<Rows> commits() {
+        std::lock_guard lock(mutex_);
+        return commits_;
+    }
+
+  private:
+    static int attach(sqlite3* db, const char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &CommitWatch::on_statement, db);
+        sqlite3_commit_hook(db, &CommitWatch::on_commit, db);
+        sqlite3_rollback_hook(db, &CommitWatch::on_rollback, db);
+        return SQLITE_OK;
+    }
+    // "INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('Cash', 0, 900)"
+    static int on_statement(unsigned, void* db, void* stmt, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        const std::string text = sql ? sql : "";
+        sqlite3_free(sql);
+        const auto at = text.find("VALUES ('");
+        if (at == std::string::npos) return 0;
+        const auto key_end = text.find("', 0, ", at);
+        if (key_end == std::string::npos) return 0;
+        std::lock_guard lock(watch_->mutex_);
+        watch_->open_[db].emplace_back(text.substr(at + 9, key_end - at - 9),
+                                       std::stoll(text.substr(key_end + 6)));
+        return 0;
+    }
+    static int on_commit(void* db) {
+        std::lock_guard lock(watch_->mutex_);
+        watch_->commits_.push_back(std::move(watch_->open_[db]));
+        watch_->open_.erase(db);
+        return 0;
+    }
+    static void on_rollback(void* db) {
+        std::lock_guard lock(watch_->mutex_);
+        watch_->open_.erase(db);
+    }
+
+    static inline CommitWatch* watch_ = nullptr;
+    std::mutex mutex_;
+    std::map<void*, Rows> open_;
+    std::vector<Rows> commits_;
+};
+
+TEST_F(PrefsStoreTest, EveryCommittedStateHoldsWholeFrames) {
+    // Each frame buys a unit: the cash goes down and the unit count up, with a pause between
+    // the two writes in which the writer commits what earlier frames handed over. No state the
+    // file ever held may have the cash taken without the unit (or the unit without the cash).
+    constexpr int kFrames = 150;
+    constexpr std::int64_t kStart = 100000;
+    CommitWatch watch;
+    {
+        PreferencesStore store(dir_.path());
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            store.set_int("Cash", std::int32_t(kStart - 10 * frame));
+            std::this_thread::sleep_for(200us);
+            store.set_int("Units", frame);
+            store.end_frame();
+            if (frame % 50 == 0) {
+                store.save();
+                ASSERT_TRUE(store.wait_durable(kPatience));
+            }
+        }
+    }
+    std::map<std::string, std::int64_t> state = {{"Cash", kStart}, {"Units", 0}};
+    const auto commits = watch.commits();
+    int writing_commits = 0;
+    for (std::size_t i = 0; i < commits.size(); ++i) {
+        if (commits[i].empty()) continue;
+        ++writing_commits;
+        for (const auto& [key, value] : commits[i]) state[key] = value;
+        ASSERT_EQ(state["Cash"] + 10 * state["Units"], kStart)
+            << "commit " << i << " left cash " << state["Cash"] << " with " << state["Units"]
+            << " units";
+    }
+    EXPECT_EQ(state["Units"], kFrames);
+    EXPECT_GT(writing_commits, 3) << "the writer should have committed while frames went on";
+    PreferencesStore reopened(dir_.path());
+    EXPECT_EQ(reopened.get_int("Cash"), kStart - 10 * kFrames);
+}
+
+TEST_F(PrefsStoreTest, UnchangedValuesAreNotWrittenAgain) {
+    CommitWatch watch;
+    {
+        PreferencesStore store(dir_.path());
+        store.set_int("Stage", 5);
+        store.set_float("Volume", 0.0f);
+        store.end_frame();
+        store.save();
+        ASSERT_TRUE(store.wait_durable(kPatience));
+        const auto before = watch.commits().size();
+        store.set_int("Stage", 5);
+        store.set_float("Volume", 0.0f);
+        store.set_float("Volume", -0.0f);  // other bits: a change
+        store.save();
+        ASSERT_TRUE(store.wait_durable(kPatience));
+        EXPECT_EQ(watch.commits().size(), before + 1);
+        store.set_int("Stage", 5);
+        store.save();
+        EXPECT_TRUE(store.wait_durable(kPatience));
+        EXPECT_EQ(watch.commits().size(), before + 1) << "nothing changed, nothing committed";
+    }
+    PreferencesStore reopened(dir_.path());
+    EXPECT_TRUE(std::signbit(reopened.get_float("Volume")));
 }
 
 TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndReplacedByAFreshStore) {
@@ -620,6 +745,60 @@ TEST_F(PrefsStoreTest, StoreThatCannotBeWrittenAtStartIsReadAndSavedOnceItCanBe)
         EXPECT_EQ(reopened.get_int("Cash"), 5000);
         EXPECT_EQ(reopened.get_int("Stage"), 3);
         EXPECT_EQ(engine::reported_lines().size(), 2u);
+    }
+}
+
+TEST_F(PrefsStoreTest, StartWithoutWriteAccessPlaysFromEveryCommitAndNeverRollsBack) {
+    // The file holds Stage 54 / Cash 34370; a later session committed Stage 60 / Cash 44130,
+    // which is still in the WAL only. Each case then keeps this session from writing.
+    struct Case {
+        const char* name;
+        bool other_holds_file;  // the other session is still running, holding the file
+    };
+    for (const Case c : {Case{"file held exclusively by another copy", true},
+                         Case{"full disk, short -shm", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        {
+            PreferencesStore store(dir.path());
+            store.set_int("Stage", 54);
+            store.set_int("Cash", 34370);
+            store.set_int("Skin", 2);
+        }
+        auto other = std::make_unique<RawConnection>(file);
+        if (c.other_holds_file) other->exec("PRAGMA locking_mode = EXCLUSIVE");
+        other->exec("UPDATE prefs SET value = 60 WHERE key = 'Stage'");
+        other->exec("UPDATE prefs SET value = 44130 WHERE key = 'Cash'");
+        std::optional<FileSizeLimit> full;
+        if (!c.other_holds_file) {
+            other->keep_wal_on_close();
+            other.reset();
+            fs::resize_file(file.string() + "-shm", 100);
+            full.emplace(1);
+        }
+        engine::clear_log_lines();
+        {
+            PreferencesStore store(dir.path());
+            EXPECT_EQ(store.get_int("Stage"), 60);
+            EXPECT_EQ(store.get_int("Cash"), 44130);
+            ASSERT_EQ(engine::reported_lines().size(), 1u);
+            EXPECT_NE(engine::reported_lines()[0].find("cannot write"), std::string::npos)
+                << engine::reported_lines()[0];
+            if (other) other->exec("UPDATE prefs SET value = 61 WHERE key = 'Stage'");
+            store.set_int("Stage", store.get_int("Stage"));  // the game writes back what it read
+            store.set_int("Skin", 3);                        // the one change the player made
+            store.save();
+            EXPECT_FALSE(store.wait_durable(200ms));
+            other.reset();
+            if (full) full->lift();
+            EXPECT_TRUE(store.wait_durable(kPatience));
+        }
+        PreferencesStore reopened(dir.path());
+        EXPECT_EQ(reopened.get_int("Stage"), c.other_holds_file ? 61 : 60);
+        EXPECT_EQ(reopened.get_int("Cash"), 44130);
+        EXPECT_EQ(reopened.get_int("Skin"), 3);
+        EXPECT_TRUE(names_starting(dir.path(), "prefs.sqlite3.damaged").empty());
     }
 }
 

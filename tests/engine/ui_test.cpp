@@ -140,6 +140,35 @@ TEST_F(UiTest, OtherScreenShapesFitTheWholeReferenceScreen) {
     expect_rect(middle.screen_rect({1080, 2400}), 440, 1150, 200, 100);
 }
 
+// Edges reserved at the screen's top and bottom (a banner's) take room from the game's
+// canvases, which are laid out between them as on a screen of that shape; system overlays
+// keep the whole screen; the game keeps at least half of the height whatever is reserved.
+TEST_F(UiTest, ReservedEdgesLayGameCanvasesOutBetweenThem) {
+    GameObject& game = canvas();
+    auto& bottom_left =
+        *widget("bottomLeft", game, Vec2(0), {100, 50}).get_component<RectTransform>();
+    bottom_left.set_anchor({0, 0});
+    bottom_left.pivot = {0, 0};
+    GameObject& overlay = canvas(1000);
+    overlay.get_component<Canvas>()->system_overlay = true;
+    auto& on_top = *widget("onTop", overlay, Vec2(0), {100, 50}).get_component<RectTransform>();
+    on_top.set_anchor({0, 0});
+    on_top.pivot = {0, 0};
+
+    eng().ui.reserved_bottom = 96.0f;  // a tenth of the reference height
+    // 1080 x 1920 less 192 pixels: scaled by the height left, 1728 / 960 = 1.8.
+    expect_rect(bottom_left.screen_rect(kScreen), 0, 1920 - 192 - 90, 180, 90);
+    EXPECT_NEAR(bottom_left.layout_scale_on(kScreen), 1.8f, 1e-5f);
+    expect_rect(on_top.screen_rect(kScreen), 0, 1920 - 100, 200, 100);
+    const ScreenRect area = canvas_area(kScreen);
+    expect_rect(area, 0, 0, 1080, 1728);
+
+    eng().ui.reserved_top = 900.0f;  // more than half together: cut back to half the height
+    expect_rect(canvas_area(kScreen), 0, 960.0f * 900 / 996, 1080, 960);
+    eng().ui.reserved_top = eng().ui.reserved_bottom = 0.0f;
+    expect_rect(bottom_left.screen_rect(kScreen), 0, 1920 - 100, 200, 100);
+}
+
 TEST_F(UiTest, CameraDrawsIntoItsWidgetAndKeepsItsWidthOfViewOnTallScreens) {
     GameObject& root = canvas();
     GameObject& gap = widget("gap", root);

@@ -202,6 +202,25 @@ TEST_F(AdaptersTest, AppOpenHidesTheBannersWhileUpAndResumesThemOnClose) {
     EXPECT_EQ(count("[Sandbox AdMob] show App open"), 1);
 }
 
+// An app-open ad that expired before its show fails to show: the banners it hid come back,
+// and the ad from the next id loads.
+TEST_F(AdaptersTest, AnExpiredAppOpenAdThatFailsToShowResumesTheBanners) {
+    build({"admob.appOpen.expiry=2"}, [](AdsManager& a) { a.AppOpenIDs = {"open-a", "open-b"}; });
+    ads->ShowBanner();
+    seconds(4.0f);
+    ASSERT_TRUE(admob->appOpenAd);
+    ASSERT_TRUE(ads->BannerStatus);
+    admob->ShowAppOpen();
+    EXPECT_FALSE(ads->BannerStatus) << "hidden for the ad";
+    seconds(0.5f);
+    EXPECT_FALSE(admob->m_IsShowingAppOpenAd);
+    EXPECT_TRUE(ads->BannerStatus) << "resumed after the failed show";
+    const auto on_screen = svc().admob().core().screen().banners;
+    ASSERT_EQ(on_screen.size(), 1u);
+    EXPECT_EQ(on_screen[0].kind, "Banner");
+    EXPECT_EQ(count("[Sandbox AdMob] request App open open-b"), 1) << "the next id";
+}
+
 TEST_F(AdaptersTest, MaxRetriesFailedLoadsAfterTwoFourAndEightSecondsOfGameTime) {
     build({R"(max.interstitial.sequence=["network","network","network","fill"])",
            "max.interstitial.loadDelay=0.1"});

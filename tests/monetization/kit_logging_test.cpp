@@ -114,3 +114,49 @@ TEST(AdConstantsTestIds, PublicSampleIdsPerFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Test mode and the ad unit ids disagree: one warning when the kit starts, none when they
+// agree (test ids in test mode, the app's own ids without it).
+TEST_F(KitTest, TestModeThatDisagreesWithTheAdUnitIdsIsWarnedAboutOnce) {
+    const std::string test_id = "ca-app-pub-3940256099942544/6300978111";
+    const std::string app_id = "ca-app-pub-7391846020561837/1100000001";
+    struct Case {
+        bool test_ads;
+        std::string banner_id;
+        std::string warning;  // the start of the one warning, or "" for none
+    };
+    const Case cases[] = {
+        {false, test_id,
+         "warning: [Monetization] Test ads are off, but ad unit ids are the public"},
+        {true, app_id, "warning: [Monetization] Test ads are on"},
+        {true, test_id, ""},
+        {false, app_id, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.banner_id + (c.test_ads ? " in test mode" : ""));
+        start_engine();
+        engine::clear_log_lines();
+        keys::DevMode.set(1);  // debug mode: the kit's lines are logged
+        AdsManager& ads = world().create("AdsManager").add_component<AdsManager>();
+        ads.TestAds = c.test_ads;
+        ads.BannerIDs = {c.banner_id};
+        frames(1);
+        ads.Initialize_AdNetworks();
+        ads.Initialize_AdNetworks();  // once per run
+        std::vector<std::string> warnings;
+        for (const std::string& line : engine::log_lines())
+            if (line.find("Test ads are") != std::string::npos) warnings.push_back(line);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+        }
+        engine::set_log_enabled(false);
+        ThreadDispatcher::DrainQueue();
+    }
+}
+
+}  // namespace

@@ -60,14 +60,12 @@ TEST_F(RevenueTest, BannersHaveNoPlacementAndTheInterstitialInPlaceOfARewardKeep
     EXPECT_EQ(Params(events[1]).back(), Param("ad_placement", std::string("claim2x")));
 }
 
-TEST_F(RevenueTest, MaxImpressionNamesTheNetworkKindAndAMissingWaterfallStillCounts) {
+TEST_F(RevenueTest, MaxImpressionNamesTheNetworkKind) {
     AnalyticsManager::PlacementName = "NoThanks";
     AnalyticsManager::ReportRevenue_Applovin({"Google AdMob", 0.02, "max-inter", "wf-a"},
                                              AdFormat::Interstitial);
-    AnalyticsManager::ReportRevenue_Applovin({"IronSource", 0.01, "max-inter", std::nullopt},
-                                             AdFormat::Interstitial);
     const auto events = Impressions();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(
         Params(events[0]),
         (std::vector<Param>{{"ad_platform", std::string("AppLovin")},
@@ -77,8 +75,27 @@ TEST_F(RevenueTest, MaxImpressionNamesTheNetworkKindAndAMissingWaterfallStillCou
                             {"value", 0.02},
                             {"currency", std::string("USD")},
                             {"ad_placement", std::string("nothanks")}}));
-    EXPECT_EQ(Params(events[1])[2],
-              Param("ad_unit_name", std::string("Interstitial_Waterfall__max-inter")));
+}
+
+// A MAX impression without waterfall information is not sent with an empty waterfall: the
+// report ends, and the dispatcher that runs it (as the adapter's revenue handler does) puts
+// the error into GameAnalytics' error log.
+TEST_F(RevenueTest, MaxImpressionWithoutWaterfallEndsInGameAnalyticsErrorLog) {
+    ThreadDispatcher::Initialize();
+    bool after = false;
+    ThreadDispatcher::Enqueue([] {
+        AnalyticsManager::ReportRevenue_Applovin({"IronSource", 0.01, "max-inter", std::nullopt},
+                                                 AdFormat::Interstitial);
+    });
+    ThreadDispatcher::Enqueue([&] { after = true; });
+    frames(1);
+    EXPECT_TRUE(Impressions().empty()) << "no ad_impression with an empty waterfall";
+    EXPECT_TRUE(after) << "the drain goes on";
+    const auto errors = services::GameAnalytics::Instance().ErrorEvents();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message,
+              "Dispatcher : MAX impression without waterfall information (IronSource, "
+              "max-inter)");
 }
 
 TEST(MaxNetworkType, BiddingWaterfallOrTheLowerCasedName) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/saved_keys.h"
@@ -196,6 +198,17 @@ TEST_F(StartupTest, TheMaxBannerHooksMoveTheBannerBetweenTheNetworks) {
 //------------------------------------------------------------------------------------------
 TEST_F(StartupTest, ReturningShowsAnAppOpenAdOncePastItsTimer) {
     AdsManager& ads = Facade();
+    // The SDK's notifier calls on its own thread while the main thread goes on changing the
+    // world (objects made), as it would during a frame.
+    auto from_notifier = [&](AppState state) {
+        std::atomic<bool> called{false};
+        std::thread notifier([&] {
+            ads.OnAppStateChanged(state);
+            called = true;
+        });
+        for (int i = 0; !called && i < 100000; ++i) world().create("churn");
+        notifier.join();
+    };
     run_for(1);
     admob().interstitialReady = true;
     ads.ShowInterstitial("NoThanks");
@@ -203,14 +216,14 @@ TEST_F(StartupTest, ReturningShowsAnAppOpenAdOncePastItsTimer) {
     EXPECT_NEAR(ads.AppOpenTimer, now() + 5, 1e-6);
     calls.clear();
     run_for(4.5f);
-    ads.OnAppStateChanged(AppState::Foreground);  // from the SDK's notifier thread too
+    from_notifier(AppState::Foreground);
     frames(1);
     EXPECT_FALSE(Called("admob.ShowAppOpen")) << "within NextAppOpenDelay of the ad";
     run_for(1);
-    ads.OnAppStateChanged(AppState::Background);
+    from_notifier(AppState::Background);
     frames(1);
     EXPECT_FALSE(Called("admob.ShowAppOpen"));
-    ads.OnAppStateChanged(AppState::Foreground);
+    from_notifier(AppState::Foreground);
     EXPECT_FALSE(Called("admob.ShowAppOpen")) << "handed to the main thread";
     frames(1);
     EXPECT_TRUE(Called("admob.ShowAppOpen"));

@@ -4,6 +4,7 @@
 // clock and reads what the callbacks (on the networks' threads) recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -100,6 +101,30 @@ TEST_F(SandboxNetworkTest, DefaultsFillAndTheSettingsChooseTheErrors) {
         EXPECT_EQ(error, c.error) << c.sets.size();
         EXPECT_EQ(got != nullptr, std::string(c.error).empty());
     }
+}
+
+// A request that is in flight when the connection drops fails with the network's own error,
+// even when the device is back online by the time the answer is due; the next one fills.
+TEST_F(SandboxNetworkTest, GoingOfflineFailsTheRequestsInFlightWithTheNetworksError) {
+    start({"admob.rewarded.loadDelay=1", "max.interstitial.loadDelay=1"});
+    adm::RewardedAd::Load(
+        "r", {}, [&](auto ad, auto e) { rec.add(ad ? "AdMob fill" : "AdMob " + e->message); });
+    max::MaxSdk::Events().Interstitial.OnAdLoadFailedEvent.Subscribe(
+        [&](const std::string&, const max::ErrorInfo& e) {
+            rec.add("MAX " + std::to_string(e.Code));
+        });
+    max::MaxSdk::Events().Interstitial.OnAdLoadedEvent.Subscribe(
+        [&](const std::string&, const max::AdInfo&) { rec.add("MAX fill"); });
+    max::MaxSdk::LoadInterstitial("m");
+    run(0.3);
+    run(0.2, false);  // the connection drops for a moment
+    run(1.0);
+    auto answers = rec.take();
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"AdMob Network error.", "MAX -1000"}));
+    max::MaxSdk::LoadInterstitial("m");
+    run(1.5);
+    EXPECT_EQ(rec.take(), std::vector<std::string>{"MAX fill"}) << "back online: it fills";
 }
 
 TEST_F(SandboxNetworkTest, ASequenceIsUsedUpFirstThenTheFillRateApplies) {

@@ -250,7 +250,9 @@ ScreenPainter::Placement ScreenPainter::place(const engine::RectTransform& rt) c
 //------------------------------------------------------------------------------------------
 // Widgets
 //------------------------------------------------------------------------------------------
-void ScreenPainter::paint_widget(ImDrawList& dl, engine::RectTransform& rt, float px) {
+void ScreenPainter::paint_widget(ImDrawList& dl, engine::RectTransform& rt) {
+    // Per layout unit of this widget's canvas: a game canvas may lie between reserved edges.
+    const float px = rt.layout_scale_on(frame_.screen) * to_pixels_.y;
     auto* image = rt.object().get_component<engine::Image>();
     auto* text = rt.object().get_component<engine::Text>();
     if (image && !image->enabled()) image = nullptr;
@@ -299,8 +301,7 @@ void ScreenPainter::paint_widget(ImDrawList& dl, engine::RectTransform& rt, floa
         ImVec4 color = im(text->color);
         if (pl.grey) color = greyed(color);
         color.w *= pl.alpha;
-        const float size =
-            text->font_size * engine::layout_scale(frame_.screen) * to_pixels_.y * pl.scale;
+        const float size = text->font_size * px * pl.scale;
         paint_text(dl, text->text, text->align, min, max, size, color);
     }
 }
@@ -408,7 +409,7 @@ void ScreenPainter::draw(engine::Engine& eng, const Frame& frame) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    for (engine::RectTransform* rt : order) paint_widget(dl, *rt, px);
+    for (engine::RectTransform* rt : order) paint_widget(dl, *rt);
     paint_toast(eng, dl, px);
     if (!eng.device.internet_reachable()) paint_offline_badge(dl, px);
     // The renderer draws with 16-bit indices and no vertex offsets (its form that OpenGL ES

@@ -85,7 +85,7 @@ class ScreenPainter {
     bool init(std::string& error);
     void update_slides(const std::vector<engine::RectTransform*>& order, float real_step);
     Placement place(const engine::RectTransform& rt) const;
-    void paint_widget(ImDrawList& dl, engine::RectTransform& rt, float px);
+    void paint_widget(ImDrawList& dl, engine::RectTransform& rt);
     void paint_text(ImDrawList& dl, std::string_view text, engine::Text::Align align, ImVec2 min,
                     ImVec2 max, float size, ImVec4 color);
     void paint_toast(engine::Engine& eng, ImDrawList& dl, float px);

@@ -1,0 +1,149 @@
+// Every screen of the game with the bottom banner up, through the real kit and the sandbox
+// presenter (the banner at the size it is drawn): no button, hint or label lies under an ad
+// view, at phone shapes from 9:21 to 3:4. The screens are laid out above the banner.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kit_services.h"
+#include "app/script.h"
+#include "content/build_list.h"
+#include "foundation/saved_keys.h"
+#include "monetization/ads_manager.h"
+#include "runner/game_manager.h"
+#include "runner/ui_manager.h"
+#include "support/layout_check.h"
+#include "support/test_engine.h"
+#include "twerk/twerk_character.h"
+#include "twerk/twerk_controller.h"
+
+namespace {
+
+using engine::Vec2;
+
+class AdLayoutTest : public testing_support::EngineTest,
+                     public ::testing::WithParamInterface<Vec2> {
+  protected:
+    ~AdLayoutTest() override { kit_.reset(); }  // before the engine, as in the app
+
+    // The scene, the kit started as the accepted policy starts it, and the banner shown.
+    void start(int scene, const std::vector<std::string>& sets = {}) {
+        eng().ui.screen_size = GetParam();
+        services::SandboxSettings settings;
+        std::string error;
+        for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
+        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1);
+        content::RegisterBuildList(eng(), TT_DATA_DIR);
+        eng().scenes.load_now(world(), scene);
+        frames(1);
+        AdsManager::Instance()->Initialize_AdNetworks();
+        run_for(7.0f);  // consent, then the networks one second apart
+        AdsManager::Instance()->ShowBanner();
+        run_for(2.0f);  // the banner loads
+        ASSERT_FALSE(testing_support::shown_ad_views(world(), GetParam()).empty())
+            << "a banner is up";
+    }
+    void play(const std::string& text, float seconds) {
+        std::string error;
+        auto script = app::parse_script(text, "ad_layout.script", error);
+        ASSERT_TRUE(script) << error;
+        app::ScriptPlayer player(std::move(*script));
+        for (int i = 0; i < int(seconds * 60.0f); ++i) {
+            player.before_frame(eng());
+            frames(1);
+        }
+    }
+    void show(const char* name) {
+        engine::GameObject* o = world().find_including_inactive(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->set_active(true);
+    }
+    void expect_clear_of_ads(const std::string& screen) {
+        for (const std::string& fault : testing_support::covered_by_ads(world(), GetParam()))
+            ADD_FAILURE() << screen << ": " << fault;
+    }
+
+    std::unique_ptr<app::KitServices> kit_;
+};
+
+TEST_P(AdLayoutTest, RunnerStartPanelSettingsInGameHintsAndTheNoInternetPopUp) {
+    start(content::kRunnerScene);
+    play("at 0.1 tap SettingPanelOnOff\n", 0.6f);
+    ASSERT_NE(testing_support::find_shown(world(), "settingPanel"), nullptr);
+    ASSERT_NE(testing_support::find_shown(world(), "ShowShopScreen"), nullptr);
+    expect_clear_of_ads("start panel, settings open");
+
+    show("noInternetPopup");
+    expect_clear_of_ads("no-internet pop-up");
+    world().find("noInternetPopup")->set_active(false);
+
+    play("at 0.1 tap SettingPanelOnOff\nat 0.5 tap TapToPlay\nafter 0.2 down 270 700\n", 1.2f);
+    ASSERT_NE(testing_support::find_shown(world(), "dragHint"), nullptr);
+    show("stunHint");
+    expect_clear_of_ads("in-game panel");
+}
+
+TEST_P(AdLayoutTest, ResultPanelsWithTheRewardMeterAndNoThanks) {
+    start(content::kRunnerScene);
+    UIManager& ui = UIManager::Instance();
+    GameManager::Instance().start_routine(ui.ShowGameWinScreenPanel(0.0f));
+    run_for(4.0f);  // "No, thanks" after 3 s
+    ASSERT_NE(testing_support::find_shown(world(), "MoThanks"), nullptr);
+    expect_clear_of_ads("win panel");
+    GameManager::Instance().start_routine(ui.ShowGameOverScreenPanel(0.0f));
+    run_for(4.0f);
+    expect_clear_of_ads("lose panel");
+}
+
+TEST_P(AdLayoutTest, Shop) {
+    keys::FirstShop.set(1);
+    start(content::kRunnerScene);
+    play("at 0.1 tap ShowShopScreen\n", 1.0f);
+    ASSERT_NE(testing_support::find_shown(world(), "PurchaseItem"), nullptr);
+    expect_clear_of_ads("shop");
+}
+
+TEST_P(AdLayoutTest, BattleTurnAndItsWin) {
+    start(content::kTwerkScene);
+    ASSERT_NE(testing_support::find_shown(world(), "tapMsg"), nullptr);
+    expect_clear_of_ads("battle");
+    world().find_component<TwerkController>()->enemy->totalPower = 1.0f;
+    play("at 0.1 tap 270 500\n", 6.0f);
+    ASSERT_NE(testing_support::find_shown(world(), "winScreen"), nullptr);
+    expect_clear_of_ads("battle won");
+}
+
+TEST_P(AdLayoutTest, MergeBoardWithItsTutorialTheBookAndTheNewFighterPopUp) {
+    start(content::kMergeScene);
+    ASSERT_NE(testing_support::find_shown(world(), "tutObject1"), nullptr) << "tap BUY";
+    ASSERT_NE(testing_support::find_shown(world(), "GenerateBasicCube"), nullptr);
+    expect_clear_of_ads("merge board, tutorial");
+
+    play("at 0.1 tap OpenBook\n", 0.8f);
+    ASSERT_NE(testing_support::find_shown(world(), "Book"), nullptr);
+    expect_clear_of_ads("book");
+    world().find("Book")->set_active(false);
+
+    show("newMutantUnlockedPOPUP");
+    expect_clear_of_ads("new fighter pop-up");
+}
+
+// AdMob's adaptive banner when MAX has none.
+TEST_P(AdLayoutTest, MergeBoardUnderAdMobsBanner) {
+    start(content::kMergeScene, {"max.banner.fillRate=0"});
+    ASSERT_NE(testing_support::find_shown(world(), "sandboxBanner"), nullptr);
+    expect_clear_of_ads("merge board, AdMob's banner");
+}
+
+// A 9:21 phone, the 9:16 design, a 9:20 phone, a 3:4 tablet.
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, AdLayoutTest,
+                         ::testing::Values(Vec2{1080, 2520}, Vec2{540, 960}, Vec2{1080, 2400},
+                                           Vec2{1536, 2048}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.x)) + "x" +
+                                    std::to_string(int(info.param.y));
+                         });
+
+}  // namespace
