@@ -12,6 +12,7 @@
 #include "bench_dir.h"
 #include "content/level_loader.h"
 #include "content/runner_scene.h"
+#include "content/tuning.h"
 #include "engine/engine.h"
 
 namespace {
@@ -29,6 +30,10 @@ void BM_LongLevelLoad(benchmark::State& state) {
     const int pieces = int(state.range(0));
     const std::string text = long_level(pieces);
     const auto dir = bench::temp_dir("level-bench");
+    content::Tuning tuning;
+    std::string error;
+    if (content::LoadTuning(std::string(TT_DATA_DIR) + "/tuning.json", tuning, error))
+        content::SetTuning(std::move(tuning));
     for (auto _ : state) {
         state.PauseTiming();
         auto eng = std::make_unique<engine::Engine>(engine::Engine::Options{dir, 1});

@@ -38,7 +38,7 @@ void start_full_fight(engine::Engine& eng) {
         for (int c = 0; c < content::merge_board::kHeroCells; ++c)
             keys::ArmyCell(r, c).set((r * 4 + c) % 8);
     for (int k = 0; k < 11; ++k) keys::Tumbo(2 << k, 1).set(1);    // no unlock pop-ups
-    keys::LevelMerge.set(content::merge_board::kArmyRecords - 1);  // the full enemy board
+    keys::LevelMerge.set(int(content::MergeArmies().size()) - 1);  // the full enemy board
     eng.scenes.load_now(eng.world, content::kMergeScene);
     LevelControl* lc = eng.world.find_component<LevelControl>();
     for (int i = 0; i < 600 && lc->placingEnemies(); ++i) eng.frame(1.0f / 60.0f);

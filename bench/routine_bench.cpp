@@ -84,7 +84,7 @@ void BM_BareCoroutineResume(benchmark::State& state) {
     per_resume(state, n);
 }
 
-BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

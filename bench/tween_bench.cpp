@@ -1,50 +1,18 @@
 // One engine frame with as many running tweens as the game reserves, and whether the frame
-// allocates. Every allocation in this program goes through the counting operator new below;
-// the allocs_per_frame counter must stay 0.
+// allocates (every allocation in this program is counted, alloc_count.h); the
+// allocs_per_frame counter must stay 0.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "bench_dir.h"
 #include "engine/engine.h"
 #include "frame_stats.h"
-
-// The replacements below pair malloc with free themselves; GCC cannot see that across inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -91,9 +59,9 @@ void report(benchmark::State& state, long long allocations, std::size_t running)
 void BM_FrameWithReservedTweens(benchmark::State& state) {
     TweenScene scene;
     engine::Engine& e = scene.engine();
-    const long long before = g_allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) e.frame(kStep);
-    report(state, g_allocations.load() - before, e.tweens.active_tweens());
+    report(state, bench::allocations() - before, e.tweens.active_tweens());
 }
 BENCHMARK(BM_FrameWithReservedTweens)->Unit(benchmark::kMicrosecond);
 
@@ -101,12 +69,12 @@ BENCHMARK(BM_FrameWithReservedTweens)->Unit(benchmark::kMicrosecond);
 void BM_TweenAdvanceOnly(benchmark::State& state) {
     TweenScene scene;
     engine::Engine& e = scene.engine();
-    const long long before = g_allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) {
         e.time.advance(kStep);
         e.tweens.advance(e.time);
     }
-    report(state, g_allocations.load() - before, e.tweens.active_tweens());
+    report(state, bench::allocations() - before, e.tweens.active_tweens());
 }
 BENCHMARK(BM_TweenAdvanceOnly)->Unit(benchmark::kMicrosecond);
 
@@ -141,10 +109,10 @@ void tween_step(benchmark::State& state, Kind kind) {
         long long allocations = 0;  // in the tween step only, not in the bookkeeping around it
         for (auto _ : state) {
             e.time.advance(kStep);
-            const long long before = g_allocations.load();
+            const long long before = bench::allocations();
             const auto t = frames.begin();
             e.tweens.advance(e.time);
-            allocations += g_allocations.load() - before;
+            allocations += bench::allocations() - before;
             frames.end(t);
         }
         report(state, allocations, e.tweens.active_tweens());
@@ -164,7 +132,12 @@ void BM_FloatTweens(benchmark::State& state) {
 void BM_Vec3Tweens(benchmark::State& state) {
     tween_step(state, Kind::Vec3);
 }
-BENCHMARK(BM_FloatTweens)->Arg(1000)->Arg(3195)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloatTweens)
+    ->Arg(1000)
+    ->Arg(3195)
+    ->Arg(64000)
+    ->Arg(256000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Vec3Tweens)->Arg(1000)->Arg(3195)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -111,6 +111,21 @@ class Section:
         self.items.extend(solid_with_opening(self.z + 4.0, opening))
         self.z += 10.0
 
+    def solid_side(self, blocked):
+        """A solid wall over one side of the track (from 1 to 4 on that side), the middle and
+        the other side open: food leads from the blocked side into the open part, and a body
+        held straight on in the middle passes it too."""
+        sign = 1.0 if blocked == "right" else -1.0
+        for dz in (0.0, 2.0, 4.0, 6.0):
+            self.items.append(food(-sign * 1.0, self.z + dz))
+        self.items.append(wall("solid", sign * 2.5, self.z + 4.0, width=3.0))
+        self.z += 10.0
+
+    def lead_in(self, x, count=3):
+        """A line of food at x that ends the piece: it leads into the lane the next piece
+        opens with."""
+        self.food_line(x, count)
+
     def breakable(self, kind):
         self.items.append(wall(kind, 0.0, self.z))
         self.z += 6.0
@@ -137,22 +152,30 @@ def pipe_one(rng, length):
 def pipe_two(rng, length, walls):
     """A tube with `walls` rows of lane blockers, never all three lanes at once. A line of
     food runs through the free lanes: 2 units before each row and 2 beyond it, staying in its
-    lane while that lane is free and otherwise moving to the nearest free one."""
+    lane while that lane is free and otherwise moving to the nearest free one. It starts in a
+    lane the first row leaves free; `entry_lane(piece)` tells the piece before which one."""
     items = []
     z = 5.0
     step = (length - 8.0) / max(walls, 1)
-    lane = rng.choice(LANES)
+    lane = None
     for _ in range(walls):
         blocked = rng.sample(LANES, 2 if rng.random() < 0.4 else 1)
         for b in blocked:
             items.append(wall("solid", b, round(z, 1), width=1.6))
         free = [f for f in LANES if f not in blocked]
-        if lane not in free:
+        if lane is None:
+            lane = rng.choice(free)
+        elif lane not in free:
             lane = min(free, key=lambda f: (abs(f - lane), rng.random()))
         items.append(food(lane, round(z - 2.0, 1)))
         items.append(food(lane, round(z + 2.0, 1)))
         z += step
     return {"piece": "pipe", "mode": 2, "length": length, "items": items}
+
+
+def entry_lane(tube):
+    """The lane of a tube's first food: the body enters in the lane nearest its x."""
+    return min((i for i in tube["items"] if i["item"] == "food"), key=lambda i: i["z"])["x"]
 
 
 def side(rng, which, length):
@@ -193,11 +216,13 @@ def lesson_levels():
     two.food_line(2.0, 3)
     level2 = [two.piece(), {"piece": "finish", "line": "Finish"}]
 
+    # Level 3's walls leave the middle open: food leads round them, and a player who only
+    # holds the finger down still reaches the finish.
     three = Section(random.Random(103))
-    three.food_line(0.0, 3)
-    three.solid("left")
-    three.food_line(0.0, 3)
-    three.solid("right")
+    three.food_line(2.0, 3)
+    three.solid_side("right")
+    three.food_line(-2.0, 3)
+    three.solid_side("left")
     three.food_zigzag(4)
     three.solid("middle")
     three.gates(15.0, -10.0)
@@ -240,8 +265,9 @@ LAYOUT = {
 }
 
 
-def ground_section(rng, difficulty):
-    """A ground piece of difficulty n: more sections, and more walls among them."""
+def ground_section(rng, difficulty, lead_to=None):
+    """A ground piece of difficulty n: more sections, and more walls among them. With
+    `lead_to` its last line of food leads into that x (the lane of the tube after it)."""
     s = Section(rng)
     patterns = ["line", "zigzag", "choice", "gates", "solid", "breakable", "boxes"]
     # earlier levels lean on food; later ones on walls and choices.
@@ -273,6 +299,8 @@ def ground_section(rng, difficulty):
             s.breakable(rng.choice(["stone", "glass", "glass"]) if difficulty > 2 else "glass")
         elif kind == "boxes":
             s.boxes()
+    if lead_to is not None:
+        s.lead_in(lead_to)
     return s.piece()
 
 
@@ -280,11 +308,21 @@ def layout_level(number):
     rng = random.Random(1000 + number)
     pieces = []
     words = LAYOUT[number].split()
+    tubes = {}  # index of a ground word -> the tube after it, made first to know its lane
     for word in words[:-1]:
         if word == "gap":
             pieces.append({"piece": "gap"})
         elif word.startswith("g"):
-            pieces.append(ground_section(rng, int(word[1:])))
+            at = len(pieces)
+            after = words[at + 1] if at + 1 < len(words) else ""
+            lead_to = None
+            if after.startswith("p2:"):
+                _, length, walls = after.split(":")
+                tubes[at + 1] = pipe_two(rng, float(length), int(walls))
+                lead_to = entry_lane(tubes[at + 1])
+            pieces.append(ground_section(rng, int(word[1:]), lead_to))
+        elif len(pieces) in tubes:
+            pieces.append(tubes.pop(len(pieces)))
         elif word.startswith("p1:"):
             pieces.append(pipe_one(rng, float(word[3:])))
         elif word.startswith("p2:"):

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "economy/speed_meter.h"
 #include "engine/det_math.h"
@@ -31,6 +32,8 @@ constexpr engine::Vec2 kGrip{270.0f, 820.0f};  // where the finger rests while r
 constexpr float kMaxDragPx = 14.0f;            // a careful finger: pixels per frame
 constexpr float kBodyHalf = 0.45f;             // half the width of the character's volume
 constexpr float kLookAhead = 14.0f;            // units of track read ahead
+constexpr int kAimHoldFrames = 30;             // a finger's error stays for half a second
+constexpr float kBeamLetGo = 10.0f;            // degrees the careful player lets it drift
 
 float clampf(float v, float lo, float hi) {
     return std::max(lo, std::min(v, hi));
@@ -48,7 +51,10 @@ std::string Autoplay::Finished::line() const {
 
 Autoplay::Autoplay(engine::Engine& engine) : Autoplay(engine, Options{}) {}
 
-Autoplay::Autoplay(engine::Engine& engine, Options options) : engine_(engine), options_(options) {}
+Autoplay::Autoplay(engine::Engine& engine, Options options)
+    : engine_(engine),
+      options_(std::move(options)),
+      reactionFrames_(int(std::lround(options_.player.reaction * 60.0f))) {}
 
 std::vector<std::string> Autoplay::take_finished_lines() {
     std::vector<std::string> out;
@@ -60,6 +66,7 @@ std::vector<std::string> Autoplay::take_finished_lines() {
 // The frame
 //------------------------------------------------------------------------------------------
 void Autoplay::before_frame() {
+    CountCash();
     if (releaseTap_) {
         engine_.input.feed_up();
         releaseTap_ = false;
@@ -77,6 +84,8 @@ void Autoplay::before_frame() {
         moThanks_.reset();
         claim2X_.reset();
         mainScreen_.reset();
+        nextLevel_.reset();
+        retryAfterLose_.reset();
         merge_.reset();
     }
     if (PlayStartup()) return;  // the policy and the consent form come before any mode
@@ -109,6 +118,10 @@ void Autoplay::ScanLevel(Player& player) {
     ended_ = false;
     balanceMode_ = 0;
     claimFrames_ = 0;
+    aims_.clear();
+    beamWait_ = -1;
+    beamLetGo_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
+    wasCollided_ = false;
     level_ = keys::Level.get() + 1;
     stage_ = keys::ShownLevel();
     levelStart_ = engine_.time.time;
@@ -121,7 +134,8 @@ void Autoplay::ScanLevel(Player& player) {
             {kind, volume, b.min.x, b.max.x, b.min.z, b.max.z, value, std::move(line)});
     };
     for (Edible* e : level->get_components_in_children<Edible>(true))
-        add(Thing::Kind::Food, e->get_component<engine::Collider>(), e->fatValue, {});
+        if (!dice_.chance(options_.player.missFood))
+            add(Thing::Kind::Food, e->get_component<engine::Collider>(), e->fatValue, {});
     for (Obstacle* o : level->get_components_in_children<Obstacle>(true)) {
         const bool solid = o->obstacleType == ObstacleType::SolidWall;
         add(solid ? Thing::Kind::Solid : Thing::Kind::Breakable,
@@ -171,6 +185,8 @@ void Autoplay::PlayLevel(Player& player) {
         }
         return;
     }
+    if (player.isCollided && !wasCollided_ && !player.isPipe_1) ++knockBacks_;
+    wasCollided_ = player.isCollided;
     if (!held_) {
         Hold(kGrip);
         return;
@@ -188,7 +204,7 @@ void Autoplay::Steer(Player& player) {
     }
     LookAhead(body_z);
     if (player.isPipe_2) {
-        const float lane = LaneTarget(player);
+        const float lane = Aim(LaneTarget(player));
         Drag(clampf((lane - player.pipe2XVal) / Player::kSteerPerPixel, -kMaxDragPx * 3,
                     kMaxDragPx * 3));
         return;
@@ -204,7 +220,7 @@ void Autoplay::Steer(Player& player) {
             return;
         }
     }
-    const float target = NormalTarget(player, body_x);
+    const float target = Aim(NormalTarget(player, body_x));
     Drag(clampf((target - body_x) / Player::kSteerPerPixel, -kMaxDragPx, kMaxDragPx));
 }
 
@@ -306,18 +322,39 @@ float Autoplay::LaneTarget(Player& player) const {
     return best;
 }
 
+// The place the model's finger goes for: what it wanted a reaction time ago, off by its
+// error (a new one every half second).
+float Autoplay::Aim(float target) {
+    aims_.push_back(target);
+    while (int(aims_.size()) > reactionFrames_ + 1) aims_.pop_front();
+    const float error = options_.player.steerError;
+    if (error <= 0.0f) return aims_.front();
+    if (aimHold_-- <= 0) {
+        aimError_ = dice_.spread(error);
+        aimHold_ = kAimHoldFrames;
+    }
+    return aims_.front() + aimError_;
+}
+
 // On the beam the angle drifts away from 0 by 15°/s; let it drift to ±10°, then push it
 // back past 0 to ∓4° over a few frames, so the finger swings to and fro on the screen.
+// A weaker player lets it drift further (its beam slack) and pushes a reaction time late.
 float Autoplay::BalanceDrag(Player& player) {
     const float a = player.pipeRotationValue;
     if (balanceMode_ == 0) {
-        if (a <= -10.0f) balanceMode_ = 1;
-        if (a >= 10.0f) balanceMode_ = -1;
+        if (a <= -beamLetGo_) balanceMode_ = 1;
+        if (a >= beamLetGo_) balanceMode_ = -1;
+        if (balanceMode_ != 0) beamWait_ = reactionFrames_;
     }
     if (balanceMode_ == 0) return 0.0f;
+    if (beamWait_ > 0) {
+        --beamWait_;
+        return 0.0f;
+    }
     const float goal = balanceMode_ > 0 ? 4.0f : -4.0f;
     if ((balanceMode_ > 0 && a >= goal) || (balanceMode_ < 0 && a <= goal)) {
         balanceMode_ = 0;
+        beamLetGo_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
         return 0.0f;
     }
     // The drift of the coming frame is added after the drag; aim a little beyond.
@@ -341,12 +378,22 @@ void Autoplay::PlayBattle() {
     if (releaseTap_ || wait_ > 0 || !battle->isOurTurn) return;
     Meter& meter = Meter::Instance();
     if (!meter.pointer || !meter.pendulum) return;
+    if (!battleAim_) {
+        // Within the swing, so that the pointer comes by the aim.
+        const float swing = 2.0f * engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
+                            180.0f / 3.14159265f;
+        const float reach = std::max(0.0f, swing - 2.0f * kUprightDegrees);
+        battleAim_ = std::clamp(dice_.spread(options_.player.battleError), -reach, reach);
+    }
     // The tap is read after this frame's physics step has turned the pointer once more.
     const float z = std::clamp(meter.pointer->object().rotation().z, -1.0f, 1.0f);
     const float degrees = 2.0f * engine::det::asin(z) * 180.0f / 3.14159265f;
     const float velocity = meter.pendulum->rb2d ? meter.pendulum->rb2d->angular_velocity : 0.0f;
     const float next = degrees + velocity * engine_.time.delta;
-    if (std::fabs(next) < kUprightDegrees) TapAt({270.0f, 560.0f});
+    if (std::fabs(next - *battleAim_) < kUprightDegrees) {
+        TapAt({270.0f, 560.0f});
+        battleAim_.reset();  // each turn aims anew
+    }
 }
 
 //------------------------------------------------------------------------------------------
@@ -360,6 +407,9 @@ void Autoplay::Finish(const std::string& ending, float weight) {
     current_.stage = stage_;
     current_.ending = ending;
     current_.weight = weight;
+    current_.knockBacks = knockBacks_;
+    current_.player = options_.player.name;
+    knockBacks_ = 0;
 }
 
 // The merge board is MergeBot's; the level's line gets the outcome, both sides' hit points
@@ -391,9 +441,21 @@ void Autoplay::NoteChoice(const char* choice) {
     }
 }
 
+// Cash gained and spent between two results, from the saved cash frame by frame.
+void Autoplay::CountCash() {
+    const int cash = keys::Cash.get();
+    if (cashSeen_ >= 0) {
+        if (cash > cashSeen_) earned_ += cash - cashSeen_;
+        if (cash < cashSeen_) spent_ += cashSeen_ - cash;
+    }
+    cashSeen_ = cash;
+}
+
 void Autoplay::Emit(int cash) {
     pending_ = false;
     current_.cash = cash;
+    current_.earned = std::exchange(earned_, 0);
+    current_.spent = std::exchange(spent_, 0);
     current_.seconds = engine_.time.time - levelStart_;
     finished_.push_back(current_);
     lines_.push_back(current_.line());
@@ -404,6 +466,16 @@ void Autoplay::HandleResult() {
     engine::GameObject* screen = FindUi(mainScreen_, "mainScreen");
     if (!screen || !screen->active_in_hierarchy()) {
         claimFrames_ = 0;
+        rewardDecided_ = false;
+        // The runner's result panels offer the way on once the reward is taken: the next
+        // level after a win, the same level again after a loss.
+        if (engine_.scenes.active().index != kRunnerScene) return;
+        engine::GameObject* on = FindUi(nextLevel_, "NextLevel");
+        if (!on) on = FindUi(retryAfterLose_, "RestartGameAfterLose");
+        if (on) {
+            if (held_) return Release();
+            Tap(*on);
+        }
         return;
     }
     if (held_) {

@@ -65,18 +65,20 @@ void MergeBot::Think(LevelControl& lc) {
 
     if (keys::Tut3.get() != 1) {  // the tutorial: buy, merge, fight
         if (keys::Tut1.get() != 1) {
-            if (keys::Cash.get() >= merge::kPriceBasic && TapShown("GenerateBasicCube")) return;
+            if (keys::Cash.get() >= lc.priceBasic && TapShown("GenerateBasicCube")) return;
         } else if (keys::Tut2.get() != 1) {
             if (MergeSomething(lc, true)) return;
         }
         TapShown("StartFighting");  // the third step, or the way on the tutorial offers
         return;
     }
-    if (MergeSomething(lc, false)) return;
+    if (model_.useAuto >= 0.5f && TapShown("AutoMerge")) return;
+    if (model_.merges >= 0.5f && MergeSomething(lc, false)) return;
     // Every unit bought is kept for later visits; an army far stronger than the enemy's
     // fights at once and keeps the cash for the next board.
     const int heroes = HitPoints(lc.HeroUnits()), enemies = HitPoints(lc.EnemyUnits());
-    if (float(heroes) < kClearlyStronger * float(enemies) && Buy(lc)) return;
+    if (float(heroes) < model_.fightRatio * float(enemies) && model_.buys >= 0.5f && Buy(lc))
+        return;
     TapShown("StartFighting");
 }
 
@@ -114,8 +116,8 @@ bool MergeBot::Buy(LevelControl& lc) {
         return false;
     }
     const int cash = keys::Cash.get();
-    if (cash >= merge::kPriceBasic2) return TapShown("GenerateBasicCube2");
-    if (cash >= merge::kPriceBasic) return TapShown("GenerateBasicCube");
+    if (cash >= lc.priceBasic2) return TapShown("GenerateBasicCube2");
+    if (cash >= lc.priceBasic) return TapShown("GenerateBasicCube");
     return false;
 }
 

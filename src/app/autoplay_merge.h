@@ -6,12 +6,14 @@
 // pay and the board has room (the power-4 unit when it can pay for it), and fights once its
 // army's hit points are at least eight times the enemy's (a blow on a hero hurts more than one
 // on an enemy, and more so the longer it stands), or when it can do nothing more. It
-// declines the result screen's reward as soon as the decline button shows.
+// declines the result screen's reward as soon as the decline button shows. A PlayerModel
+// can keep it from buying or merging, have it merge with AUTO, and fight at another ratio.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "app/player_model.h"
 #include "engine/engine.h"
 
 class LevelControl;
@@ -20,15 +22,13 @@ namespace app {
 
 class MergeBot {
   public:
-    explicit MergeBot(engine::Engine& engine) : engine_(engine) {}
+    MergeBot(engine::Engine& engine, const PlayerModel& model) : engine_(engine), model_(model) {}
 
     void reset();  // a new visit of the scene
     // Plays one frame; returns "merge won" or "merge lost" once, in the frame the fight ends.
     std::optional<std::string> before_frame();
     // The result screen's multiplier when the bot declined its reward, once.
     std::optional<int> take_decline();
-
-    static constexpr float kClearlyStronger = 8.0f;  // heroes' hit points over the enemy's
 
   private:
     bool Gesture();  // feeds the next step of a running tap or drag; true while one runs
@@ -40,6 +40,7 @@ class MergeBot {
     engine::GameObject* Shown(const char* name) const;
 
     engine::Engine& engine_;
+    const PlayerModel& model_;
     int step_ = 0;  // 0 = idle; a tap or drag in progress otherwise
     bool dragging_ = false;
     engine::Vec2 from_{0.0f}, to_{0.0f};

@@ -84,12 +84,17 @@ std::string usage() {
   --scene INDEX|NAME     start in that scene of the build list
   --script FILE          play a timeline of input
   --autoplay             let the bot play; prints one line per finished level
+  --player NAME          (with --autoplay) how well the bot plays: expert (default),
+                         average or novice
+  --player-set NAME=V    (with --autoplay) change one of the player's numbers (repeatable;
+                         README lists them)
   --summary-json FILE    (with --autoplay) also write the bot's results as JSON lines
   --record DIR           save the session as a recording in DIR (window or headless)
   --replay DIR           play a recording back headless, into a fresh --save-dir
   --dump-prefs           at exit, print the saved values as one JSON object
   --dump-scene           at exit, print the loaded scenes as JSON trees
   --log                  switch the engine log on
+  --log-format text|json the log's lines: readable text (default) or JSON lines
   --screenshot FILE.png  (window) save the last frame as PNG
   --sandbox FILE.json    settings of the sandbox services (ads, viewer, device, consent, ...)
   --sandbox-set PATH=JSON  one sandbox setting, e.g. admob.rewarded.fillRate=0 (repeatable)
@@ -105,6 +110,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     Options& o = r.options;
     o.save_dir = default_save_dir();
     bool window_set = false;
+    std::vector<std::string> player_sets;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -161,6 +167,23 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (!parse_number(v, o.seed))
                 r.error = "--seed expects a whole number, got " + quote(v);
+        } else if (a == "--player") {
+            if (!value(v)) break;
+            if (auto m = PlayerModel::preset(v))
+                o.player = *m;
+            else
+                r.error = "--player expects expert, average or novice, got " + quote(v);
+            o.player_given = true;
+        } else if (a == "--player-set") {
+            if (!value(v)) break;
+            player_sets.push_back(v);
+            o.player_given = true;
+        } else if (a == "--log-format") {
+            if (!value(v)) break;
+            if (v == "json" || v == "text")
+                o.log_json = v == "json";
+            else
+                r.error = "--log-format expects text or json, got " + quote(v);
         } else if (a == "--summary-json") {
             if (!value(v)) break;
             if (v.empty()) r.error = "--summary-json needs a file";
@@ -207,6 +230,11 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
         }
         if (!r.error.empty()) break;
     }
+    // The preset first, whatever the order on the command line, then each change in order.
+    for (const std::string& set : player_sets)
+        if (r.error.empty()) o.player.set(set, r.error);
+    if (r.error.empty() && o.player_given && !o.autoplay)
+        r.error = "--player and --player-set choose how the bot plays; they need --autoplay";
     if (r.error.empty() && o.headless && !o.screenshot.empty())
         r.error = "--screenshot needs the window; it cannot be used with --headless";
     if (r.error.empty() && !o.replay.empty() &&

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_model.h"
 #include "engine/prefs_store.h"
 
 namespace app {
@@ -27,6 +28,8 @@ struct Options {
     std::string scene;  // build index or name; "" = the first scene
     std::filesystem::path script;
     bool autoplay = false;
+    PlayerModel player;                  // --player and --player-set: how the bot plays
+    bool player_given = false;           // either was on the command line
     std::filesystem::path summary_json;  // the bot's per-level results as JSON lines
     std::filesystem::path record;        // save the session as a recording folder
     std::filesystem::path replay;        // play a recording folder back (headless)
@@ -34,6 +37,7 @@ struct Options {
     bool dump_prefs = false;
     bool dump_scene = false;
     bool log = false;
+    bool log_json = false;  // --log-format json: the log as JSON lines
     std::filesystem::path screenshot;
     std::filesystem::path sandbox_file;     // --sandbox: a whole settings document
     std::vector<std::string> sandbox_sets;  // --sandbox-set PATH=JSON, in order

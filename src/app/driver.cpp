@@ -48,6 +48,8 @@ struct Feeders {
     std::vector<float> replay_steps;  // a replay: every frame's real step, in order
     bool replaying = false;
     int finished_levels = 0;
+    // The bot's lines: standard output, or standard error when a dump owns standard output.
+    std::ostream* bot_out = &std::cout;
 
     void before_frame(engine::Engine& eng) {
         if (script) script->before_frame(eng);
@@ -64,7 +66,7 @@ struct Feeders {
     void print_finished_levels() {
         if (!bot) return;
         for (const std::string& line : bot->take_finished_lines()) {
-            std::cout << line << '\n' << std::flush;
+            *bot_out << line << '\n' << std::flush;
             ++finished_levels;
         }
     }
@@ -321,6 +323,12 @@ int run(const Options& given) {
         std::cout << "tummytrek " << build_id() << '\n';
         return kExitOk;
     }
+    // The game cannot start without its data: one line, before anything is written.
+    if (std::error_code ec; !std::filesystem::is_directory(data_dir() / "Levels", ec)) {
+        std::cerr << "tummytrek: no game data in " << engine::printable(data_dir().string())
+                  << " (a folder with Levels/, tuning.json and kit.json; set TUMMYTREK_DATA_DIR)\n";
+        return kExitFailure;
+    }
     Options o = given;
     std::optional<Script> recording;
     if (!o.replay.empty()) {
@@ -336,6 +344,8 @@ int run(const Options& given) {
         std::cerr << "tummytrek: " << error << '\n';
         return kExitBadArguments;
     }
+    engine::set_log_format(o.log_json ? engine::LogFormat::Json : engine::LogFormat::Text);
+    engine::set_log_header("tummytrek " + build_id());
     engine::set_log_enabled(o.log);
     AdsManager::ForceEngineLog = o.log;  // the kit switches the log by its debug mode otherwise
     std::error_code ec;
@@ -371,7 +381,10 @@ int run(const Options& given) {
     KitServices kit(eng, std::move(sandbox), o.seed);
     kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
     apply_prefs(eng, o);
-    content::RegisterBuildList(eng, data_dir());
+    if (const std::string error = content::RegisterBuildList(eng, data_dir()); !error.empty()) {
+        std::cerr << "tummytrek: " << error << '\n';
+        return kExitBadArguments;
+    }
     services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
@@ -381,6 +394,7 @@ int run(const Options& given) {
         return kExitBadArguments;
     }
     Feeders feeders;
+    if (o.dump_prefs || o.dump_scene) feeders.bot_out = &std::cerr;
     if (recording_session) {
         recorder.attach(eng);
         feeders.recorder = &recorder;
@@ -405,7 +419,12 @@ int run(const Options& given) {
         feeders.script.emplace(std::move(*script));
         outside.listen_to(*feeders.script);
     }
-    if (o.autoplay) feeders.bot = std::make_unique<Autoplay>(eng);
+    if (o.autoplay) {
+        Autoplay::Options bot;
+        bot.player = o.player;
+        bot.seed = o.seed;
+        feeders.bot = std::make_unique<Autoplay>(eng, bot);
+    }
     if (!o.summary_json.empty()) {
         std::string error;
         if (!feeders.summary.open(o.summary_json, error)) {
@@ -425,8 +444,8 @@ int run(const Options& given) {
         code = run_windowed(eng, o, feeders, outside);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
-        std::cout << "autoplay: " << feeders.finished_levels << " levels finished in "
-                  << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
+        *feeders.bot_out << "autoplay: " << feeders.finished_levels << " levels finished in "
+                         << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
     print_dumps(eng, o);
     recorder.finish();
     save_before_quitting(eng);

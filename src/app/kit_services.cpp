@@ -52,8 +52,11 @@ bool load_sandbox_settings(const Options& o, services::SandboxSettings& settings
 KitServices::KitServices(engine::Engine& engine, services::SandboxSettings settings,
                          std::uint64_t seed)
     : engine_(engine), services_(std::move(settings), seed), presenter_(services_, lifecycle_) {
-    services_.set_log_sink([](std::string_view line) { engine::log_info(line); });
+    services_.set_log_sink([](std::string_view line) {
+        engine::log_tagged(engine::LogLevel::Info, "services", line);
+    });
     apply_device(services_.settings().section("device"), engine_.device);
+    engine_.device.set_internet_reachable(services_.online());
     presenter_.add_panel(std::make_unique<SandboxAdPanel>());
     presenter_.add_panel(std::make_unique<ConsentFormPanel>());
     hook_ = engine_.add_frame_hook([this](double real_time) {

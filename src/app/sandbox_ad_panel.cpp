@@ -143,7 +143,13 @@ void SandboxAdPanel::show_banner(BannerSlot& slot, const services::BannerOnScree
     float h = float(b->height) * kDp;
     if (b->kind == "Collapsible" && !b->collapsed) h = 300.0f;  // open until collapsed
     rect->size = {std::min(w, 540.0f), h};
-    if (slot.label) slot.label->text = "Test ad · " + b->network + " · " + b->kind;
+    if (!slot.label) return;
+    scratch_.assign("Test ad · ").append(b->network).append(" · ").append(b->kind);
+    set_text(slot.label);
+}
+
+void SandboxAdPanel::set_text(const engine::Ref<engine::Text>& text) {
+    if (text && text->text != scratch_) text->text = scratch_;
 }
 
 void SandboxAdPanel::reserve_edges(engine::Ui& ui) const {
@@ -162,8 +168,10 @@ void SandboxAdPanel::reserve_edges(engine::Ui& ui) const {
 
 void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) {
     services_ = &services;
-    const services::AdScreen admob = services.admob().core().screen();
-    const services::AdScreen max = services.max().core().screen();
+    services.admob().core().screen(admobScreen_);
+    services.max().core().screen(maxScreen_);
+    const services::AdScreen& admob = admobScreen_;
+    const services::AdScreen& max = maxScreen_;
     const services::BannerOnScreen *banner = nullptr, *mrec = nullptr, *coll = nullptr,
                                    *maxBanner = nullptr;
     for (const auto& b : admob.banners) {
@@ -188,22 +196,24 @@ void SandboxAdPanel::sync(engine::Engine& engine, services::Services& services) 
     if (full) {
         const double now = services.clock().now();
         const double left = full->remaining(now);
-        if (title_) title_->text = "Test ad · " + full->network + " · " + full->format;
+        scratch_.assign("Test ad · ").append(full->network).append(" · ").append(full->format);
+        set_text(title_);
         if (creative_) creative_->color = full->network == "MAX" ? kMaxGreen : kAdMobBlue;
-        if (countdown_) {
-            if (left > 0.0)
-                countdown_->text = (full->rewarded ? "Reward in " : "") +
-                                   std::to_string(int(std::ceil(left - 1e-9)));
-            else
-                countdown_->text = full->rewarded ? "Reward earned" : "";
-        }
+        if (left > 0.0)
+            scratch_.assign(full->rewarded ? "Reward in " : "")
+                .append(std::to_string(int(std::ceil(left - 1e-9))));
+        else
+            scratch_.assign(full->rewarded ? "Reward earned" : "");
+        set_text(countdown_);
         const bool can = full->can_close(now);
         if (closeAd_) closeAd_->set_active(can);
-        if (closeLabel_) closeLabel_->text = left > 0.0 ? "Skip" : "Close";
+        scratch_.assign(left > 0.0 ? "Skip" : "Close");
+        set_text(closeLabel_);
     }
     const services::FillMode fill = services.admob().core().fill_mode();
     if (fillBadge_) fillBadge_->set_active(fill != services::FillMode::Settings);
-    if (fillText_) fillText_->text = fill_name(fill);
+    scratch_.assign(fill_name(fill));
+    set_text(fillText_);
 }
 
 }  // namespace app

@@ -38,6 +38,8 @@ class SandboxAdPanel : public PresenterPanel {
         engine::ObjectRef object;
         engine::Ref<engine::Text> label;
     };
+    // Sets a text only when it reads differently, from scratch_ (no allocation per frame).
+    void set_text(const engine::Ref<engine::Text>& text);
     void show_banner(BannerSlot& slot, const services::BannerOnScreen* banner, bool max);
     void reserve_edges(engine::Ui& ui) const;
 
@@ -48,6 +50,8 @@ class SandboxAdPanel : public PresenterPanel {
     engine::Ref<engine::Image> creative_;
     services::Services* services_ = nullptr;
     bool holds_ = false;
+    services::AdScreen admobScreen_, maxScreen_;  // the networks' screens, read each frame
+    std::string scratch_;
 };
 
 }  // namespace app

@@ -24,7 +24,11 @@ nlohmann::json summary_record(const Autoplay::Finished& f, std::uint64_t seed) {
             {"playerPower", tenths(f.playerPower)},
             {"multiplier", f.multiplier},
             {"choice", f.choice},
-            {"seed", seed}};
+            {"knockBacks", f.knockBacks},
+            {"earned", f.earned},
+            {"spent", f.spent},
+            {"seed", seed},
+            {"player", f.player}};
 }
 
 bool SummaryWriter::open(const std::filesystem::path& file, std::string& error) {

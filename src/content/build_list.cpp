@@ -5,12 +5,16 @@
 #include "content/merge_scene.h"
 #include "content/runner_scene.h"
 #include "content/start_scenes.h"
+#include "content/tuning.h"
 #include "content/twerk_scene.h"
 #include "engine/engine.h"
 
 namespace content {
 
-void RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_dir) {
+std::string RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_dir) {
+    std::string error;
+    if (Tuning tuning; LoadTuning(data_dir / "tuning.json", tuning, error))
+        SetTuning(std::move(tuning));
     eng.scenes.add(kBootScene, "Boot", BuildBootScene);
     eng.scenes.add(kRunnerScene, "GamePlay", BuildRunnerScene);
     eng.scenes.add(kLoadingScene, "Loading", BuildLoadingScene);
@@ -20,10 +24,11 @@ void RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_di
     eng.scenes.add(kAdsTestScene, "AdsTest", BuildAdsTestScene);
     RegisterLevelLoader(eng.resources, data_dir);
     KitConfig kit;
-    if (std::string error; LoadKitConfig(data_dir / "kit.json", kit, error))
+    if (std::string kit_error; LoadKitConfig(data_dir / "kit.json", kit, kit_error))
         SetKitConfig(std::move(kit));
     else
-        engine::report(error + "; the ad networks get no ad unit ids");
+        engine::report(kit_error + "; the ad networks get no ad unit ids");
+    return error;
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -25,7 +26,9 @@ inline constexpr int kMergeScene = 5;
 inline constexpr int kKitSplashScene = 6;
 inline constexpr int kAdsTestScene = 7;
 
-// Registers the scenes and the loader of the level files in data_dir.
-void RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir);
+// Registers the scenes and the loader of the level files in data_dir, and reads its tuning
+// (tuning.h). Returns "" or the one line saying why the tuning file was refused; the scenes
+// then keep the tuning read before, if any.
+std::string RegisterBuildList(engine::Engine& engine, const std::filesystem::path& data_dir);
 
 }  // namespace content

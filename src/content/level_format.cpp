@@ -100,7 +100,8 @@ class ObjectReader {
     std::string where_;
 };
 
-Item read_item(const json& j, const std::string& where, const Piece& piece) {
+Item read_item(const json& j, const std::string& where, const Piece& piece,
+               const FoodDefaults& food) {
     ObjectReader r(j, where);
     Item item;
     item.kind = r.choice<ItemKind>("item", std::nullopt,
@@ -114,14 +115,14 @@ Item read_item(const json& j, const std::string& where, const Piece& piece) {
     switch (item.kind) {
         case ItemKind::Food:
             r.allow({"item", "x", "z", "weight", "pose"});
-            item.weight = r.number("weight", 2.5f, -100.0f, 100.0f);
+            item.weight = r.number("weight", food.food, -100.0f, 100.0f);
             item.pose = r.choice<Pose>(
                 "pose", Pose::Default,
                 {{"default", Pose::Default}, {"up", Pose::Up}, {"tilt", Pose::Tilt}});
             break;
         case ItemKind::Gate:
             r.allow({"item", "x", "z", "weight", "width"});
-            item.weight = r.number("weight", 2.5f, -100.0f, 100.0f);
+            item.weight = r.number("weight", food.gate, -100.0f, 100.0f);
             item.width = r.number("width", 3.0f, 0.5f, 2.0f * kTrackHalfWidth);
             break;
         case ItemKind::Wall:
@@ -149,7 +150,7 @@ Item read_item(const json& j, const std::string& where, const Piece& piece) {
     return item;
 }
 
-Piece read_piece(const json& j, const std::string& where) {
+Piece read_piece(const json& j, const std::string& where, const FoodDefaults& food) {
     ObjectReader r(j, where);
     Piece p;
     p.kind = r.choice<PieceKind>("piece", std::nullopt,
@@ -202,14 +203,14 @@ Piece read_piece(const json& j, const std::string& where) {
     if (items) {
         const json& list = r.array("items", false);
         for (std::size_t i = 0; i < list.size(); ++i)
-            p.items.push_back(read_item(list[i], r.at("items") + "/" + std::to_string(i), p));
+            p.items.push_back(read_item(list[i], r.at("items") + "/" + std::to_string(i), p, food));
     }
     return p;
 }
 
 }  // namespace
 
-bool ParseLevel(const json& doc, LevelDesc& out, std::string& error) {
+bool ParseLevel(const json& doc, const FoodDefaults& food, LevelDesc& out, std::string& error) {
     try {
         ObjectReader r(doc, "");
         r.allow({"name", "startWeight", "pieces"});
@@ -221,7 +222,7 @@ bool ParseLevel(const json& doc, LevelDesc& out, std::string& error) {
         int finishes = 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::string where = "/pieces/" + std::to_string(i);
-            Piece p = read_piece(pieces[i], where);
+            Piece p = read_piece(pieces[i], where, food);
             if (finishes > 0) throw SchemaError{where, "nothing may follow the finish piece"};
             if (p.kind == PieceKind::Finish) ++finishes;
             p.start = z;

@@ -19,7 +19,8 @@
 // "pipe" mode 1 (a balance beam at x) or mode 2 (a tube with lanes at -2, 0, 2), "side" (only
 // the left or right half of the track), "finish" (the last piece; line "Finish" is the rocket
 // ride, "Finish_2" the battle, "Finish_3" the merge fight).
-// Items: "food" and "gate" (weight, default 2.5; pose "default", "up", "tilt" for food),
+// Items: "food" and "gate" (weight, default the tuning's food values, 2.5 today; pose
+// "default", "up", "tilt" for food),
 // "wall" (kind "solid", "stone", "glass" or "wood"; width, default 8; height, default 2.5;
 // cost, default 10) and "box" (a stack of wooden crates, width default 2), "swing" (scenery).
 // Unknown keys, kinds and out-of-range numbers are errors, reported with the JSON pointer.
@@ -42,7 +43,7 @@ enum class Pose { Default = 0, Up = 1, Tilt = 2 };                  // as Edible
 struct Item {
     ItemKind kind = ItemKind::Food;
     float x = 0.0f, z = 0.0f;
-    float weight = 2.5f;  // food and gates: weight change
+    float weight = 0.0f;  // food and gates: weight change
     Pose pose = Pose::Default;
     WallKind wall = WallKind::Solid;
     float width = 8.0f;   // walls, boxes and gates
@@ -74,7 +75,13 @@ inline constexpr float kTrackHalfWidth = 4.0f;
 //------------------------------------------------------------------------------------------
 // Reading
 //------------------------------------------------------------------------------------------
+// The weight of a food item and of a gate that names none (the tuning's food values).
+struct FoodDefaults {
+    float food, gate;
+};
+
 // Fills `out` from a parsed document; false with "/pieces/3/length: expected ..." otherwise.
-bool ParseLevel(const nlohmann::json& doc, LevelDesc& out, std::string& error);
+bool ParseLevel(const nlohmann::json& doc, const FoodDefaults& food, LevelDesc& out,
+                std::string& error);
 
 }  // namespace content::level

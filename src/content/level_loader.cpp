@@ -7,6 +7,7 @@
 
 #include "content/level_format.h"
 #include "content/track_pieces.h"
+#include "content/tuning.h"
 #include "engine/world.h"
 
 namespace content {
@@ -105,7 +106,8 @@ engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_n
 
     auto desc = std::make_shared<level::LevelDesc>();
     std::string problem;
-    if (!level::ParseLevel(doc, *desc, problem)) {
+    const Tuning& tuning = CurrentTuning();
+    if (!level::ParseLevel(doc, {tuning.foodWeight, tuning.gateWeight}, *desc, problem)) {
         error = file_name + ": " + problem;
         return nullptr;
     }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "content/merge_hints.h"
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
+#include "content/tuning.h"
 #include "content/unit_motion.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
@@ -149,24 +152,51 @@ const Templates& AllTemplates() {
 //------------------------------------------------------------------------------------------
 // Small behaviours of the scene's screens
 //------------------------------------------------------------------------------------------
-// Lays the cards of a book page out in rows, as a layout group would.
+// Lays the cards of a book page out in rows inside its own rectangle, as a layout group in a
+// scroll view would: a finger dragged up or down over it scrolls the rows, and a card shows
+// only while it lies whole inside the rectangle (the screens draw no clipping).
 class CardGrid : public engine::Component {
   public:
-    Vec2 cell{118, 150};
-    int columns = 4;
+    Vec2 cell{156, 190};
+    int columns = 3;
+    void on_enable() override { offset_ = 0.0f; }
     void late_update() override {
-        int i = 0;
-        for (GameObject* card : object().children()) {
-            if (card->destroyed()) continue;
-            auto* rect = card->get_component<engine::RectTransform>();
-            if (!rect) continue;
-            const int col = i % columns, row = i / columns;
+        auto* own = get_component<engine::RectTransform>();
+        if (!own) return;
+        const Vec2 screen = engine::ui().screen_size;
+        const engine::ScreenRect area = own->screen_rect(screen);
+        const float scale = engine::layout_scale(screen);
+        const float height = area.h / scale;  // the view's height, layout units
+
+        std::vector<GameObject*> cards;
+        for (GameObject* card : object().children())
+            if (!card->destroyed() && card->get_component<engine::RectTransform>())
+                cards.push_back(card);
+        const int rows = (int(cards.size()) + columns - 1) / columns;
+        const float most = std::max(0.0f, float(rows) * cell.y - height);
+
+        const engine::Input& in = engine::input();
+        if (in.pointer_pressed()) dragging_ = area.contains(in.pointer_position());
+        if (!in.pointer_held()) dragging_ = false;
+        if (dragging_) offset_ -= in.pointer_delta().y / scale;  // a finger up shows rows below
+        offset_ = std::clamp(offset_, 0.0f, most);
+
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            auto* rect = cards[i]->get_component<engine::RectTransform>();
+            const int col = int(i) % columns, row = int(i) / columns;
             rect->set_anchor({0.5f, 1.0f});
+            const float top = float(row) * cell.y - offset_;  // below the view's top
             rect->anchored_position = {(float(col) - float(columns - 1) * 0.5f) * cell.x,
-                                       -cell.y * 0.5f - float(row) * cell.y};
-            ++i;
+                                       -top - cell.y * 0.5f};
+            const bool inside = top >= -0.5f && top + cell.y <= height + 0.5f;
+            if (cards[i]->active_self() != inside) cards[i]->set_active(inside);
         }
     }
+    float offset() const { return offset_; }
+
+  private:
+    float offset_ = 0.0f;
+    bool dragging_ = false;
 };
 
 // The result screen's title, following the logo's picture.
@@ -207,16 +237,18 @@ engine::Image& BuyButton(World& world, GameObject& canvas, const char* name, Vec
 }
 
 GameObject& Hint(World& world, GameObject& canvas, const char* name, Vec2 anchor, Vec2 at,
-                 const char* text, Vec2 handAt) {
+                 const char* text, std::optional<Vec2> handAt) {
     GameObject& o = make_rect(world, canvas, name, anchor, at, {440, 64});
     make_image(world, o, "bubble", kCentre, {0, 0}, {440, 64}, "RoundedPanel", palette::kShadow);
     make_text(world, o, "text", kCentre, {0, 0}, {420, 60}, text, 30, palette::kYellow);
-    make_image(world, o, "hand", kCentre, handAt, {64, 64}, "Hand", palette::kWhite);
+    if (handAt) make_image(world, o, "hand", kCentre, *handAt, {64, 64}, "Hand", palette::kWhite);
     return o;
 }
 
 void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
     engine::Ref<LevelControl> self = lc;
+    // Each unit's power under it, beneath every other part of the screen.
+    make_panel(world, canvas, "powerLabels").add_component<PowerLabels>().levelControl = self;
     const parts::Hud hud = parts::BuildHud(world, canvas);
     lc.lvlText = hud.levelText;
     lc.mainCashText = hud.mainCashText;
@@ -285,11 +317,21 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
                     palette::kBlue, "LAB", 28, call(self, &LevelControl::Restart));
     lc.backToLabBtn = lab.object();
 
-    lc.tutObject1 =
-        Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter", {-132, -150});
+    lc.tutObject1 = Hint(world, canvas, "tutObject1", kBottom, {0, 320}, "Tap BUY for a fighter",
+                         Vec2{-132, -150});
+    // The drag step's hand moves on the board itself, from the starter to the bought fighter.
     lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92},
-                         "Drag a fighter onto its twin", {0, -110});
-    lc.tutObject3 = Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", {0, -60});
+                         "Drag the starter onto its twin", std::nullopt);
+    lc.tutObject3 =
+        Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", Vec2{0, -60});
+    GameObject& path = make_panel(world, canvas, "dragPath");
+    auto& drag = path.add_component<DragPath>();
+    drag.levelControl = self;
+    drag.hint = lc.tutObject2;
+    auto& hand =
+        make_image(world, path, "hand", kBottomLeft, {0, 0}, {64, 64}, "Hand", palette::kWhite);
+    drag.hand = hand.object().get_component<engine::RectTransform>();
+    hand.object().set_active(false);
 }
 
 // The result screen: picture and logo, the best character's figure, the multiplier bar.
@@ -352,14 +394,18 @@ MutantUnlockedPopUpUI& BuildPopup(World& world, GameObject& canvas) {
     GameObject& c = card.object();
     make_text(world, c, "title", kCentre, {0, 220}, {400, 60}, "NEW FIGHTER!", 46,
               palette::kYellow);
-    popup.RenderImage = make_image(world, c, "RenderImage", kCentre, {0, 70}, {200, 220}, "Avatar",
+    popup.RenderImage = make_image(world, c, "RenderImage", kCentre, {0, 88}, {180, 196}, "Avatar",
                                    palette::kWhite);
-    make_image(world, c, "heart", kCentre, {-150, -90}, {44, 44}, "Heart", palette::kPink);
-    popup.hearText = make_text(world, c, "hearText", kCentre, {-60, -90}, {150, 50}, "0", 32);
-    make_image(world, c, "star", kCentre, {40, -90}, {44, 44}, "Star", palette::kYellow);
-    popup.powerText = make_text(world, c, "powerText", kCentre, {125, -90}, {150, 50}, "0", 32);
+    auto& power = c.add_component<PopupPower>();
+    power.popup = popup;
+    power.label =
+        make_text(world, c, "powerLabel", kCentre, {0, -36}, {300, 44}, "", 36, palette::kYellow);
+    make_image(world, c, "heart", kCentre, {-150, -96}, {44, 44}, "Heart", palette::kPink);
+    popup.hearText = make_text(world, c, "hearText", kCentre, {-60, -96}, {150, 50}, "0", 32);
+    make_image(world, c, "star", kCentre, {40, -96}, {44, 44}, "Star", palette::kYellow);
+    popup.powerText = make_text(world, c, "powerText", kCentre, {125, -96}, {150, 50}, "0", 32);
     auto& claim =
-        make_button(world, c, "Claim", kCentre, {0, -180}, {300, 80}, "ClaimButton",
+        make_button(world, c, "Claim", kCentre, {0, -186}, {300, 80}, "ClaimButton",
                     palette::kGreen, "+100", 36, call(self, &MutantUnlockedPopUpUI::Claim));
     make_image(world, claim.object(), "adIcon", kCentre, {-110, 0}, {48, 48}, "ad",
                palette::kWhite);
@@ -375,16 +421,16 @@ PrefabPtr CardTemplate() {
         "MiniPOPUp", [](World& w) -> GameObject& {
             GameObject& o = w.create("MiniPOPUp");
             auto& rect = o.add_component<engine::RectTransform>();
-            rect.size = {108, 140};
+            rect.size = {146, 180};
             auto& bg = o.add_component<engine::Image>();
             bg.sprite = "RoundedPanel";
             bg.color = palette::kShadow;
             bg.raycast_target = false;
             auto& mini = o.add_component<MiniPOPUP>();
-            mini.RenderImage = make_image(w, o, "RenderImage", kCentre, {0, 16}, {80, 90}, "Avatar",
-                                          palette::kWhite);
-            mini.hearText = make_text(w, o, "hearText", kCentre, {-26, -52}, {56, 30}, "?", 20);
-            mini.powerText = make_text(w, o, "powerText", kCentre, {26, -52}, {56, 30}, "?", 20,
+            mini.RenderImage = make_image(w, o, "RenderImage", kCentre, {0, 22}, {110, 120},
+                                          "Avatar", palette::kWhite);
+            mini.hearText = make_text(w, o, "hearText", kCentre, {-36, -66}, {70, 36}, "?", 26);
+            mini.powerText = make_text(w, o, "powerText", kCentre, {36, -66}, {70, 36}, "?", 26,
                                        palette::kYellow);
             for (int n = 0; n < 2 * merge::kLadderSize; ++n) {
                 mini.renderSprites.push_back("Portrait_" + std::to_string(n));
@@ -395,34 +441,42 @@ PrefabPtr CardTemplate() {
     return card;
 }
 
+namespace book {  // the lab book's page, inside the 540 x 960 layout on every screen shape
+constexpr Vec2 pageAt{0, -10}, pageSize{500, 780};  // -400 … 380
+constexpr Vec2 titleAt{0, 330}, titleSize{320, 60};
+constexpr Vec2 closeAt{212, 338}, closeSize{56, 56};
+constexpr Vec2 tabLeft{-100, 252}, tabRight{100, 252}, tabSize{180, 64};
+constexpr Vec2 cardsAt{0, -100}, cardsSize{480, 570};  // -385 … 185, under the tabs
+}  // namespace book
+
 void BuildBook(World& world, GameObject& canvas, GameObject& hud) {
     GameObject& o = make_panel(world, canvas, "Book");
     fill_parent(make_image(world, o, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
                            palette::kShadow, true));
-    make_image(world, o, "page", kCentre, {0, -20}, {500, 720}, "RoundedPanel", palette::kPanel,
-               true);
-    make_text(world, o, "title", kCentre, {0, 330}, {400, 60}, "LAB BOOK", 44, palette::kYellow);
+    make_image(world, o, "page", kCentre, book::pageAt, book::pageSize, "RoundedPanel",
+               palette::kPanel, true);
+    make_text(world, o, "title", kCentre, book::titleAt, book::titleSize, "LAB BOOK", 44,
+              palette::kYellow);
     auto& book = o.add_component<Book>();
     engine::Ref<Book> self = book;
-    book.Lab1Btn = make_button(world, o, "OpenLab1", kCentre, {-100, 262}, {180, 64}, "Button",
-                               palette::kBlue, "LAB 1", 30, call(self, &Book::OpenLab1))
+    book.Lab1Btn = make_button(world, o, "OpenLab1", kCentre, book::tabLeft, book::tabSize,
+                               "Button", palette::kBlue, "LAB 1", 30, call(self, &Book::OpenLab1))
                        .object();
-    book.Lab2Btn = make_button(world, o, "OpenLab2", kCentre, {100, 262}, {180, 64}, "Button",
-                               palette::kPink, "LAB 2", 30, call(self, &Book::OpenLab2))
+    book.Lab2Btn = make_button(world, o, "OpenLab2", kCentre, book::tabRight, book::tabSize,
+                               "Button", palette::kPink, "LAB 2", 30, call(self, &Book::OpenLab2))
                        .object();
     for (int lab = 1; lab <= 2; ++lab) {
-        GameObject& page =
-            make_rect(world, o, lab == 1 ? "Lab1" : "Lab2", kCentre, {0, -50}, {480, 600});
-        GameObject& cards =
-            make_rect(world, page, lab == 1 ? "parent_1" : "parent_2", kTop, {0, 0}, {480, 600});
+        GameObject& page = make_rect(world, o, lab == 1 ? "Lab1" : "Lab2", kCentre, book::cardsAt,
+                                     book::cardsSize);
+        GameObject& cards = make_panel(world, page, lab == 1 ? "parent_1" : "parent_2");
         cards.add_component<CardGrid>();
         (lab == 1 ? book.Lab1 : book.Lab2) = page;
         (lab == 1 ? book.parent_1 : book.parent_2) = cards;
     }
     book.MiniPOPUp = CardTemplate();
     engine::ObjectRef bookRef = o;
-    make_button(world, o, "CloseBook", kCentre, {220, 345}, {56, 56}, "Close", palette::kWhite, "",
-                20, [bookRef] { engine::set_active(bookRef, false); });
+    make_button(world, o, "CloseBook", kCentre, book::closeAt, book::closeSize, "Close",
+                palette::kWhite, "", 20, [bookRef] { engine::set_active(bookRef, false); });
     make_button(world, hud, "OpenBook", kTopLeft, layout::bookAt, layout::bookSize, "Book",
                 palette::kPink, "BOOK", 24, [bookRef] { engine::set_active(bookRef, true); });
     o.set_active(false);
@@ -586,40 +640,13 @@ int EnemyHitPoints(int ladder) {
     return 50 * merge::kPowers[std::size_t(std::clamp(ladder, 0, 10))];
 }
 
-// Level L: 1 + L / 3 enemies (at most the board), together at most 100 + 500 × L hit points
-// (raised a step in turn, so that they stay alike), and never fewer than the level before.
+// The army table of the tuning: each unit power as its enemy template.
 std::vector<Levels> MergeArmies() {
     std::vector<Levels> out;
-    const int board = merge_board::kEnemyRows * merge_board::kEnemyCells;
-    long previous = 0;
-    for (int L = 0; L < merge_board::kArmyRecords; ++L) {
-        const int count = std::min(1 + L / 3, board);
-        const long target = std::max(100L + 500L * L, previous);
-        std::vector<int> ladder(std::size_t(count), 0);
-        long total = long(count) * EnemyHitPoints(0);
-        auto raise = [&](std::size_t i) {
-            total += EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]);
-            ++ladder[i];
-        };
-        // Every unit one step up in turn while the army stays within its share…
-        for (bool raised = true; raised;) {
-            raised = false;
-            for (std::size_t i = 0; i < ladder.size(); ++i)
-                if (ladder[i] < 10 &&
-                    total + EnemyHitPoints(ladder[i] + 1) - EnemyHitPoints(ladder[i]) <= target) {
-                    raise(i);
-                    raised = true;
-                }
-        }
-        // …and never weaker than the level before.
-        while (total < previous) {
-            const auto weakest = std::min_element(ladder.begin(), ladder.end()) - ladder.begin();
-            if (ladder[std::size_t(weakest)] >= 10) break;
-            raise(std::size_t(weakest));
-        }
-        previous = total;
+    for (const std::vector<int>& army : CurrentTuning().mergeArmies) {
         Levels record;
-        for (int k : ladder) record.Enemies.push_back(EnemyTemplates()[std::size_t(k)]);
+        for (int power : army)
+            record.Enemies.push_back(EnemyTemplates()[std::size_t(merge::PowerX(power))]);
         out.push_back(std::move(record));
     }
     return out;
@@ -666,9 +693,14 @@ void BuildMergeScene(World& world) {
     lc.tumbosPrefab = HeroTemplates(false);
     lc.tumbosPrefabLab2 = HeroTemplates(true);
     lc.levels = MergeArmies();
+    const Tuning& tuning = CurrentTuning();
+    lc.priceBasic = tuning.fighterBasic;
+    lc.priceBasic2 = tuning.fighterStrong;
+    lc.winCash = tuning.rewards.mergeWin;
+    lc.loseCash = tuning.rewards.mergeLoss;
     // Boss pictures: a face in the next colour for each boss step.
     static const char* kBossColours[] = {"Rose", "Brown", "Violet", "Black", "Gold", "Green"};
-    for (int k = 0; k < merge_board::kArmyRecords / 3 + 3; ++k)
+    for (std::size_t k = 0; k < lc.levels.size() / 3 + 3; ++k)
         lc.enemyImgs.push_back("BossAvatar_" + std::string(kBossColours[k % 6]) + "_" +
                                std::to_string(k));
     BuildSounds(world, lc);

@@ -14,7 +14,6 @@ namespace content {
 namespace merge_board {
 inline constexpr int kHeroRows = 4, kHeroCells = 4;    // hero board: Cell_r_c
 inline constexpr int kEnemyRows = 4, kEnemyCells = 4;  // enemy board: EnemyCell_r_c
-inline constexpr int kArmyRecords = 60;                // merge levels with an army of their own
 }  // namespace merge_board
 
 // Unit templates by ladder index (0 = power 2 … 10 = power 2048).
@@ -23,7 +22,7 @@ const std::vector<engine::PrefabPtr>& EnemyTemplates();          // Enemy_<p>
 int HeroHitPoints(int ladder);   // a hero's hit points: 100 × power
 int EnemyHitPoints(int ladder);  // an enemy's: 50 × power
 
-// The army table: one record per merge level, each fitting the enemy board.
+// The army table of the tuning (data/tuning.json): one record per merge level.
 std::vector<Levels> MergeArmies();
 
 void BuildMergeScene(engine::World& world);

@@ -10,6 +10,7 @@
 #include "content/scene_parts.h"
 #include "content/shop_screen.h"
 #include "content/track_labels.h"
+#include "content/tuning.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "economy/speed_meter.h"
@@ -321,11 +322,7 @@ void build_settings_panel(World& world, GameObject& canvas, SoundManager& sm) {
 
 void build_event_wiring(World& world, engine::Ref<GameManager> gm) {
     GameObject& o = world.create("GameEventListeners");
-    // A taken reward leads on: the next level after a win, the same level after a loss.
-    parts::Listen(o, "TwerkWinClaim2x", call(gm, &GameManager::NextLevel));
-    parts::Listen(o, "TwerkWinNoThanks", call(gm, &GameManager::NextLevel));
-    parts::Listen(o, "TwerkLoseClaim2x", call(gm, &GameManager::RestartGameAfterLose));
-    parts::Listen(o, "TwerkLoseNoThanks", call(gm, &GameManager::RestartGameAfterLose));
+    // The reward's choice only closes the meter: the result panel then offers its way on.
     auto& finish = o.add_component<GameEventListener>();
     finish.gameEvent = GameEvents::Get("FinishLineEvent");
     finish.response.AddListener([gm](engine::Component* sender, const EventData& data) {
@@ -343,6 +340,8 @@ void BuildRunnerScene(World& world) {
 
     GameObject& canvas = make_canvas(world, "UIManager");
     auto& ui = canvas.add_component<UIManager>();
+    ui.winCash = CurrentTuning().rewards.runnerWin;
+    ui.loseCash = CurrentTuning().rewards.runnerLoss;
 
     // Hierarchy order is draw order: panels, then the HUD, the reward meter and settings.
     build_start_screen(world, canvas, ui, gm, sound);
@@ -357,12 +356,16 @@ void BuildRunnerScene(World& world) {
             if (GameManager* g = gmRef.get()) (g->*operation)();
         };
     };
-    ui.winScreen = parts::BuildResultScreen(world, canvas, "winScreen", "LEVEL COMPLETE!",
-                                            palette::kYellow, "RestartGameAfterWin", "RETRY",
-                                            leave(&GameManager::RestartGameAfterWin));
-    ui.loseScreen =
-        parts::BuildResultScreen(world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
-                                 "SkipLevel", "SKIP", leave(&GameManager::SkipLevel));
+    // After the reward's choice: a win leads on or plays the level just won again, a loss
+    // plays it again or moves on.
+    ui.winScreen = parts::BuildResultScreen(
+        world, canvas, "winScreen", "LEVEL COMPLETE!", palette::kYellow,
+        {{"RestartGameAfterWin", "RETRY", leave(&GameManager::RestartGameAfterWin)},
+         {"NextLevel", "NEXT", leave(&GameManager::NextLevel)}});
+    ui.loseScreen = parts::BuildResultScreen(
+        world, canvas, "loseScreen", "LEVEL FAILED", palette::kOrange,
+        {{"RestartGameAfterLose", "RETRY", leave(&GameManager::RestartGameAfterLose)},
+         {"SkipLevel", "SKIP", leave(&GameManager::SkipLevel)}});
     BuildShopScreen(world, canvas, ui);
     build_hud(world, canvas, ui);
     *meter = parts::BuildSpeedMeter(world, canvas);

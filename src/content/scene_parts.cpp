@@ -44,6 +44,7 @@ namespace result {  // win and lose panels (the reward meter lies over their mid
 constexpr Vec2 titleAt{0, 300}, titleSize{500, 130};  // two lines of it
 constexpr float titleFont = 58;
 constexpr Vec2 buttonAt{0, -400}, buttonSize{220, 70};
+constexpr float buttonStep = 250;  // between the middles of buttons side by side
 constexpr float buttonFont = 30;
 }  // namespace result
 
@@ -70,12 +71,13 @@ constexpr std::array<Zone, 5> zones{
     {{-240, -190, 1}, {-190, -55, 3}, {-55, 70, 5}, {70, 200, 3}, {200, 240, 1}}};
 }  // namespace meter
 
-// A result panel's own button (NEXT, RETRY, SKIP) stays hidden while the reward meter offers
-// its choice, so the reward is never lost by a tap on the wrong button: the meter's choice
-// leads on by itself, and the button is there when no reward is offered beside it.
+// A result panel's own buttons (NEXT, RETRY, SKIP) stay hidden while the reward meter offers
+// its choice, so the reward is never lost by a tap on the wrong button: once the choice is
+// taken they offer the way on.
 class RewardFirst : public engine::Component {
   public:
-    engine::ObjectRef button;
+    std::vector<engine::ObjectRef> buttons;
+    void on_enable() override { update(); }  // the panel opens beside the meter: hidden at once
     void update() override {
         if (!searched_) {  // the scene's reward meter, looked up once
             meter_ = engine::world().find_component<SpeedMeter>();
@@ -83,7 +85,8 @@ class RewardFirst : public engine::Component {
         }
         const SpeedMeter* m = meter_.get();
         const bool offered = m && m->mainScreen && m->mainScreen->active_in_hierarchy();
-        if (button && button->active_self() == offered) button->set_active(!offered);
+        for (engine::ObjectRef& button : buttons)
+            if (button && button->active_self() == offered) button->set_active(!offered);
     }
 
   private:
@@ -207,17 +210,24 @@ engine::ParticleSystem& BuildEffect(World& world, const char* name, engine::Vec3
 }
 
 engine::ObjectRef BuildResultScreen(World& world, GameObject& canvas, std::string name,
-                                    std::string title, Vec4 title_color, std::string button,
-                                    std::string button_label, std::function<void()> on_click) {
+                                    std::string title, Vec4 title_color,
+                                    std::vector<ResultButton> buttons) {
     GameObject& panel = make_panel(world, canvas, std::move(name));
     fill_parent(make_image(world, panel, "shade", kCentre, {0, 0}, engine::kReferenceScreen, "",
                            palette::kShadow));
     make_text(world, panel, "title", kCentre, result::titleAt, result::titleSize, std::move(title),
               result::titleFont, title_color);
-    auto& b = make_button(world, panel, std::move(button), kCentre, result::buttonAt,
-                          result::buttonSize, "Button", palette::kBlue, std::move(button_label),
-                          result::buttonFont, std::move(on_click));
-    panel.add_component<RewardFirst>().button = b.object();
+    auto& first = panel.add_component<RewardFirst>();
+    const float count = float(buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Vec2 at{result::buttonAt.x + (float(i) - (count - 1.0f) * 0.5f) * result::buttonStep,
+                      result::buttonAt.y};
+        auto& b =
+            make_button(world, panel, std::move(buttons[i].name), kCentre, at, result::buttonSize,
+                        "Button", palette::kBlue, std::move(buttons[i].label), result::buttonFont,
+                        std::move(buttons[i].on_click));
+        first.buttons.emplace_back(b.object());
+    }
     return panel;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -36,11 +37,16 @@ constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
 void BuildAds(engine::World& world);
 // The reward multiplier screen on `canvas`, hidden, raising the four shared reward events.
 SpeedMeter& BuildSpeedMeter(engine::World& world, engine::GameObject& canvas);
-// A result panel filling `canvas`: a shade, a title and one button named `button`.
+// A button of a result panel: its name (the operation it calls), label and action.
+struct ResultButton {
+    std::string name, label;
+    std::function<void()> on_click;
+};
+// A result panel filling `canvas`: a shade, a title and its buttons side by side, hidden
+// while the reward meter offers its choice.
 engine::ObjectRef BuildResultScreen(engine::World& world, engine::GameObject& canvas,
                                     std::string name, std::string title, engine::Vec4 title_color,
-                                    std::string button, std::string button_label,
-                                    std::function<void()> on_click);
+                                    std::vector<ResultButton> buttons);
 // A multiplier bar with its zones (those of SpeedMeter::CheckMultiple) on `parent` at `at`;
 // returns its sliding "Pointer", which carries a PendulumMerge.
 engine::ObjectRef BuildRewardBar(engine::World& world, engine::GameObject& parent, engine::Vec2 at);

@@ -4,6 +4,7 @@
 
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
+#include "content/tuning.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "economy/shop_manager.h"
@@ -158,6 +159,7 @@ ShopManager& BuildShopScreen(World& world, GameObject& canvas, UIManager& ui) {
     shop.GreenFrame = kGreenFrame;
     shop.GrayFrame = kGrayFrame;
     shop.QuestionFram = kQuestionFram;
+    shop.purchaseValue = CurrentTuning().skinPriceStep;
     engine::Ref<ShopManager> self = shop;
 
     GameObject& panel = make_panel(world, canvas, "ShopScreen");

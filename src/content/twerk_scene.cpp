@@ -6,6 +6,7 @@
 #include "content/fighter_motion.h"
 #include "content/scene_parts.h"
 #include "content/track_palette.h"
+#include "content/tuning.h"
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "economy/speed_meter.h"
@@ -69,11 +70,6 @@ constexpr float powerX = 150, powerFont = 56, vsFont = 64;
 constexpr Vec2 powerSize{170, 80}, vsSize{120, 90};
 constexpr Vec2 numberSize{220, 80};
 }  // namespace face_off
-
-const std::vector<float> kPowers = {150,  170,  190,  210,  230,  250,  275,  300,  325,  350,
-                                    380,  410,  440,  470,  500,  540,  580,  620,  660,  700,
-                                    750,  800,  850,  900,  950,  1000, 1060, 1120, 1180, 1240,
-                                    1300, 1380, 1460, 1540, 1620, 1700, 1800, 1900, 2000, 2100};
 
 //------------------------------------------------------------------------------------------
 // Scene parts
@@ -244,7 +240,7 @@ void build_event_wiring(World& world, engine::Ref<TwerkController> battle) {
 }  // namespace
 
 const std::vector<float>& TwerkPowers() {
-    return kPowers;
+    return CurrentTuning().enemyPowers;
 }
 
 void BuildTwerkScene(World& world) {
@@ -272,10 +268,10 @@ void BuildTwerkScene(World& world) {
     engine::Ref<TwerkController> self = battle;
     battle.winScreen =
         parts::BuildResultScreen(world, canvas, "winScreen", "YOU WIN!", palette::kYellow,
-                                 "NextLevel", "NEXT", call(self, &TwerkController::NextLevel));
+                                 {{"NextLevel", "NEXT", call(self, &TwerkController::NextLevel)}});
     battle.loseScreen =
         parts::BuildResultScreen(world, canvas, "loseScreen", "YOU LOST", palette::kOrange,
-                                 "SkipLevel", "SKIP", call(self, &TwerkController::SkipLevel));
+                                 {{"SkipLevel", "SKIP", call(self, &TwerkController::SkipLevel)}});
     build_hud(world, canvas, battle);
     parts::BuildSpeedMeter(world, canvas);
 
@@ -290,7 +286,9 @@ void BuildTwerkScene(World& world) {
     battle.hitAss = parts::BuildEffect(world, "hitAss", stage::hitAt, {1, 1, 0.7f, 1}, 0.5f);
     battle.allAvatars = track::palette().avatars;
     battle.allMats = track::palette().skins;
-    battle.Powers = kPowers;
+    battle.Powers = TwerkPowers();
+    battle.winCash = CurrentTuning().rewards.battleWin;
+    battle.loseCash = CurrentTuning().rewards.battleLoss;
     build_sounds(world, battle);
     build_event_wiring(world, self);
     CheckWiring("TwerkController", {{"confeiti", battle.confeiti},

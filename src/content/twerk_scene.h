@@ -8,7 +8,7 @@
 
 namespace content {
 
-// Enemy starting power per battle level ("TLevel"), 40 levels, gently rising.
+// Enemy starting power per battle level ("TLevel"): the tuning's table.
 const std::vector<float>& TwerkPowers();
 
 void BuildTwerkScene(engine::World& world);

@@ -46,7 +46,7 @@ class ShopManager : public AbstractSingleton<ShopManager> {
     engine::Ref<engine::SkinnedMeshRenderer> body;  // the preview model's body
     std::vector<engine::MaterialPtr> PlatesMeshes;  // skin materials by skin index
     engine::Ref<engine::Text> purchaseText;         // the current price
-    int purchaseValue = 1500;                       // price step
+    int purchaseValue = 0;                          // price step (from the tuning)
     int maxPlates = 9;                              // number of skins
     bool Go = false;                                // the lottery stops at its candidate
     int random = 0;                                 // the lottery's current candidate

@@ -40,6 +40,7 @@ int SpeedMeter::CheckMultiple(float t) {
 void SpeedMeter::StartSpeedoMeter(int cash, bool win) {
     isWin = win;
     cashValue = cash;
+    paid_ = false;
     if (noThanksButton) noThanksButton->set_active(false);
     if (mainScreen) mainScreen->set_active(true);
     start_routine(ShowNoThanks());
@@ -62,12 +63,16 @@ void SpeedMeter::Claim2X() {
 }
 
 void SpeedMeter::_Claim2X() {
+    if (paid_) return;
+    paid_ = true;
     keys::Cash.add(cashValue * multiple);
     Raise(isWin ? TwerkWinClaim2x : TwerkLoseClaim2x);
     if (mainScreen) mainScreen->set_active(false);
 }
 
 void SpeedMeter::MoThanks() {
+    if (paid_) return;
+    paid_ = true;
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial("NoThanks");
     keys::Cash.add(cashValue);
     Raise(isWin ? TwerkWinNoThanks : TwerkLoseNoThanks);

@@ -52,4 +52,6 @@ class SpeedMeter : public AbstractSingleton<SpeedMeter> {
   private:
     float PointerX() const;  // the pointer's anchored x, 0 without a pointer
     void Raise(const std::shared_ptr<GameEvent>& event);
+
+    bool paid_ = false;  // this opening's reward is paid: a late or second choice pays nothing
 };

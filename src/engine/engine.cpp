@@ -54,6 +54,7 @@ void Engine::frame(float step) {
     const float real_step = time.clamp_step(step);
     run_frame_hooks(time.real_time + real_step);  // 0. the outside world catches up
     time.advance(real_step, !background_);
+    set_log_clock(time.time, time.real_time);
     input.begin_frame();  // 1. input
     if (background_) {    // the game stands still; only system overlays take the pointer
         ui.handle_pointer(world, input, true);

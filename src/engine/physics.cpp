@@ -71,15 +71,18 @@ void Physics::InOrder<T>::close_gaps() {
 }
 
 void Physics::add(Component& c) {
-    if (auto* collider = dynamic_cast<Collider*>(&c))
+    if (auto* collider = dynamic_cast<Collider*>(&c)) {
         colliders_.add(collider);
-    else
+        colliders_changed_ = true;
+    } else {
         bodies_.add(&c);
+    }
 }
 
 void Physics::remove(Component& c) {
     colliders_.remove(c);
     bodies_.remove(c);
+    colliders_changed_ = true;
 }
 
 Collider::Bounds Collider::cached_box_bounds(Vec3 half) const {
@@ -236,9 +239,11 @@ bool live(const Ref<Collider>& c) {
 }
 
 // Reports `other` to every live component of `self`'s object; stops once either is gone.
-void report(const Ref<Collider>& self, const Ref<Collider>& other) {
+// `listeners` is scratch storage.
+void report(const Ref<Collider>& self, const Ref<Collider>& other,
+            std::vector<Ref<Component>>& listeners) {
     if (!self || !other) return;
-    std::vector<Ref<Component>> listeners;
+    listeners.clear();
     for (const auto& c : self->object().components()) listeners.emplace_back(c.get());
     for (const auto& listener : listeners) {
         Component* c = listener.get();
@@ -269,11 +274,26 @@ void Physics::collect_volumes() {
 // ordered by creation. Sort and sweep along z, the track direction.
 void Physics::find_touching_pairs() {
     const std::vector<Volume>& v = volumes_;
-    by_z_.resize(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) by_z_[i] = i;
-    std::stable_sort(by_z_.begin(), by_z_.end(), [&](std::size_t a, std::size_t b) {
-        return v[a].bounds.min.z < v[b].bounds.min.z;
-    });
+    // Ordered by the start along z, ties by creation: what a stable sort gives.
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const float za = v[a].bounds.min.z, zb = v[b].bounds.min.z;
+        return za < zb || (za == zb && a < b);
+    };
+    if (colliders_changed_ || by_z_.size() != v.size()) {
+        by_z_.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) by_z_[i] = i;
+        std::sort(by_z_.begin(), by_z_.end(), before);
+        colliders_changed_ = false;
+    } else {
+        // Last frame's order: things move little between frames, so an insertion sort
+        // has little to do.
+        for (std::size_t i = 1; i < by_z_.size(); ++i) {
+            const std::size_t x = by_z_[i];
+            std::size_t j = i;
+            for (; j > 0 && before(x, by_z_[j - 1]); --j) by_z_[j] = by_z_[j - 1];
+            by_z_[j] = x;
+        }
+    }
     pairs_.clear();
     for (std::size_t p = 0; p < by_z_.size(); ++p) {
         const Volume& a = v[by_z_[p]];
@@ -298,23 +318,24 @@ void Physics::step(World& /*world*/, const Time& time) {
     collect_volumes();
     find_touching_pairs();
     const std::vector<Volume>& volumes = volumes_;
-    decltype(touching_) now;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> fresh;
+    now_touching_.clear();
+    fresh_.clear();
     for (auto [i, j] : pairs_) {
-        const std::pair<const Collider*, const Collider*> key{volumes[i].collider,
-                                                              volumes[j].collider};
-        now.insert(key);
-        if (!touching_.count(key)) fresh.emplace_back(volumes[i].collider, volumes[j].collider);
+        const Contact key{volumes[i].collider, volumes[j].collider};
+        now_touching_.push_back(key);
+        if (!std::binary_search(touching_.begin(), touching_.end(), key))
+            fresh_.emplace_back(volumes[i].collider, volumes[j].collider);
     }
-    touching_ = std::move(now);
+    std::sort(now_touching_.begin(), now_touching_.end());
+    touching_.swap(now_touching_);
 
     // Callbacks may switch off, destroy or create colliders: a pair is reported only while
     // both of its colliders are still live, so a volume switched off by an earlier report
     // touches nothing more this frame. A contact that has begun reaches both objects.
-    for (const auto& [a, b] : fresh) {
+    for (const auto& [a, b] : fresh_) {
         if (!live(a) || !live(b)) continue;
-        report(a, b);
-        report(b, a);
+        report(a, b, listeners_);
+        report(b, a, listeners_);
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -158,14 +157,19 @@ class Physics {
         void close_gaps();
     };
 
-    std::set<std::pair<const Collider*, const Collider*>> touching_;
+    using Contact = std::pair<const Collider*, const Collider*>;
+    std::vector<Contact> touching_;  // sorted, for a binary search
     InOrder<Collider> colliders_;
-    InOrder<Component> bodies_;  // Rigidbody and Rigidbody2D
+    bool colliders_changed_ = true;  // the sweep order of the last frame no longer fits
+    InOrder<Component> bodies_;      // Rigidbody and Rigidbody2D
     // Scratch of the step, kept so that a frame allocates nothing for it.
     std::vector<std::pair<std::uint64_t, Component*>> moving_;
     std::vector<Volume> volumes_;
-    std::vector<std::size_t> by_z_;
+    std::vector<std::size_t> by_z_;  // kept from frame to frame: nearly sorted already
     std::vector<std::pair<std::size_t, std::size_t>> pairs_;
+    std::vector<Contact> now_touching_;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> fresh_;
+    std::vector<Ref<Component>> listeners_;
 };
 
 inline constexpr int layer_mask(int layer) {

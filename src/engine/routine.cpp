@@ -28,8 +28,9 @@ struct RoutineScheduler::Impl {
         ObjectRef object_ref;        // the owner's object, for liveness
         std::uint64_t parent = 0;    // routine waiting for this one, 0 = none
         std::uint32_t next = kNone, prev = kNone;
-        std::size_t turn = 0;  // its place in `order`
-        bool dead = false;     // stopped or finished: destroyed by the sweep
+        std::size_t turn = 0;             // its place in `order`
+        bool dead = false;                // stopped or finished: destroyed by the sweep
+        std::function<bool()> condition;  // of its wait_until / wait_while
     };
     struct Turn {  // a routine in the resume order; its handle is cleared when swept
         std::uint64_t id;
@@ -117,6 +118,7 @@ struct RoutineScheduler::Impl {
                 e.owner->routines_ = e.next;
             if (e.next != kNone) entries[e.next].prev = e.prev;
         }
+        auto condition = std::move(e.condition);  // goes last: its captures may call back
         e = Entry{};
         free.push_back(slot);
     }
@@ -196,7 +198,7 @@ struct RoutineScheduler::Impl {
         return id;
     }
 
-    bool ready(Wait& w, const Time& time) {
+    bool ready(std::uint64_t id, const Wait& w, const Time& time) {
         if (w.kind == Wait::Kind::Routine) {
             const Entry* child = find(w.child);
             return !child || child->dead;
@@ -211,9 +213,17 @@ struct RoutineScheduler::Impl {
             case Wait::Kind::RealTime:
                 return time.real_time >= w.until;
             case Wait::Kind::Until:
-                return !w.condition || w.condition();
-            case Wait::Kind::While:
-                return !w.condition || !w.condition();
+            case Wait::Kind::While: {
+                // Called from a local: it may start or stop routines, and the table may move.
+                Entry* e = w.has_condition ? find(id) : nullptr;
+                if (!e || !e->condition) return true;
+                const Wait::Kind kind = w.kind;
+                auto condition = std::move(e->condition);
+                const bool holds = condition();
+                if (Entry* again = find(id); again && !again->condition)
+                    again->condition = std::move(condition);
+                return kind == Wait::Kind::Until ? holds : !holds;
+            }
             case Wait::Kind::Routine:
                 break;
         }
@@ -265,15 +275,24 @@ void Routine::promise_type::unhandled_exception() {
 // Waits
 //------------------------------------------------------------------------------------------
 WaitAwaiter wait_until(std::function<bool()> condition) {
-    Wait w = wait_of(Wait::Kind::Until);
-    w.condition = std::move(condition);
-    return {std::move(w)};
+    WaitAwaiter a;
+    a.wait.kind = Wait::Kind::Until;
+    a.condition = std::move(condition);
+    return a;
 }
 
 WaitAwaiter wait_while(std::function<bool()> condition) {
-    Wait w = wait_of(Wait::Kind::While);
-    w.condition = std::move(condition);
-    return {std::move(w)};
+    WaitAwaiter a;
+    a.wait.kind = Wait::Kind::While;
+    a.condition = std::move(condition);
+    return a;
+}
+
+void detail::keep_condition(Routine::promise_type& promise, std::function<bool()> condition) {
+    auto* e = routines().impl().find(promise.id);
+    promise.wait.has_condition = e && condition;
+    if (!e) return;
+    auto old = std::exchange(e->condition, std::move(condition));  // goes after the swap
 }
 
 bool Routine::await_suspend(std::coroutine_handle<> awaiting) {
@@ -286,6 +305,7 @@ bool Routine::await_suspend(std::coroutine_handle<> awaiting) {
         child.destroy();  // the parent is being stopped: the child never runs
         return true;
     }
+    if (parent.wait.has_condition) detail::keep_condition(parent, nullptr);
     parent.wait = wait_of(Wait::Kind::Routine);
     bool finished = false;
     Component& owner = *entry->owner;
@@ -363,7 +383,10 @@ void RoutineScheduler::resume_ready(const Time& time) {
     ++impl.busy;
     // Routines started during this pass wait for the next one.
     const std::size_t n = impl.order.size();
+    constexpr std::size_t kAhead = 16;  // frames are fetched this many turns ahead
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (void* ahead = impl.order[i + kAhead].handle.address()) __builtin_prefetch(ahead);
         // A copy: routines started by a resume may move the list.
         const Impl::Turn turn = impl.order[i];
         if (!turn.handle) continue;
@@ -374,7 +397,7 @@ void RoutineScheduler::resume_ready(const Time& time) {
         // still running here has a live, active owner.
         bool go = false;
         try {
-            go = impl.ready(promise.wait, time);
+            go = impl.ready(turn.id, promise.wait, time);
         } catch (...) {
             report("routine failed: " + describe(std::current_exception()));
             if (Impl::Entry* again = impl.find(turn.id)) {

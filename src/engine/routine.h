@@ -62,32 +62,47 @@ class Routine {
 //------------------------------------------------------------------------------------------
 // Waits
 //------------------------------------------------------------------------------------------
-struct Wait {  // what a suspended routine waits for
-    enum class Kind { NextFrame, GameTime, RealTime, Until, While, Routine } kind = Kind::NextFrame;
-    std::uint64_t frame = 0;          // NextFrame: the frame it was suspended in
-    double until = 0.0;               // GameTime / RealTime: clock value to reach
-    std::function<bool()> condition;  // Until / While
-    std::uint64_t child = 0;          // Routine: id of the routine waited for
+// What a suspended routine waits for. It sits in every routine's frame, so it is small:
+// the condition of a wait_until / wait_while is kept by the scheduler beside the routine.
+struct Wait {
+    enum class Kind : std::uint8_t { NextFrame, GameTime, RealTime, Until, While, Routine };
+    Kind kind = Kind::NextFrame;
+    bool has_condition = false;  // the scheduler holds a condition for this routine
+    std::uint64_t frame = 0;     // the frame it was suspended in
+    double until = 0.0;          // GameTime / RealTime: clock value to reach
+    std::uint64_t child = 0;     // Routine: id of the routine waited for
 };
 
-struct WaitAwaiter {
+// co_await next_frame(), wait_seconds(), wait_real_seconds(): a wait on the frame or a clock.
+struct TimedAwaiter {
     Wait wait;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);  // below
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter next_frame() {  // resume in the next frame
+// Any wait, a condition too (wait_until, wait_while).
+struct WaitAwaiter {
+    Wait wait;
+    std::function<bool()> condition;  // Until / While
+    WaitAwaiter() = default;
+    WaitAwaiter(TimedAwaiter timed) : wait(timed.wait) {}  // NOLINT: any wait is a wait
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h);  // below
+    void await_resume() const noexcept {}
+};
+
+inline TimedAwaiter next_frame() {  // resume in the next frame
     return {};
 }
-inline WaitAwaiter wait_seconds(float seconds) {  // game time
-    WaitAwaiter a;
+inline TimedAwaiter wait_seconds(float seconds) {  // game time
+    TimedAwaiter a;
     a.wait.kind = Wait::Kind::GameTime;
     a.wait.until = seconds;  // made absolute at suspension
     return a;
 }
-inline WaitAwaiter wait_real_seconds(float seconds) {  // real time, ignores the time scale
-    WaitAwaiter a;
+inline TimedAwaiter wait_real_seconds(float seconds) {  // real time, ignores the time scale
+    TimedAwaiter a;
     a.wait.kind = Wait::Kind::RealTime;
     a.wait.until = seconds;
     return a;
@@ -95,9 +110,6 @@ inline WaitAwaiter wait_real_seconds(float seconds) {  // real time, ignores the
 WaitAwaiter wait_until(std::function<bool()> condition);  // checked once per frame
 WaitAwaiter wait_while(std::function<bool()> condition);
 
-//------------------------------------------------------------------------------------------
-// The promise (what the compiler keeps in every routine's frame)
-//------------------------------------------------------------------------------------------
 struct Routine::promise_type {
     Wait wait;             // set at each suspension
     std::uint64_t id = 0;  // the scheduler's id, 0 until started
@@ -113,20 +125,34 @@ struct Routine::promise_type {
 
 namespace detail {
 extern const Time* g_routine_clock;  // the current engine's clock (set by its scheduler)
-}
+// The condition the scheduler keeps for a routine: set (an empty one drops it).
+void keep_condition(Routine::promise_type& promise, std::function<bool()> condition);
 
-inline void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+// Writes the wait into the routine's promise, made absolute on the current clock.
+inline Routine::promise_type& suspend_on(std::coroutine_handle<> h, const Wait& wait) {
     // Every coroutine that can await these is a Routine (the scheduler only runs those).
-    Wait& w = Routine::Handle::from_address(h.address()).promise().wait;
-    ENGINE_REQUIRE(detail::g_routine_clock, "a routine waits while no Engine exists");
-    const Time& now = *detail::g_routine_clock;
+    Routine::promise_type& p = Routine::Handle::from_address(h.address()).promise();
+    ENGINE_REQUIRE(g_routine_clock, "a routine waits while no Engine exists");
+    const Time& now = *g_routine_clock;
+    Wait& w = p.wait;
     w.kind = wait.kind;
     w.frame = now.frame;
     w.until = wait.until;
     if (wait.kind == Wait::Kind::GameTime) w.until += now.time;
     if (wait.kind == Wait::Kind::RealTime) w.until += now.real_time;
     w.child = wait.child;
-    if (wait.condition || w.condition) w.condition = std::move(wait.condition);
+    return p;
+}
+}  // namespace detail
+
+inline void TimedAwaiter::await_suspend(std::coroutine_handle<> h) {
+    Routine::promise_type& p = detail::suspend_on(h, wait);
+    if (p.wait.has_condition) detail::keep_condition(p, nullptr);
+}
+
+inline void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    Routine::promise_type& p = detail::suspend_on(h, wait);
+    if (condition || p.wait.has_condition) detail::keep_condition(p, std::move(condition));
 }
 
 //------------------------------------------------------------------------------------------

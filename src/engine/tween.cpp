@@ -39,10 +39,18 @@ TweenSlot* settable(const TweenHandle& h) {
     return t && !t->started ? t : nullptr;
 }
 
+// The value lane's entry of a running value tween, or nullptr.
+ValueLane* lane_of(const TweenSlot& t) {
+    return t.lane != kNoLane ? &system()->lane : nullptr;
+}
+
 }  // namespace
 
 TweenHandle& TweenHandle::set_ease(Ease ease) {
-    if (TweenSlot* t = slot_of(*this)) t->ease = ease;
+    if (TweenSlot* t = slot_of(*this)) {
+        t->ease = ease;
+        if (ValueLane* l = lane_of(*t)) l->entries[t->lane].ease = ease;
+    }
     return *this;
 }
 
@@ -62,12 +70,18 @@ TweenHandle& TweenHandle::set_relative() {
 }
 
 TweenHandle& TweenHandle::set_real_time() {
-    if (TweenSlot* t = slot_of(*this)) t->real_time = true;
+    if (TweenSlot* t = slot_of(*this)) {
+        t->real_time = true;
+        if (ValueLane* l = lane_of(*t)) l->entries[t->lane].flags |= ValueLane::kRealTime;
+    }
     return *this;
 }
 
 TweenHandle& TweenHandle::set_loops(int loops) {
-    if (TweenSlot* t = slot_of(*this)) t->loops = loops < 0 ? -1 : std::max(loops, 1);
+    if (TweenSlot* t = slot_of(*this)) {
+        t->loops = loops < 0 ? -1 : std::max(loops, 1);
+        if (ValueLane* l = lane_of(*t)) l->entries[t->lane].loops = t->loops;
+    }
     return *this;
 }
 
@@ -97,7 +111,9 @@ float TweenHandle::duration() const {
 
 float TweenHandle::elapsed() const {
     const TweenSlot* t = slot_of(*this);
-    return t ? t->elapsed : 0.0f;
+    if (!t) return 0.0f;
+    if (ValueLane* l = lane_of(*t)) return l->entries[t->lane].elapsed;
+    return t->elapsed;
 }
 
 //------------------------------------------------------------------------------------------
@@ -118,6 +134,7 @@ void add_tween(Sequence s, TweenHandle h, bool join) {
     auto* sys = system();
     TweenSlot* t = sys ? sys->tween(h) : nullptr;
     if (!t || t->in_sequence || !sys->sequence(s)) return;  // gone, or in a sequence already
+    sys->leave_lane(*t);
     t->in_sequence = true;
     sys->tweens_dirty = true;  // it leaves the list of tweens that run on their own
     SequenceStep step;

@@ -34,6 +34,8 @@ void TweenSystem::Impl::reserve(std::size_t tween_count, std::size_t sequence_co
     tweens.grow_to(tween_count);
     add_free(free_tweens, old_tweens, tweens.capacity());
     running_tweens.reserve(tweens.capacity());
+    lane.reserve(tweens.capacity());
+    leaving_lane.reserve(tweens.capacity());
 
     const std::uint32_t old_sequences = sequences.capacity();
     sequences.grow_to(sequence_count);
@@ -73,6 +75,7 @@ TweenHandle TweenSystem::Impl::create(TweenKind kind, GameObject* target, float 
     t.has_target = target != nullptr;
     t.target = ObjectRef(target);
     t.duration = duration;
+    t.order = next_order++;
     running_tweens.push_back({index, generation});
     ++live_tweens;
     return TweenHandle(index, generation);
@@ -105,6 +108,15 @@ Sequence TweenSystem::Impl::create_sequence(GameObject* owner) {
 void TweenSystem::Impl::release(std::uint32_t index) {
     TweenSlot& t = tweens[index];
     if (!t.in_use) return;
+    std::function<void(float)> lane_setter;
+    if (t.lane != kNoLane) {
+        const std::uint32_t l = t.lane;
+        t.lane = kNoLane;
+        lane.entries[l].slot = ValueLane::kGone;
+        ++lane.gone;
+        // A setter that is running now stays where it is until it returns.
+        if (l != lane_calling) lane_setter = std::move(lane.setter[l]);
+    }
     t.in_use = false;
     t.generation = next_generation(t.generation);
     t.target.reset();
@@ -139,15 +151,36 @@ void TweenSystem::Impl::release_sequence(std::uint32_t index) {
 // Running
 //------------------------------------------------------------------------------------------
 void TweenSystem::Impl::advance(const Time& time) {
-    // Tweens created during this pass start in the next one.
+    step_lane(time);
+
+    // Tweens created during this pass start in the next one. The lane's tweens that end in
+    // this step take their turn among the others in creation order.
+    std::sort(leaving_lane.begin(), leaving_lane.end(),
+              [](const OrderedRef& a, const OrderedRef& b) { return a.order < b.order; });
+    std::size_t k = 0;
+    const auto step_leaving_before = [&](std::uint64_t order) {
+        while (k < leaving_lane.size() && leaving_lane[k].order < order) {
+            const SlotRef r = leaving_lane[k++].ref;
+            TweenSlot& t = tweens[r.index];
+            if (t.in_use && t.generation == r.generation && !t.in_sequence && t.lane == kNoLane)
+                step_slot(t, r.index, t.real_time ? time.real_delta : time.delta);
+        }
+    };
     const std::size_t n = running_tweens.size();
     for (std::size_t i = 0; i < n && i < running_tweens.size(); ++i) {
         const SlotRef r = running_tweens[i];
         TweenSlot& t = tweens[r.index];
         if (!t.in_use || t.generation != r.generation || t.in_sequence)
             continue;  // gone, or run by its sequence
+        if (k < leaving_lane.size()) {
+            step_leaving_before(t.order);
+            TweenSlot& again = tweens[r.index];  // the steps before may have ended it
+            if (!again.in_use || again.generation != r.generation || again.in_sequence) continue;
+        }
         step_slot(t, r.index, t.real_time ? time.real_delta : time.delta);
     }
+    step_leaving_before(~std::uint64_t(0));
+    leaving_lane.clear();
     const std::size_t m = running_sequences.size();
     for (std::size_t i = 0; i < m && i < running_sequences.size(); ++i)
         step_sequence(running_sequences[i], time.delta);
@@ -156,9 +189,10 @@ void TweenSystem::Impl::advance(const Time& time) {
         tweens_dirty = false;
         std::erase_if(running_tweens, [this](SlotRef r) {
             const TweenSlot* t = tween(TweenHandle(r.index, r.generation));
-            return !t || t->in_sequence;
+            return !t || t->in_sequence || t->lane != kNoLane;
         });
     }
+    if (lane.gone > 0) lane.compact(tweens);
     if (sequences_dirty) {
         sequences_dirty = false;
         std::erase_if(running_sequences,
@@ -207,6 +241,9 @@ float TweenSystem::Impl::step_slot(TweenSlot& slot, std::uint32_t index, float d
         }
         if (!finished) {
             apply_tween(*t, target, t->loop_elapsed / t->duration);
+            if (t->kind == TweenKind::Value && !t->in_sequence && t->in_use &&
+                t->generation == generation && t->lane == kNoLane)
+                enter_lane(*t, index);
             return -1.0f;
         }
         leftover = t->loop_elapsed - t->duration;
@@ -222,6 +259,7 @@ float TweenSystem::Impl::step_slot(TweenSlot& slot, std::uint32_t index, float d
 void TweenSystem::Impl::complete(TweenHandle h) {
     TweenSlot* t = tween(h);
     if (!t) return;
+    leave_lane(*t);
     GameObject* target = t->has_target ? t->target.get() : nullptr;
     if (t->has_target && !target) {
         release(h.index_);
@@ -302,6 +340,129 @@ void TweenSystem::Impl::clear() {
     for (std::uint32_t i = 0; i < tweens.capacity(); ++i) release(i);
     running_tweens.clear();
     running_sequences.clear();
+    lane.clear();
+    leaving_lane.clear();
+}
+
+//------------------------------------------------------------------------------------------
+// The value lane
+//------------------------------------------------------------------------------------------
+void ValueLane::reserve(std::size_t n) {
+    entries.reserve(n);
+    setter.reserve(n);
+}
+
+void ValueLane::push(std::uint32_t index, TweenSlot& t) {
+    t.lane = std::uint32_t(entries.size());
+    Entry& e = entries.emplace_back();
+    e.slot = index;
+    e.generation = t.generation;
+    e.flags = std::uint8_t((t.has_target ? kHasOwner : 0) | (t.real_time ? kRealTime : 0));
+    e.ease = t.ease;
+    e.owner = t.target;
+    e.loops = t.loops;
+    e.loops_done = t.loops_done;
+    e.elapsed = t.elapsed;
+    e.loop_elapsed = t.loop_elapsed;
+    e.duration = t.duration;
+    e.from = t.from.x;
+    e.span = t.to.x - t.from.x;
+    setter.push_back(std::move(t.setter));
+}
+
+void ValueLane::pull(std::uint32_t i, TweenSlot& t, bool take_setter) {
+    Entry& e = entries[i];
+    t.elapsed = e.elapsed;
+    t.loop_elapsed = e.loop_elapsed;
+    t.loops = e.loops;
+    t.loops_done = e.loops_done;
+    t.ease = e.ease;
+    t.real_time = (e.flags & kRealTime) != 0;
+    if (take_setter) t.setter = std::move(setter[i]);
+    t.lane = kNoLane;
+    e.slot = kGone;
+    ++gone;
+}
+
+void ValueLane::compact(StablePool<TweenSlot>& tweens) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].slot == kGone) continue;
+        if (out != i) {
+            entries[out] = entries[i];
+            setter[out] = std::move(setter[i]);
+            tweens[entries[out].slot].lane = std::uint32_t(out);
+        }
+        ++out;
+    }
+    entries.resize(out);
+    setter.resize(out);
+    gone = 0;
+}
+
+void ValueLane::clear() {
+    entries.clear();
+    setter.clear();
+    gone = 0;
+}
+
+void TweenSystem::Impl::enter_lane(TweenSlot& t, std::uint32_t index) {
+    lane.push(index, t);
+    tweens_dirty = true;  // it leaves the general list
+}
+
+void TweenSystem::Impl::leave_lane(TweenSlot& t) {
+    if (t.lane == kNoLane) return;
+    const std::uint32_t l = t.lane;
+    // A setter that is running now stays where it is until it returns (see step_lane).
+    lane.pull(l, t, l != lane_calling);
+}
+
+// The same arithmetic as step_slot for a started value tween with a duration, in one loop.
+void TweenSystem::Impl::step_lane(const Time& time) {
+    const std::size_t n = lane.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        ValueLane::Entry& e = lane.entries[i];
+        const std::uint32_t index = e.slot;
+        if (index == ValueLane::kGone) continue;
+        if ((e.flags & ValueLane::kHasOwner) && !e.owner.get()) {  // gone: no callback
+            release(index);
+            continue;
+        }
+        const float dt = (e.flags & ValueLane::kRealTime) ? time.real_delta : time.delta;
+        float loop_elapsed = e.loop_elapsed + dt;
+        int loops_done = e.loops_done;
+        bool ends = false;
+        while (loop_elapsed >= e.duration) {
+            if (e.loops >= 0 && loops_done + 1 >= e.loops) {
+                ends = true;
+                break;
+            }
+            ++loops_done;
+            loop_elapsed -= e.duration;  // each loop restarts from the start
+        }
+        if (ends) {  // its last step runs in the general pass, in creation order
+            TweenSlot& t = tweens[index];
+            lane.pull(std::uint32_t(i), t, true);
+            leaving_lane.push_back({{index, t.generation}, t.order});
+            continue;
+        }
+        e.elapsed += dt;
+        e.loop_elapsed = loop_elapsed;
+        e.loops_done = loops_done;
+        const float v = e.from + e.span * apply_ease(e.ease, loop_elapsed / e.duration);
+        const std::uint32_t generation = e.generation;
+        lane_calling = std::uint32_t(i);
+        lane.setter[i](v);  // may release, create or complete tweens; e may be stale after
+        lane_calling = ValueLane::kGone;
+        if (lane.entries[i].slot == ValueLane::kGone && lane.setter[i]) {
+            // It left the lane from inside its own setter: killed or completed (the setter
+            // goes), or put in a sequence (the setter goes back to its slot).
+            auto setter = std::move(lane.setter[i]);
+            TweenSlot& t = tweens[index];
+            if (t.in_use && t.generation == generation && !t.setter) t.setter = std::move(setter);
+        }
+    }
 }
 
 }  // namespace engine

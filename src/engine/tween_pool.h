@@ -33,6 +33,8 @@ enum class TweenKind : std::uint8_t {
     Value
 };
 
+inline constexpr std::uint32_t kNoLane = ~std::uint32_t(0);
+
 // What a running tween's step reads fills the slot's first cache line; what only starting,
 // looping, ending and settings read comes after.
 struct alignas(64) TweenSlot {
@@ -49,9 +51,11 @@ struct alignas(64) TweenSlot {
     bool has_target = false;  // false only for value tweens without an owner
     bool started = false;
     bool real_time = false;
-    bool in_sequence = false;  // run by its sequence, not on its own
+    bool in_sequence = false;      // run by its sequence, not on its own
+    std::uint32_t lane = kNoLane;  // its entry in the value lane while it runs there
+    std::uint64_t order = 0;       // creation order: steps that end a tween keep it
 
-    std::function<void(float)> setter;  // value tweens
+    std::function<void(float)> setter;  // value tweens (in the lane's entry while there)
     float delay_left = 0.0f;
     int loops = 1;  // -1 = forever
     int loops_done = 0;
@@ -110,6 +114,45 @@ struct SlotRef {
     std::uint32_t generation = 0;
 };
 
+struct OrderedRef {  // a slot and its creation order
+    SlotRef ref;
+    std::uint64_t order = 0;
+};
+
+//------------------------------------------------------------------------------------------
+// The value lane: started value tweens that run on their own, one array per field, so that
+// their step is one tight loop. A tween leaves the lane (its state copied back to its slot)
+// for the step that ends it, which runs in the general pass in creation order, and when it
+// is completed early or joins a sequence.
+//------------------------------------------------------------------------------------------
+struct ValueLane {
+    static constexpr std::uint32_t kGone = ~std::uint32_t(0);  // entry released or evicted
+    static constexpr std::uint8_t kHasOwner = 1, kRealTime = 2;
+
+    // What one step reads and writes, packed in 48 bytes.
+    struct Entry {
+        std::uint32_t slot = kGone;  // index of the tween's slot, or kGone
+        std::uint32_t generation = 0;
+        std::uint8_t flags = 0;  // kHasOwner, kRealTime
+        Ease ease = Ease::OutQuad;
+        ObjectRef owner;  // checked only with kHasOwner
+        int loops = 1;
+        int loops_done = 0;
+        float elapsed = 0.0f, loop_elapsed = 0.0f, duration = 0.0f;
+        float from = 0.0f, span = 0.0f;  // span = to - from
+    };
+    std::vector<Entry> entries;
+    std::vector<std::function<void(float)>> setter;  // beside entries, same index
+    std::size_t gone = 0;                            // entries to drop
+
+    std::size_t size() const { return entries.size(); }
+    void reserve(std::size_t n);
+    void push(std::uint32_t index, TweenSlot& t);                // moves the setter in
+    void pull(std::uint32_t i, TweenSlot& t, bool take_setter);  // state back to the slot
+    void compact(StablePool<TweenSlot>& tweens);  // drops gone entries, keeps the order
+    void clear();
+};
+
 //------------------------------------------------------------------------------------------
 // The system's state
 //------------------------------------------------------------------------------------------
@@ -120,6 +163,10 @@ struct TweenSystem::Impl {
     std::vector<std::uint32_t> free_sequences;
     std::vector<SlotRef> running_tweens;  // in creation order; stale entries skipped
     std::vector<SlotRef> running_sequences;
+    ValueLane lane;
+    std::vector<OrderedRef> leaving_lane;           // lane tweens whose step this frame ends them
+    std::uint32_t lane_calling = ValueLane::kGone;  // lane entry whose setter runs now
+    std::uint64_t next_order = 0;
     std::size_t live_tweens = 0;
     std::size_t live_sequences = 0;
     bool tweens_dirty = false;  // running_tweens holds entries to drop
@@ -140,7 +187,10 @@ struct TweenSystem::Impl {
     float step(TweenHandle h, float dt);  // time left after it ended (>= 0), or -1 running
     float step_slot(TweenSlot& t, std::uint32_t index, float dt);
     void step_sequence(SlotRef s, float dt);
-    void complete(TweenHandle h);  // jump to the end, run the callback, release
+    void step_lane(const Time& time);
+    void enter_lane(TweenSlot& t, std::uint32_t index);  // a started value tween on its own
+    void leave_lane(TweenSlot& t);  // back to its slot (a step, a sequence, a completion)
+    void complete(TweenHandle h);   // jump to the end, run the callback, release
     void clear();
 };
 

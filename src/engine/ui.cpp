@@ -112,8 +112,10 @@ namespace {
 
 bool nested(const Canvas& canvas) {
     for (const GameObject* o = canvas.object().parent(); o; o = o->parent())
-        for (const Canvas* c : o->get_components<Canvas>())
-            if (c->active_and_enabled()) return true;
+        for (const auto& component : o->components())
+            if (auto* c = dynamic_cast<const Canvas*>(component.get());
+                c && c->active_and_enabled())
+                return true;
     return false;
 }
 
@@ -123,52 +125,70 @@ void collect_widgets(const GameObject& o, std::vector<RectTransform*>& out) {
     for (const GameObject* child : o.children()) collect_widgets(*child, out);
 }
 
-Button* button_under(const Ui& ui, World& world, Vec2 point, bool overlays_only) {
-    const auto hits = ui.hit_test(world, point, overlays_only);
-    return hits.empty() ? nullptr : hits.front()->object().get_component_in_parent<Button>();
-}
-
 }  // namespace
 
 std::vector<RectTransform*> Ui::draw_order(World& world, bool overlays_only) const {
-    // Canvases inside another canvas are drawn with it, in its hierarchy order.
-    std::vector<Canvas*> canvases;
-    world.for_each_live_component([&](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c);
-            canvas && !nested(*canvas) && (!overlays_only || canvas->system_overlay))
-            canvases.push_back(canvas);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sort_order < b->sort_order;
-    });
     std::vector<RectTransform*> out;
-    for (const Canvas* canvas : canvases) collect_widgets(canvas->object(), out);
+    draw_order(world, overlays_only, out);
     return out;
 }
 
-std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point, bool overlays_only) const {
-    std::vector<Graphic*> hits;
-    const auto order = draw_order(world, overlays_only);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const auto graphics = (*it)->object().get_components<Graphic>();
-        if (graphics.empty() || !(*it)->screen_rect(screen_size).contains(point)) continue;
-        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-            if ((*g)->raycast_target && (*g)->active_and_enabled()) hits.push_back(*g);
+void Ui::draw_order(World& world, bool overlays_only, std::vector<RectTransform*>& out) const {
+    // Canvases inside another canvas are drawn with it, in its hierarchy order.
+    canvases_.clear();
+    world.for_each_live_component([&](Component& c) {
+        if (auto* canvas = dynamic_cast<Canvas*>(&c);
+            canvas && !nested(*canvas) && (!overlays_only || canvas->system_overlay))
+            canvases_.push_back(canvas);
+    });
+    // A stable insertion sort by sort order (a handful of canvases; no scratch buffer).
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        std::size_t j = i;
+        for (; j > 0 && c->sort_order < canvases_[j - 1]->sort_order; --j)
+            canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
     }
-    return hits;
+    out.clear();
+    for (const Canvas* canvas : canvases_) collect_widgets(canvas->object(), out);
+}
+
+const std::vector<Graphic*>& Ui::hits(World& world, Vec2 point, bool overlays_only) const {
+    hits_.clear();
+    draw_order(world, overlays_only, order_);
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const auto& components = (*it)->object().components();
+        bool any = false;
+        for (const auto& c : components) any = any || dynamic_cast<Graphic*>(c.get());
+        if (!any || !(*it)->screen_rect(screen_size).contains(point)) continue;
+        for (auto c = components.rbegin(); c != components.rend(); ++c)
+            if (auto* g = dynamic_cast<Graphic*>(c->get());
+                g && g->raycast_target && g->active_and_enabled())
+                hits_.push_back(g);
+    }
+    return hits_;
+}
+
+std::vector<Graphic*> Ui::hit_test(World& world, Vec2 point, bool overlays_only) const {
+    return hits(world, point, overlays_only);
 }
 
 bool Ui::is_pointer_over_ui(World& world, Vec2 point) const {
-    return !hit_test(world, point).empty();
+    return !hits(world, point, false).empty();
+}
+
+Button* Ui::button_under(World& world, Vec2 point, bool overlays_only) const {
+    const auto& found = hits(world, point, overlays_only);
+    return found.empty() ? nullptr : found.front()->object().get_component_in_parent<Button>();
 }
 
 void Ui::handle_pointer(World& world, const Input& input, bool overlays_only) {
     if (input.pointer_pressed())
-        pressed_ = button_under(*this, world, input.pointer_position(), overlays_only);
+        pressed_ = button_under(world, input.pointer_position(), overlays_only);
     if (!input.pointer_released()) return;
     Button* pressed = pressed_.get();
     pressed_.reset();  // before the listeners run: one of them may press again or load a scene
-    if (pressed && pressed == button_under(*this, world, input.pointer_position(), overlays_only) &&
+    if (pressed && pressed == button_under(world, input.pointer_position(), overlays_only) &&
         pressed->active_and_enabled() && pressed->interactable)
         pressed->click();
 }

@@ -130,7 +130,15 @@ class Ui {
     std::vector<RectTransform*> draw_order(World& world, bool overlays_only = false) const;
 
   private:
+    // The hits into hits_, topmost first (kept storage: pointer handling allocates nothing).
+    const std::vector<Graphic*>& hits(World& world, Vec2 point, bool overlays_only) const;
+    void draw_order(World& world, bool overlays_only, std::vector<RectTransform*>& out) const;
+    Button* button_under(World& world, Vec2 point, bool overlays_only) const;
+
     Ref<Button> pressed_;
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<RectTransform*> order_;
+    mutable std::vector<Graphic*> hits_;
 };
 
 }  // namespace engine

@@ -265,6 +265,16 @@ void World::set_live(Component& c, bool live) {
 
 void World::refresh_subtree(GameObject& root) {
     std::vector<GameObject*> subtree;
+    if (!subtree_spares_.empty()) {
+        subtree = std::move(subtree_spares_.back());
+        subtree_spares_.pop_back();
+    }
+    refresh_subtree(root, subtree);
+    subtree.clear();
+    subtree_spares_.push_back(std::move(subtree));
+}
+
+void World::refresh_subtree(GameObject& root, std::vector<GameObject*>& subtree) {
     root.collect_subtree(subtree, true);
     for (GameObject* o : subtree) {
         if (o->destroyed_) continue;
@@ -282,7 +292,9 @@ void World::refresh_subtree(GameObject& root) {
 }
 
 void World::run_starts() {
-    auto queue = std::exchange(start_queue_, {});
+    std::vector<Component*> queue = std::move(start_spare_);
+    queue.clear();
+    queue.swap(start_queue_);
     for (std::size_t i = 0; i < queue.size(); ++i) {
         Component* c = queue[i];
         // A start may destroy components later in this queue (their memory stays until the
@@ -293,6 +305,7 @@ void World::run_starts() {
         c->started_ = true;
         c->start();
     }
+    start_spare_ = std::move(queue);
 }
 
 // Both passes see the components with the hook that exist when the pass begins, in

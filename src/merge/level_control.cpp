@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr merge::CellIndex kTutorialBuyCell{0, 2};  // button 1's first unit, in the tutorial
-constexpr merge::CellIndex kStarterCell{2, 2};      // the starter and buttons 2 to 4
+using merge::kStarterCell;
+using merge::kTutorialBuyCell;
 constexpr engine::Vec2 kNoEnemyCell{100.0f, 100.0f};
 
 PendulumMerge* PendulumOf(const engine::ObjectRef& pointer) {
@@ -73,8 +73,9 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     keys::StageMerge.add(1);
 
     if (curNextEnemyBar) engine::tween::kill(curNextEnemyBar->object());  // a win's fill
-    const merge::BossProgress boss =
-        merge::BossAtStart(keys::LevelMerge.get(), int(enemyImgs.size()));
+    const int mergeLevel = keys::LevelMerge.get();
+    const merge::BossProgress boss = merge::BossAtStart(mergeLevel, int(enemyImgs.size()));
+    ReportMergeLevel(mergeLevel, boss);
     if (curNextEnemyBar) curNextEnemyBar->set_fill_amount(boss.fill);
     if (currentEnemyImg && boss.current >= 0)
         currentEnemyImg->sprite = enemyImgs[std::size_t(boss.current)];
@@ -123,6 +124,22 @@ void LevelControl::StartMergerGame(bool _isLab2) {
     fightOffered_ = false;
 
     if (keys::Tut3.get() != 1) tutorialRoutine_ = start_routine(TODO());
+}
+
+// A merge level below 0 is played as level 0, and a level past the boss pictures starts them
+// over: both said once per board controller.
+void LevelControl::ReportMergeLevel(int level, const merge::BossProgress& boss) {
+    if (level < 0 && !reportedLevel_) {
+        engine::report("merge: \"LevelMerge\" is " + std::to_string(level) +
+                       ", below 0; merge level 0 is played");
+        reportedLevel_ = true;
+    }
+    if (boss.past && !reportedPictures_) {
+        engine::report("merge: merge level " + std::to_string(level) + " is past the " +
+                       std::to_string(enemyImgs.size()) +
+                       " boss pictures; they start over from picture 1");
+        reportedPictures_ = true;
+    }
 }
 
 // The saved army of the lab, cell by cell; a value that names no unit leaves its cell empty
@@ -215,13 +232,13 @@ bool LevelControl::placingEnemies() const {
 //------------------------------------------------------------------------------------------
 void LevelControl::GenerateBasicCube() {
     if (isFight) return;
-    BuyForCash(Inventory, keys::Inventory, merge::kPriceBasic, basicCube, kTutorialBuyCell,
-               "No Inventory", "NoInventory", &LevelControl::getCash);
+    BuyForCash(Inventory, keys::Inventory, priceBasic, basicCube, kTutorialBuyCell, "No Inventory",
+               "NoInventory", &LevelControl::getCash);
 }
 
 void LevelControl::GenerateBasicCube2() {
     if (isFight) return;
-    BuyForCash(Inventory2, keys::Inventory2, merge::kPriceBasic2,
+    BuyForCash(Inventory2, keys::Inventory2, priceBasic2,
                tumbosPrefab.size() > 1 ? tumbosPrefab[1] : nullptr, kStarterCell, "No Inventory 2",
                "NoInventory2", &LevelControl::GetMore);
 }
@@ -291,11 +308,11 @@ void LevelControl::PlaceBought(const engine::PrefabPtr& unit, bool endsStep1,
 }
 
 void LevelControl::getCash() {
-    keys::Cash.add(merge::kPriceBasic);
+    keys::Cash.add(priceBasic);
 }
 
 void LevelControl::GetMore() {
-    keys::Cash.add(merge::kPriceBasic2);
+    keys::Cash.add(priceBasic2);
 }
 
 bool LevelControl::isPlaceAvailable() const {
@@ -307,8 +324,9 @@ bool LevelControl::isPlaceAvailable() const {
 //------------------------------------------------------------------------------------------
 // The tutorial
 //------------------------------------------------------------------------------------------
-// Each step waits for its key; when its action cannot succeed (too little cash to buy,
-// nothing to merge) the Fight button is offered as a way on, which ends the tutorial.
+// Each step waits for its key; when its action cannot succeed (too little cash to buy or no
+// free cell for the purchase, nothing to merge) the Fight button is offered as a way on,
+// which ends the tutorial.
 engine::Routine LevelControl::TODO() {
     ShowFightButton(false);
     Show(Holder(inventoryText), false);
@@ -325,7 +343,7 @@ engine::Routine LevelControl::TODO() {
         }
     };
     while (keys::Tut1.get() != 1 && !ended()) {
-        offer(keys::Cash.get() < merge::kPriceBasic);
+        offer(keys::Cash.get() < priceBasic || !isPlaceAvailable());
         co_await engine::next_frame();
     }
     if (!ended()) {
@@ -354,8 +372,11 @@ bool LevelControl::tutorialFightOffered() const {
     return fightOffered_;
 }
 
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out);
+
 bool LevelControl::SomethingToMerge() const {
-    const std::vector<Power*> units = HeroUnits();
+    std::vector<Power*>& units = unitScratch_;  // asked every frame: no list of its own
+    UnitsUnder(gridParent, units);
     for (std::size_t i = 0; i < units.size(); ++i)
         for (std::size_t j = i + 1; j < units.size(); ++j)
             if (merge::CanMerge(units[i]->power, units[j]->power)) return true;
@@ -374,7 +395,7 @@ void LevelControl::update() {
     UpdateLooks();
     if (isWin || isDeath) {
         const int m = ZoneMultiplier();
-        const int base = isWin ? merge::kWinCash : merge::kLoseCash;
+        const int base = isWin ? winCash : loseCash;
         if (cashText) cashText->text = "+" + std::to_string(base * m);
         if (multiplierText) multiplierText->text = "x" + std::to_string(m);
         return;
@@ -400,12 +421,12 @@ void LevelControl::UpdateLooks() {
     auto label = [](const engine::Ref<engine::Text>& text, std::string s) {
         if (text) text->text = std::move(s);
     };
-    if (cash >= merge::kPriceBasic) {
-        label(inventoryText, std::to_string(merge::kPriceBasic));
+    if (cash >= priceBasic) {
+        label(inventoryText, std::to_string(priceBasic));
         look(level1Btn, level1);
-        if (cash >= merge::kPriceBasic2) {
+        if (cash >= priceBasic2) {
             look(level2Btn, level2);
-            label(inventoryText2, std::to_string(merge::kPriceBasic2));
+            label(inventoryText2, std::to_string(priceBasic2));
         } else {
             look(level2Btn, level2Ad);
             label(inventoryText2, "");
@@ -465,6 +486,7 @@ void LevelControl::Pick(engine::GameObject* cell) {
     objectHit = cell;
     Power* unit = UnitIn(cell);
     if (!unit || objectMain) return;
+    if (InDragStep()) engine::set_active(tutObject2, false);  // the finger takes over
     SetHighlight(objectHit, true);
     objectMain = unit->object();
     objectMainStartPos = unit->object().position();
@@ -497,8 +519,10 @@ void LevelControl::DropAt(const engine::Ray& ray) {
         if (dragged) {
             SetHighlight(objectHit, true);
             Power* other = UnitIn(&target);
+            // The tutorial's drop rules hold until its first fight ("Tut3"), however it ended.
+            const bool tutorial = keys::Tut2.get() != 1 && keys::Tut3.get() != 1;
             const bool tutorialSource =
-                keys::Tut2.get() != 1 &&
+                tutorial &&
                 dragged->object().parent() == HeroCell(kTutorialBuyCell.row, kTutorialBuyCell.cell);
             if (other && other != dragged && merge::CanMerge(dragged->power, other->power) &&
                 !tutorialSource && dragged->nextCube) {
@@ -511,7 +535,7 @@ void LevelControl::DropAt(const engine::Ray& ray) {
                 SaveLastTumbo();
             } else if (other) {
                 SendBack(*dragged);
-            } else if (keys::Tut2.get() == 1) {
+            } else if (!tutorial) {
                 dragged->object().set_parent(&target);
                 dragged->object().set_position(target.position());
                 dragged->DropSound();
@@ -529,6 +553,13 @@ void LevelControl::DropAt(const engine::Ray& ray) {
 void LevelControl::SendBack(Power& unit) {
     unit.object().set_position(objectMainStartPos);
     unit.DropSound();
+    if (InDragStep()) engine::set_active(tutObject2, true);  // a refused drag: the hint again
+}
+
+// The tutorial's second step: a merge is the one drop it takes.
+bool LevelControl::InDragStep() const {
+    return tutorialRoutine_ && keys::Tut1.get() == 1 && keys::Tut2.get() != 1 &&
+           keys::Tut3.get() != 1;
 }
 
 void LevelControl::ClearPick() {
@@ -585,12 +616,17 @@ std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef&
     return out;
 }
 
-static std::vector<Power*> UnitsUnder(const engine::ObjectRef& root) {
-    std::vector<Power*> out;
-    if (!root) return out;
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {
+    out.clear();
+    if (!root) return;
     for (engine::GameObject* row : root->children())
         for (engine::GameObject* cell : row->children())
             if (Power* p = LevelControl::UnitIn(cell)) out.push_back(p);
+}
+
+static std::vector<Power*> UnitsUnder(const engine::ObjectRef& root) {
+    std::vector<Power*> out;
+    UnitsUnder(root, out);
     return out;
 }
 

@@ -64,6 +64,8 @@ class LevelControl : public engine::Component {
     engine::PrefabPtr basicCube;                                    // lab-1 power 2
     std::vector<engine::PrefabPtr> tumbosPrefab, tumbosPrefabLab2;  // by ladder index
     int Inventory = 0, Inventory2 = 0, Inventory3 = 0, Inventory4 = 0;
+    int priceBasic = 0, priceBasic2 = 0;  // buy buttons 1 and 2 (from the tuning)
+    int winCash = 0, loseCash = 0;        // result screen, before the multiplier (tuning)
     engine::Ref<engine::Text> inventoryText, inventoryText2, inventoryText3, inventoryText4;
     engine::Ref<engine::Text> fightText;  // its holder is the Fight button
     engine::Ref<engine::Text> lvlText;
@@ -179,6 +181,8 @@ class LevelControl : public engine::Component {
     void StopEnemyPlacing();
     void ShowFightButton(bool on);
     bool SomethingToMerge() const;
+    void ReportMergeLevel(int level, const merge::BossProgress& boss);
+    bool InDragStep() const;
     std::vector<std::vector<bool>> EmptyCells(const engine::ObjectRef& root) const;
     engine::GameObject* CellAt(const engine::ObjectRef& root, int row, int cell) const;
     std::optional<engine::Ray> FingerRay() const;
@@ -198,8 +202,11 @@ class LevelControl : public engine::Component {
     engine::TweenHandle autoMergeSlide_;
     engine::Ref<Power> power1_, power2_;  // the auto-merge pass's pair
     int p1_ = 0, p2_ = 0;
-    bool touchOnButton_ = false;  // the touch began on a screen button: no pick
-    bool paid_ = false;           // the result has been paid
-    bool reportedArmy_ = false;   // a damaged saved army was reported
+    bool touchOnButton_ = false;     // the touch began on a screen button: no pick
+    bool paid_ = false;              // the result has been paid
+    bool reportedArmy_ = false;      // a damaged saved army was reported
+    bool reportedLevel_ = false;     // a merge level below 0 was reported
+    bool reportedPictures_ = false;  // a merge level past the boss pictures was reported
     bool fightOffered_ = false;
+    mutable std::vector<Power*> unitScratch_;  // SomethingToMerge's list, kept
 };

@@ -40,7 +40,9 @@ void LevelControl::AutoMerge() {
 }
 
 void LevelControl::_AutoMerge() {
-    if (isAutoMerge || isFight || isWin || isDeath) return;
+    // The running routine is the guard: `isAutoMerge` is set only in its first pass.
+    const bool running = autoMergeRoutine_ && engine::routines().running(autoMergeRoutine_);
+    if (running || isAutoMerge || isFight || isWin || isDeath) return;
     n = 0;
     engine::set_active(AutoMergeBtn, false);
     engine::set_active(AutoMergingShow, true);

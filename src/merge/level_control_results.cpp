@@ -120,11 +120,11 @@ void LevelControl::_Claim2X() {
     if (paid_) return;  // one result, one payment
     if (isWin) {
         paid_ = true;
-        keys::Cash.add(multiple * merge::kWinCash);
+        keys::Cash.add(multiple * winCash);
         NextLevelAfterWin();
     } else if (isDeath) {
         paid_ = true;
-        keys::Cash.add(multiple * merge::kLoseCash);
+        keys::Cash.add(multiple * loseCash);
         NextLevelAfterLose();
     }
 }
@@ -134,11 +134,11 @@ void LevelControl::MoThanks() {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial("Merge_Fight");
     if (isWin) {
         paid_ = true;
-        keys::Cash.add(merge::kWinCash);
+        keys::Cash.add(winCash);
         NextLevelAfterWin();
     } else if (isDeath) {
         paid_ = true;
-        keys::Cash.add(merge::kLoseCash);
+        keys::Cash.add(loseCash);
         NextLevelAfterLose();
     }
 }

@@ -90,11 +90,16 @@ std::optional<CellIndex> PickEnemyCell(const std::vector<std::vector<bool>>& emp
 
 BossProgress BossAtStart(int level, int images) {
     const int L = std::max(level, 0);
-    auto pick = [images](int i) { return images <= 0 ? -1 : std::clamp(i, 0, images - 1); };
-    if (L == 0) return {pick(0), pick(1), 0.0f};
+    auto pick = [images](int i) {
+        if (images <= 0) return -1;
+        if (i < images) return i;
+        if (images < 3) return images - 1;  // too few to start over and still differ
+        return 1 + (i - 1) % (images - 1);
+    };
+    if (L == 0) return {pick(0), pick(1), 0.0f, images == 1};
     const int k = (L - 1) / 3;
     const float fill = L % 3 == 1 ? 0.0f : L % 3 == 2 ? 1.0f / 3.0f : 2.0f / 3.0f;
-    return {pick(k + 1), pick(k + 2), fill};
+    return {pick(k + 1), pick(k + 2), fill, images > 0 && k + 2 >= images};
 }
 
 float BossFillAfterWin(int level) {

@@ -28,12 +28,10 @@ int NextPowerOfTwo(int power);          // the power itself when it is one, else
 bool CanMerge(int dragged, int other);  // equal powers, at most the cap
 
 //------------------------------------------------------------------------------------------
-// Prices, rewards and damage
+// Damage
 //------------------------------------------------------------------------------------------
-inline constexpr int kPriceBasic = 100, kPriceBasic2 = 190;  // buy buttons 1 and 2
-inline constexpr int kWinCash = 300, kLoseCash = 100;        // result screen, before the multiplier
-int HeroDamage(int hitNumbers);                              // 100 + 100 × the victim's HitNumbers
-int EnemyDamage(int hitNumbers);                             // 100 + 25 × the victim's HitNumbers
+int HeroDamage(int hitNumbers);      // 100 + 100 × the victim's HitNumbers
+int EnemyDamage(int hitNumbers);     // 100 + 25 × the victim's HitNumbers
 float BarFill(int left, int total);  // left / total, 0 when the total is not above 0
 
 //------------------------------------------------------------------------------------------
@@ -64,6 +62,8 @@ struct CellIndex {
     int row = 0, cell = 0;
     bool operator==(const CellIndex&) const = default;
 };
+inline constexpr CellIndex kTutorialBuyCell{0, 2};  // button 1's first unit, in the tutorial
+inline constexpr CellIndex kStarterCell{2, 2};      // the starter and buttons 2 to 4
 // Walks the cells in order, drawing 0, 1 or 2 at each empty one (`draw`); the first draw of 1
 // chooses it. Without a 1 the last empty cell is chosen (`fallback` set), or nothing when no
 // cell is empty.
@@ -81,10 +81,13 @@ std::optional<CellIndex> PickEnemyCell(const std::vector<std::vector<bool>>& emp
 // Boss progress
 //------------------------------------------------------------------------------------------
 struct BossProgress {
-    int current, next;  // indices into the boss pictures (clamped to the list)
+    int current, next;  // indices into the boss pictures (-1 without pictures)
     float fill;         // the bar, 0 … 1
+    bool past = false;  // the level's pictures lie past the list: they start over from 1
 };
 // At a board start for merge level L (negative counts as 0), with `images` boss pictures.
+// Past the end of the list the pictures start over from picture 1 (picture 0 is the first
+// boss only), so the next boss never looks like the current one while there are three or more.
 BossProgress BossAtStart(int level, int images);
 float BossFillAfterWin(int level);       // the bar's goal after the win that made level L
 int ArmyRecord(int level, int records);  // levels[min(L, count - 1)], L clamped at 0; -1 if none

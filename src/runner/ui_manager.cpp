@@ -67,7 +67,7 @@ void UIManager::ShowShopScreen() {
 
 engine::Routine UIManager::ShowGameWinScreenPanel(float time) {
     co_await engine::wait_seconds(time);
-    SpeedMeter::Instance().StartSpeedoMeter(500, true);
+    SpeedMeter::Instance().StartSpeedoMeter(winCash, true);
     SoundManager::Instance().WInSound();
     SoundManager::Instance().Vibrate();
     show(levelText, false);
@@ -79,7 +79,7 @@ engine::Routine UIManager::ShowGameWinScreenPanel(float time) {
 
 engine::Routine UIManager::ShowGameOverScreenPanel(float time) {
     co_await engine::wait_seconds(time);
-    SpeedMeter::Instance().StartSpeedoMeter(300, false);
+    SpeedMeter::Instance().StartSpeedoMeter(loseCash, false);
     SoundManager::Instance().LoseSound();
     SoundManager::Instance().Vibrate();
     show(levelText, false);

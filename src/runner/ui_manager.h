@@ -21,6 +21,7 @@ class UIManager : public AbstractSingleton<UIManager> {
     engine::Ref<engine::Animator> fatBarAnimation;  // enabled only at weight 100
     engine::ObjectRef balanceBar;                   // balance gauge of pipe mode 1
     engine::ObjectRef balancePointer;               // its needle
+    int winCash = 0, loseCash = 0;  // the reward screen's plain cash (from the tuning)
 
     //--------------------------------------------------------------------------------------
     // Lifecycle
@@ -35,8 +36,8 @@ class UIManager : public AbstractSingleton<UIManager> {
     void ShowInGameScreen();      // in-game panel and level label, balance gauge hidden
     void ShowShopScreen();        // shop panel only, and the shop camera on
     // Routines: start them on the caller, e.g. start_routine(ui.ShowGameWinScreenPanel(0.1f)).
-    // After `time` seconds: the reward meter (500 cash, win), win sound, vibration, win panel.
+    // After `time` seconds: the reward meter (winCash, win), win sound, vibration, win panel.
     engine::Routine ShowGameWinScreenPanel(float time);
-    // After `time` seconds: the reward meter (300 cash, loss), lose sound, vibration, lose panel.
+    // After `time` seconds: the reward meter (loseCash, loss), lose sound, vibration, lose panel.
     engine::Routine ShowGameOverScreenPanel(float time);
 };

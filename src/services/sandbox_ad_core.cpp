@@ -297,6 +297,12 @@ AdScreen SandboxAdCore::screen() const {
     return {banners_, full_};
 }
 
+void SandboxAdCore::screen(AdScreen& out) const {
+    std::lock_guard lock(mutex_);
+    out.banners = banners_;  // element-wise: strings keep their storage
+    out.fullScreen = full_;
+}
+
 bool SandboxAdCore::full_screen_up() const {
     std::lock_guard lock(mutex_);
     return full_.has_value();

@@ -137,6 +137,7 @@ class SandboxAdCore {
     // Status (any thread)
     //--------------------------------------------------------------------------------------
     AdScreen screen() const;
+    void screen(AdScreen& out) const;  // the same into out, reusing its storage
     bool full_screen_up() const;
     void set_fill_mode(FillMode mode);
     FillMode fill_mode() const;

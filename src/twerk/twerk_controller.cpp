@@ -193,7 +193,7 @@ void TwerkController::onDeath() {
 
 engine::Routine TwerkController::ShowGameWinScreenPanel(float time) {
     co_await engine::wait_seconds(time);
-    SpeedMeter::Instance().StartSpeedoMeter(kWinCash, true);
+    SpeedMeter::Instance().StartSpeedoMeter(winCash, true);
     WInSound();
     Vibrate();
     engine::set_active(inGameScreen, false);
@@ -203,7 +203,7 @@ engine::Routine TwerkController::ShowGameWinScreenPanel(float time) {
 
 engine::Routine TwerkController::ShowGameOverScreenPanel(float time) {
     co_await engine::wait_seconds(time);
-    SpeedMeter::Instance().StartSpeedoMeter(kLoseCash, false);
+    SpeedMeter::Instance().StartSpeedoMeter(loseCash, false);
     LoseSound();
     Vibrate();
     if (levelText) levelText->object().set_active(false);

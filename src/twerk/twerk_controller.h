@@ -6,7 +6,8 @@
 // 0.65 s later with trunc(E × 0.5 / 7) × the meter's multiplier (1 … 7). On the enemy's turn,
 // after a random pause and a camera switch, the enemy hits with a random 0.41 … 0.99 of P / 3.
 // A hit of at least the target's remaining power ends the battle: a win at once, a loss 1.5 s
-// after the blow. 2 s later the reward screen opens (500 cash for a win, 300 for a loss).
+// after the blow. 2 s later the reward screen opens (winCash for a win, loseCash for a loss:
+// 500 and 300 in today's tuning).
 // Battle turns:   player's turn (meter live) -> tap -> player's blow (0.65 s)
 //                 -> enemy's turn (1.5 … 2.5 s wait, camera, blow, 1.5 s) -> player's turn …
 // A win saves "TLevel", "Level" and "Stage" one higher; a loss changes no key.
@@ -44,12 +45,12 @@ class TwerkController : public engine::Component {
     engine::ObjectRef inGameScreen, winScreen, loseScreen;
     engine::Ref<engine::AudioSource> audioSource;
     engine::AudioClipPtr win, lose, confeitiClip, punch, camSwitch, meterClick;
+    int winCash = 0, loseCash = 0;  // the reward screen's plain cash (from the tuning)
 
     static constexpr float kBlowDelay = 0.65f;      // from the punch to the hit landing
     static constexpr float kCameraTime = 0.5f;      // a camera switch
     static constexpr float kResultDelay = 2.0f;     // from the end to the result screen
     static constexpr float kAfterEnemyBlow = 1.5f;  // rest after the enemy's blow lands
-    static constexpr int kWinCash = 500, kLoseCash = 300;
 
     //--------------------------------------------------------------------------------------
     // Lifecycle

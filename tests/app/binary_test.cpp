@@ -65,6 +65,47 @@ TEST_F(BinaryTest, HeadlessRunDumpsTheSceneAndTheStore) {
     EXPECT_EQ(prefs["Note"], "hi");
 }
 
+// A dump is all there is on standard output, so it can be piped into a JSON tool; the bot's
+// lines go to standard error then.
+TEST_F(BinaryTest, WithADumpTheBotsLinesGoToStandardError) {
+    for (const char* dump : {"--dump-prefs", "--dump-scene", "--dump-prefs --dump-scene"}) {
+        auto r = run_binary(
+            "--headless --autoplay --seconds 40 " + std::string(dump) + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::size_t dumps = std::string(dump).find(' ') == std::string::npos ? 1 : 2;
+        ASSERT_EQ(r.out_lines.size(), dumps) << dump;
+        for (const std::string& line : r.out_lines)
+            EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+        EXPECT_NE(r.err.find("level 1 (stage 1): "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("autoplay: 1 levels finished"), std::string::npos) << r.err;
+        std::filesystem::remove_all(dir / "save");
+    }
+}
+
+// --log: the build first, then one entry a line; --log-format json makes every line JSON.
+TEST_F(BinaryTest, TheLogStartsWithTheBuildAndIsOneEntryALine) {
+    auto text = run_binary("--headless --autoplay --seconds 30 --log " + save(), dir);
+    ASSERT_EQ(text.code, 0) << text.err;
+    const auto lines = testing_support::lines_of(text.err);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_NE(lines[0].find("info    app          tummytrek 1."), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir / "save");
+
+    auto json =
+        run_binary("--headless --autoplay --seconds 30 --log --log-format json " + save(), dir);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const auto entries = testing_support::lines_of(json.err);
+    ASSERT_EQ(entries.size(), lines.size()) << "the same entries either way";
+    for (const std::string& line : entries) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        for (const char* key : {"game", "real", "level", "tag", "message"})
+            EXPECT_TRUE(j.contains(key)) << key << " in " << line;
+    }
+    EXPECT_EQ(
+        nlohmann::json::parse(entries[0])["message"].get<std::string>().rfind("tummytrek ", 0), 0u);
+}
+
 TEST_F(BinaryTest, BadInputGivesOneLineAndExitCodeTwo) {
     std::ofstream(dir / "bad.txt") << "at 0 tap X\nwhenever up\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -149,6 +190,8 @@ TEST_F(BinaryTest, SavedLevelWithANumberBeyondADoublePlaysTheFirstLevel) {
     std::filesystem::create_directories(data / "Levels");
     std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "Levels" / "Level 1.json",
                                data / "Levels" / "Level 1.json");
+    std::filesystem::copy_file(std::filesystem::path(TT_DATA_DIR) / "tuning.json",
+                               data / "tuning.json");
     std::ofstream(data / "Levels" / "Level 2.json")
         << R"({"pieces": [{"piece": "ground", "length": 1e999}, {"piece": "finish", "line": "Finish"}]})";
     for (int run = 0; run < 2; ++run) {  // and again on the next start

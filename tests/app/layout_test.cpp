@@ -9,6 +9,7 @@
 #include "foundation/saved_keys.h"
 #include "runner/game_manager.h"
 #include "runner/ui_manager.h"
+#include "support/layout_check.h"
 #include "support/screen_layout.h"
 #include "support/test_engine.h"
 #include "twerk/twerk_character.h"
@@ -137,10 +138,61 @@ TEST_P(ScreenLayoutTest, BattleTurnAndItsWin) {
                                    "winScreen/title", "mainScreen", "Claim2X", "noThanksButton"});
 }
 
-// The 9:16 design, a tall 9:20 phone, a 3:4 tablet.
+// The lab book: its cards lie inside the page under the title and the tabs, whole on the
+// screen, and a drag up over them brings the rows below into view, still inside.
+TEST_P(ScreenLayoutTest, TheLabBookKeepsItsCardsInsideItsPageAndScrolls) {
+    start(content::kMergeScene);
+    play("at 0.3 tap OpenBook\n", 0.8f);
+    ASSERT_NE(testing_support::find_shown(world(), "Book"), nullptr);
+    const engine::Vec2 screen = GetParam();
+    auto rect_of = [&](const char* name) {
+        return testing_support::find_shown(world(), name)
+            ->get_component<engine::RectTransform>()
+            ->screen_rect(screen);
+    };
+    const engine::ScreenRect page = rect_of("page"), view = rect_of("Lab1");
+    auto inside = [](engine::ScreenRect in, engine::ScreenRect out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f &&
+               in.x + in.w <= out.x + out.w + 0.5f && in.y + in.h <= out.y + out.h + 0.5f;
+    };
+    EXPECT_TRUE(inside(view, page));
+    const std::vector<std::string> frame{"Book/title", "OpenLab1", "OpenLab2", "CloseBook", "Lab1"};
+    for (const std::string& pair :
+         testing_support::overlaps(testing_support::lay_out(world(), frame, screen)))
+        ADD_FAILURE() << pair;
+    for (const std::string& fault :
+         testing_support::missing_or_cut_off(world(), screen, {"page", "Book/title", "CloseBook"}))
+        ADD_FAILURE() << fault;
+
+    auto shown_cards = [&] {
+        std::vector<engine::GameObject*> out;
+        for (engine::GameObject* card : world().find("parent_1")->children())
+            if (card->active_in_hierarchy()) {
+                out.push_back(card);
+                EXPECT_TRUE(
+                    inside(card->get_component<engine::RectTransform>()->screen_rect(screen), view))
+                    << "a card outside the page's view";
+            }
+        return out;
+    };
+    engine::GameObject* last = world().find("parent_1")->children().back();
+    const auto before = shown_cards();
+    EXPECT_GE(before.size(), 6u) << "two rows at least";
+    EXPECT_FALSE(last->active_self()) << "the last row is below the view";
+
+    const float k = engine::layout_scale(screen);
+    const engine::Vec2 from = view.center() + engine::Vec2(0, view.h * 0.3f);
+    play("at 0.1 drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " +
+             std::to_string(from.x) + " " + std::to_string(from.y - 300 * k) + "\n",
+         0.5f);
+    shown_cards();
+    EXPECT_TRUE(last->active_self()) << "scrolled into view";
+}
+
+// The 9:16 design, a tall 9:20 phone, the tallest 9:21 one, a 3:4 tablet.
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, ScreenLayoutTest,
                          ::testing::Values(engine::Vec2{540, 960}, engine::Vec2{1080, 2400},
-                                           engine::Vec2{1536, 2048}),
+                                           engine::Vec2{1080, 2520}, engine::Vec2{1536, 2048}),
                          [](const auto& info) {
                              return std::to_string(int(info.param.x)) + "x" +
                                     std::to_string(int(info.param.y));

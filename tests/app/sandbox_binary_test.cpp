@@ -111,7 +111,8 @@ TEST_F(SandboxBinaryTest, WithNoFillTheClaimBringsNothingAndTheBotTakesThePlainR
         "--sandbox-set admob.rewarded.fillRate=0 --sandbox-set max.rewarded.fillRate=0 "
         "--sandbox-set admob.interstitial.fillRate=0 --sandbox-set max.interstitial.fillRate=0");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("level 1 (stage 1): rocket"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("level 1 (stage 1): rocket"), std::string::npos)
+        << r.err;  // beside the dump
     EXPECT_EQ(r.prefs()["Cash"], 500);
 }
 

@@ -17,6 +17,7 @@
 #include "runner/jumper.h"
 #include "runner/obstacle.h"
 #include "runner/player.h"
+#include "support/data_tuning.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -28,6 +29,7 @@ using content::level::WallKind;
 using testing_support::EngineTest;
 
 const std::filesystem::path kData = TT_DATA_DIR;
+const content::level::FoodDefaults kFood{2.5f, 2.5f};  // the weights of today's tuning
 
 std::string level_path(int n) {
     return "Levels/Level " + std::to_string(n);
@@ -39,7 +41,7 @@ LevelDesc read_desc(int n) {
     text << in.rdbuf();
     LevelDesc desc;
     std::string error;
-    EXPECT_TRUE(content::level::ParseLevel(nlohmann::json::parse(text.str()), desc, error))
+    EXPECT_TRUE(content::level::ParseLevel(nlohmann::json::parse(text.str()), kFood, desc, error))
         << error;
     return desc;
 }
@@ -174,6 +176,71 @@ TEST(LevelSet, EverySolidWallLeavesAWayAround) {
                 });
                 EXPECT_TRUE(open) << "level " << n << ", walls at z " << float(z) / 10.0f
                                   << " of a piece starting at " << p.start;
+            }
+        }
+    }
+}
+
+// A player who follows the food is where the last food before a row of solid walls was: that
+// place must let the body past the row. In the tube the body keeps the lane it entered by, the
+// lane nearest the last food before the tube, so the tube's first row must leave that lane
+// free. Lines of food that run on to the finish meet no row and pass.
+TEST(LevelSet, EveryLineOfFoodEndsInAFreeLaneOrTheFinish) {
+    constexpr float kHalfBody = 0.45f + 0.1f;
+    struct Row {
+        float z;
+        bool tube;
+        std::vector<const content::level::Item*> walls;
+    };
+    auto lane_of = [](float x) { return Player::GetNearestPipeLocation(x); };
+    auto free_at = [&](const Row& row, float x) {
+        return std::none_of(row.walls.begin(), row.walls.end(), [&](auto* w) {
+            const float lo = w->x - w->width * 0.5f, hi = w->x + w->width * 0.5f;
+            if (row.tube) return lane_of(x) > lo && lane_of(x) < hi;
+            return x + kHalfBody > lo && x - kHalfBody < hi;
+        });
+    };
+    for (int n = 1; n <= 30; ++n) {
+        const LevelDesc desc = read_desc(n);
+        std::vector<std::pair<float, float>> food;  // (z, x) of everything that adds weight
+        std::vector<Row> rows;
+        std::vector<std::pair<float, std::size_t>> tubes;  // entry z, index of its first row
+        for (const auto& p : desc.pieces) {
+            std::map<int, Row> by_z;  // in tenths
+            for (const auto& item : p.items) {
+                const float z = p.start + item.z;
+                if ((item.kind == ItemKind::Food || item.kind == ItemKind::Gate) &&
+                    item.weight > 0.0f)
+                    food.emplace_back(z, item.x);
+                if (item.kind == ItemKind::Wall && item.wall == WallKind::Solid) {
+                    Row& row = by_z[int(std::lround(z * 10.0f))];
+                    row.z = z;
+                    row.tube = p.kind == PieceKind::Pipe2;
+                    row.walls.push_back(&item);
+                }
+            }
+            if (p.kind == PieceKind::Pipe2 && !by_z.empty())
+                tubes.emplace_back(p.start, rows.size());
+            for (auto& [_, row] : by_z) rows.push_back(std::move(row));
+        }
+        std::sort(food.begin(), food.end());
+        auto last_food_before = [&](float z) -> const std::pair<float, float>* {
+            const auto it = std::lower_bound(food.begin(), food.end(), std::make_pair(z, -1e9f));
+            return it == food.begin() ? nullptr : &*std::prev(it);
+        };
+        for (const Row& row : rows) {
+            if (const auto* f = last_food_before(row.z - 0.01f)) {
+                EXPECT_TRUE(free_at(row, f->second))
+                    << "level " << n << ": the food at x " << f->second << ", z " << f->first
+                    << " leads into the walls at z " << row.z;
+            }
+        }
+        for (const auto& [entry, first] : tubes) {
+            if (const auto* f = last_food_before(entry)) {
+                EXPECT_TRUE(free_at(rows[first], f->second))
+                    << "level " << n << ": the food at x " << f->second << ", z " << f->first
+                    << " leads into the tube's lane " << lane_of(f->second) << ", blocked at z "
+                    << rows[first].z;
             }
         }
     }
@@ -336,7 +403,8 @@ TEST(LevelFormat, SchemaErrorsNameWhereAndWhat) {
     for (const Case& c : cases) {
         LevelDesc d;
         std::string error;
-        EXPECT_FALSE(content::level::ParseLevel(nlohmann::json::parse(c.text), d, error)) << c.text;
+        EXPECT_FALSE(content::level::ParseLevel(nlohmann::json::parse(c.text), kFood, d, error))
+            << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
     }

@@ -14,6 +14,7 @@
 #include "merge/level_control.h"
 #include "merge/power.h"
 #include "runner/game_manager.h"
+#include "support/data_tuning.h"
 #include "support/script_test.h"
 
 namespace {

@@ -28,19 +28,20 @@ TEST(ReplayEndToEnd, BotSessionReplaysToTheSameStoreAnalyticsAndScene) {
     const auto played = testing_support::run_program(
         kBinary + " --headless --autoplay --seconds 200 --seed 11 --set-pref Level=int:3" +
         " --set-pref Stage=int:3 --dump-scene --dump-prefs --save-dir " + quoted(dir / "played") +
-        " --record " + quoted(dir / "rec") + " 2>/dev/null");
+        " --record " + quoted(dir / "rec") + " 2>" + quoted(dir / "bot.txt"));
     ASSERT_EQ(played.exit_code, 0) << played.out;
+    const std::string bot = testing_support::file_text(dir / "bot.txt");  // with the dumps
     for (const char* ending : {"battle won", "rocket", "merge won"})
-        EXPECT_NE(played.out.find(ending), std::string::npos) << ending << "\n" << played.out;
+        EXPECT_NE(bot.find(ending), std::string::npos) << ending << "\n" << bot;
 
     const auto replayed = testing_support::run_program(
         kBinary + " --replay " + quoted(dir / "rec") + " --dump-scene --dump-prefs --save-dir " +
         quoted(dir / "replayed") + " 2>/dev/null");
     ASSERT_EQ(replayed.exit_code, 0) << replayed.out;
 
-    // The bot's lines come before the dumps; the replay prints only the dumps.
-    const std::string dumps = played.out.substr(played.out.find("\n{") + 1);
-    EXPECT_EQ(replayed.out, dumps);
+    // Standard output holds only the dumps, the same in the replay.
+    EXPECT_EQ(played.out.rfind("{", 0), 0u) << played.out;
+    EXPECT_EQ(replayed.out, played.out);
     const std::string analytics = testing_support::file_text(dir / "played" / "analytics.jsonl");
     EXPECT_NE(analytics.find("\"ad_impression\""), std::string::npos) << "ads were shown";
     EXPECT_EQ(testing_support::file_text(dir / "replayed" / "analytics.jsonl"), analytics);

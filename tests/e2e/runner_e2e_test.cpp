@@ -1,6 +1,6 @@
 // The runner from the player's side: the real build list and level files, driven by a
-// script of taps and drags. Level 1 played to the rocket win and declined; a fall into
-// empty space and its lose panel.
+// script of taps and drags. Level 1 played to the rocket win and declined, then NEXT or
+// RETRY; a fall into empty space and its lose panel.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,9 +33,14 @@ class RunnerEndToEnd : public ScriptTest {
         }
         return false;
     }
+    void win_level_one_then(const std::string& button, const char* level, const char* label,
+                            int keys);
 };
 
-TEST_F(RunnerEndToEnd, LevelOneByScriptToTheRocketWinThenDecline) {
+// Level 1 played by script to the rocket win, the plain reward taken, then the win panel's
+// `button`: the level it builds must be `level`, labelled `label`, with the keys at `keys`.
+void RunnerEndToEnd::win_level_one_then(const std::string& button, const char* level,
+                                        const char* label, int keys) {
     start(TT_DATA_DIR);
     play(R"(# tap to play, hold the finger all the way, take the plain reward
 at 0.5 tap TapToPlay
@@ -43,24 +48,34 @@ after 0.3 down 270 820
 when-shown winScreen
 after 0.1 up
 after 3.2 tap MoThanks
-)");
+when-shown )" +
+         button + " tap " + button + "\n");
     ASSERT_TRUE(run_until([&] { return shown("winScreen"); }, 60.0f));
     EXPECT_EQ(keys::Level.get(), 1);
     EXPECT_EQ(keys::Stage.get(), 1);
     EXPECT_EQ(keys::Cash.get(), 0) << "nothing paid before the choice";
     EXPECT_GT(keys::FatValue.get(), 0.1f) << "level 1's middle line of food";
+    EXPECT_FALSE(shown(button)) << "the reward's choice comes first";
 
-    ASSERT_TRUE(run_until([&] { return shown("startScreen"); }, 5.0f));
-    EXPECT_EQ(keys::Cash.get(), 500);
-    EXPECT_EQ(keys::Level.get(), 1);
-    EXPECT_EQ(keys::Stage.get(), 1);
+    ASSERT_TRUE(run_until([&] { return shown("startScreen"); }, 6.0f));
+    EXPECT_EQ(keys::Cash.get(), 500) << "paid once";
+    EXPECT_EQ(keys::Level.get(), keys);
+    EXPECT_EQ(keys::Stage.get(), keys);
     EXPECT_FALSE(shown("winScreen"));
     EXPECT_FALSE(shown("mainScreen"));
     GameManager& gm = GameManager::Instance();
     ASSERT_TRUE(gm.level);
-    EXPECT_EQ(gm.level->name(), "Level 2");
-    EXPECT_EQ(gm.uIManager->levelText->text, "LEVEL 2");
+    EXPECT_EQ(gm.level->name(), level);
+    EXPECT_EQ(gm.uIManager->levelText->text, label);
     EXPECT_FALSE(gm.isTap);
+}
+
+TEST_F(RunnerEndToEnd, LevelOneByScriptToTheRocketWinThenDeclineThenNext) {
+    win_level_one_then("NextLevel", "Level 2", "LEVEL 2", 1);
+}
+
+TEST_F(RunnerEndToEnd, RetryAfterTheRocketWinRebuildsTheLevelJustWon) {
+    win_level_one_then("RestartGameAfterWin", "Level 1", "LEVEL 1", 0);
 }
 
 TEST_F(RunnerEndToEnd, FallIntoEmptySpaceKeepsTheKeysAndOpensTheLosePanelAfterOneSecond) {
@@ -116,7 +131,9 @@ TEST_F(RunnerEndToEnd, BotFinishesLevelOneWithTheRocketAndDeclines) {
 
 TEST_F(RunnerEndToEnd, ClaimWithoutAnAdNetworkPaysNothingUntilTheBotDeclines) {
     start(TT_DATA_DIR);
-    app::Autoplay bot(eng(), app::Autoplay::Options{true});
+    app::Autoplay::Options claim_always;
+    claim_always.claim = true;
+    app::Autoplay bot(eng(), claim_always);
     bool claimed = false;
     int cash_after_claim = -1;
     for (int i = 0; i < 60 * 90 && bot.finished().empty(); ++i) {

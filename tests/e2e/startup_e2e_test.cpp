@@ -131,7 +131,7 @@ TEST_F(StartupEndToEnd, ComingBackToTheGameShowsAnAppOpenAdOnceTheKitRuns) {
 
 // The whole way a new player takes, with the sandbox's default fill: accept the policy,
 // play level 1, leave for 2 s and come back to an app-open ad, close it, and decline the
-// reward. No MREC comes back with the banners, and "No, thanks" pays and leads on.
+// reward. No MREC comes back with the banners, and "No, thanks" pays and offers NEXT.
 TEST_F(StartupEndToEnd, AfterAnAppOpenAdTheRunnerShowsNoMrecAndNoThanksWorks) {
     auto r =
         Run("--seconds 40 --log --dump-scene --dump-prefs --sandbox-set "
@@ -141,7 +141,8 @@ TEST_F(StartupEndToEnd, AfterAnAppOpenAdTheRunnerShowsNoMrecAndNoThanksWorks) {
             "when-shown winScreen\nafter 0.1 up\n"
             "when-shown MoThanks\nafter 0.5 background 2\n"
             "when-shown sandboxFullScreen\nafter-real 1 tap CloseAd\n"
-            "after 1 tap MoThanks\n");
+            "after 1 tap MoThanks\n"
+            "when-shown NextLevel\nafter 0.5 tap NextLevel\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.out.size(), 2u);
     EXPECT_NE(r.err.find("[Sandbox AdMob] close App open"), std::string::npos) << r.err;
@@ -149,7 +150,7 @@ TEST_F(StartupEndToEnd, AfterAnAppOpenAdTheRunnerShowsNoMrecAndNoThanksWorks) {
         << "no MREC anywhere in the runner";
     const auto scene = nlohmann::json::parse(r.out[0]);
     EXPECT_FALSE(Active(scene, "sandboxMrec"));
-    EXPECT_TRUE(Active(scene, "startScreen")) << "declined: the next level's start panel";
+    EXPECT_TRUE(Active(scene, "startScreen")) << "declined, then NEXT: the next level's start panel";
     const auto prefs = nlohmann::json::parse(r.out[1]);
     EXPECT_EQ(prefs["Cash"], 500) << "the plain reward of \"No, thanks\"";
     EXPECT_EQ(prefs["Level"], 1);

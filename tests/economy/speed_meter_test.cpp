@@ -114,11 +114,12 @@ TEST_F(SpeedMeterTest, WinClaimPaysTheZoneMultipleOnlyWhenTheRewardIsGranted) {
     grant_reward();
     EXPECT_EQ(keys::Cash.get(), 1500);
     EXPECT_FALSE(shown("mainScreen"));
-    // TwerkWinClaim2x leads to the next level.
-    EXPECT_EQ(built_level(), "Levels/Level 5");
-    EXPECT_TRUE(shown("startScreen"));
+    // The choice closes the meter; the win panel's buttons lead on from there.
+    EXPECT_EQ(built_level(), "Levels/Level 4");
     frames(1);
     EXPECT_EQ(text_of("mainCashText"), "1500");
+    grant_reward();  // a second grant of the same opening
+    EXPECT_EQ(keys::Cash.get(), 1500) << "paid once";
 }
 
 TEST_F(SpeedMeterTest, WinDeclinePaysThePlainRewardAtOnce) {
@@ -130,19 +131,20 @@ TEST_F(SpeedMeterTest, WinDeclinePaysThePlainRewardAtOnce) {
     EXPECT_EQ(keys::Cash.get(), 500);
     EXPECT_EQ(AnalyticsManager::PlacementName, "NoThanks");
     EXPECT_FALSE(shown("mainScreen"));
-    EXPECT_EQ(built_level(), "Levels/Level 5");  // TwerkWinNoThanks: next level
+    EXPECT_EQ(built_level(), "Levels/Level 4");  // the panel's buttons lead on
     grant_reward();                              // nothing is pending any more
+    meter().MoThanks();                          // a second choice of the same opening
     EXPECT_EQ(keys::Cash.get(), 500);
 }
 
-TEST_F(SpeedMeterTest, LossPaysTheConsolationAndRetriesTheLevel) {
+TEST_F(SpeedMeterTest, LossPaysTheConsolationAndKeepsTheLevel) {
     load_at_level(3);
     open(300, false);
     pointer_x() = 0;  // x5
     meter().Claim2X();
     grant_reward();
     EXPECT_EQ(keys::Cash.get(), 1500);
-    EXPECT_EQ(built_level(), "Levels/Level 4");  // TwerkLoseClaim2x: the same level again
+    EXPECT_EQ(built_level(), "Levels/Level 4");  // the level stays until RETRY or SKIP
     EXPECT_EQ(keys::Level.get(), 3);
 
     open(300, false);

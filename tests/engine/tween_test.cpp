@@ -252,6 +252,67 @@ TEST_F(TweenTest, KillingJumpsToTheEndOnlyWhenAskedTo) {
     EXPECT_EQ(eng().tweens.active_tweens(), 0u);
 }
 
+// Running value tweens take their steps apart from the other kinds; what a handle sets or
+// reads mid-run, and the order of completions in one frame, must be as for any tween.
+TEST_F(TweenTest, RunningValueTweenKeepsItsHandleAndItsTurnAmongCompletions) {
+    float v = -1.0f;
+    std::vector<std::string> ended;
+    tween::scale(object, Vec3(2), 2.0f).on_complete([&] { ended.push_back("scale"); });
+    tween::local_move_x(object, 5.0f, 0.5f).on_complete([&] { ended.push_back("move 1"); });
+    TweenHandle value = tween::value(&object, 0.0f, 8.0f, 1.0f, [&](float x) {
+                            v = x;
+                        }).on_complete([&] { ended.push_back("value"); });
+    tween::local_move_y(object, 5.0f, 0.5f).on_complete([&] { ended.push_back("move 2"); });
+    ticks(2);
+    value.set_ease(Ease::Linear).set_loops(2);  // mid-run settings reach the running step
+    EXPECT_FLOAT_EQ(value.elapsed(), 0.25f);
+    ticks(1);
+    EXPECT_FLOAT_EQ(v, 3.0f);
+    ticks(11);
+    tween::local_move_z(object, 1.0f, 0.25f).on_complete([&] { ended.push_back("move 3"); });
+    ticks(1);
+    EXPECT_TRUE(value.active());
+    ticks(1);  // the scale, the value's second loop and the last move end in this frame
+    EXPECT_EQ(ended, (std::vector<std::string>{"move 1", "move 2", "scale", "value", "move 3"}));
+    EXPECT_EQ(v, 8.0f);
+
+    TweenHandle cut = tween::value(nullptr, 0.0f, 4.0f, 1.0f, [&](float x) {
+                          v = x;
+                      }).on_complete([&] { ended.push_back("cut"); });
+    ticks(2);
+    cut.kill(true);  // jumps to the end through its setter, then completes
+    EXPECT_EQ(v, 4.0f);
+    EXPECT_EQ(ended.back(), "cut");
+    EXPECT_EQ(eng().tweens.active_tweens(), 0u);
+}
+
+TEST_F(TweenTest, ValueSetterMayKillCompleteOrSequenceItsOwnTween) {
+    enum class Act { Kill, Complete, Sequence };
+    for (const Act act : {Act::Kill, Act::Complete, Act::Sequence}) {
+        SCOPED_TRACE(int(act));
+        int calls = 0, done = 0;
+        float last = 0.0f;
+        TweenHandle self;
+        Sequence seq;
+        std::function<void(float)> setter = [&](float x) {
+            ++calls;
+            last = x;
+            if (calls != 2) return;
+            if (act == Act::Kill) self.kill();
+            if (act == Act::Complete) self.kill(true);
+            if (act == Act::Sequence) seq = tween::sequence().append(self);
+            tween::local_move_x(object, 3.0f, 0.25f);  // may take a freed slot
+        };
+        self = tween::value(nullptr, 0.0f, 1.0f, 1.0f, setter).on_complete([&] { ++done; });
+        ticks(12);
+        EXPECT_EQ(done, act == Act::Kill ? 0 : 1);
+        // The setter is not called for the end while it runs; a sequence runs it on.
+        EXPECT_EQ(calls, act == Act::Sequence ? 8 : 2);
+        EXPECT_EQ(last, act == Act::Sequence ? 1.0f : 0.4375f);
+        EXPECT_FALSE(self.active());
+    }
+}
+
 //------------------------------------------------------------------------------------------
 // Sequences
 //------------------------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 // army, buying and its refusals, the finger's drops and the tutorial.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "economy/pendulum_merge.h"
 #include "merge/cell_highlight.h"
 #include "merge_fixture.h"
 #include "monetization/analytics_manager.h"
+#include "support/data_tuning.h"
 
 namespace {
 
@@ -67,15 +70,29 @@ TEST_F(MergeTest, BossPicturesAndBarFollowTheMergeLevel) {
     } cases[] = {{0, "BossAvatar_Rose_0", "BossAvatar_Brown_1", 0.0f},
                  {4, "BossAvatar_Violet_2", "BossAvatar_Black_3", 0.0f},
                  {3, "BossAvatar_Brown_1", "BossAvatar_Violet_2", 2 / 3.0f},
-                 // past the table: the last army and the last picture
-                 {500, "BossAvatar_Gold_22", "BossAvatar_Gold_22", 1 / 3.0f}};
+                 {63, "BossAvatar_Black_21", "BossAvatar_Gold_22", 2 / 3.0f},
+                 // past the pictures they start over from picture 1; past the table the
+                 // last army
+                 {64, "BossAvatar_Gold_22", "BossAvatar_Brown_1", 0.0f},
+                 {500, "BossAvatar_Brown_13", "BossAvatar_Violet_14", 1 / 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         keys::LevelMerge.set(c.level);
+        engine::clear_log_lines();
         LevelControl& board = load();
         EXPECT_EQ(board.currentEnemyImg->sprite, c.current);
         EXPECT_EQ(board.nextEnemyImg->sprite, c.next);
         EXPECT_NEAR(board.curNextEnemyBar->fill_amount(), c.fill, 1e-5f);
+        auto reports = [] {
+            int n = 0;
+            for (const auto& l : engine::reported_lines())
+                n += l.find("boss pictures; they start over from picture 1") != std::string::npos;
+            return n;
+        };
+        EXPECT_EQ(reports(), c.level >= 64 ? 1 : 0);
+        board.StartMergerGame(false);
+        wait_for_enemies();
+        EXPECT_EQ(reports(), c.level >= 64 ? 1 : 0) << "said once";
     }
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.back().Enemies.size());
 }
@@ -133,6 +150,11 @@ TEST_F(MergeTest, AnArmyOfOnlyBadValuesGetsTheStarterAndLevelsOutOfRangeAreClamp
     EXPECT_NE(unit(2, 2), nullptr);
     EXPECT_EQ(lc().currentEnemyImg->sprite, "BossAvatar_Rose_0");
     EXPECT_EQ(lc().EnemyUnits().size(), lc().levels.front().Enemies.size());
+    int reports = 0;
+    for (const auto& l : engine::reported_lines())
+        reports +=
+            l.find("\"LevelMerge\" is -9, below 0; merge level 0 is played") != std::string::npos;
+    EXPECT_EQ(reports, 1);
 
     // No army records and no boss pictures: nothing is placed, nothing breaks.
     lc().levels.clear();
@@ -386,6 +408,73 @@ TEST_F(MergeTest, TutorialBuyMergeFight) {
     EXPECT_FALSE(shown("tutObject3"));
 }
 
+// The drag step shows its way: a hand moving from the starter in (2, 2) towards the bought
+// fighter in (0, 2). A drag the step refuses (the bought fighter onto the starter) sends the
+// unit back and shows the hint again, which hid while the finger held the unit.
+TEST_F(MergeTest, TheDragStepShowsItsWayAndARefusedDragShowsTheHintAgain) {
+    keys::Tut1.set(1);
+    keys::ArmyCell(0, 2).set(0);
+    keys::ArmyCell(2, 2).set(0);
+    load();
+    close_popup();
+    frames(1);
+    engine::GameObject* hand = world().find("dragPath")->find_child("hand");
+    auto hand_shown = [&] { return hand->active_in_hierarchy(); };
+    ASSERT_TRUE(shown("tutObject2"));
+    ASSERT_TRUE(hand_shown());
+    auto hand_at = [&] {
+        auto* rect = hand->get_component<engine::RectTransform>();
+        return rect->screen_rect(eng().ui.screen_size).center();
+    };
+    const engine::Vec2 starter = cell_point(2, 2), bought = cell_point(0, 2);
+    const engine::Vec2 first = hand_at();
+    EXPECT_LT(glm::distance(first, starter), 60.0f) << "it starts at the starter";
+    run_for(1.0f);
+    const engine::Vec2 later = hand_at();
+    EXPECT_LT(glm::distance(later, bought), glm::distance(first, bought) - 100.0f)
+        << "and moves towards the bought fighter";
+
+    eng().input.feed_down(bought);
+    frames(1);
+    eng().input.feed_move(starter);
+    frames(1);
+    EXPECT_FALSE(shown("tutObject2")) << "the finger holds a unit";
+    EXPECT_FALSE(hand_shown());
+    eng().input.feed_up();
+    frames(1);
+    EXPECT_EQ(cells(), ". . 2 .|. . . .|. . 2 .|. . . .") << "sent back";
+    EXPECT_TRUE(shown("tutObject2")) << "the hint again";
+    frames(1);
+    EXPECT_TRUE(hand_shown());
+
+    drag_cells(2, 2, 0, 2);
+    EXPECT_EQ(cells(), ". . 4 .|. . . .|. . . .|. . . .");
+    frames(1);
+    EXPECT_FALSE(hand_shown()) << "the step is done";
+}
+
+// Every unit on the boards shows its power under it, and the pop-up of a new character its
+// power.
+TEST_F(MergeTest, UnitsShowTheirPowerAndTheNewFighterPopupItsPower) {
+    tutorial_done();
+    load();
+    clear_board();
+    put(0, 0, 0);
+    put(1, 3, 5);
+    frames(1);
+    std::multiset<std::string> labels;
+    for (engine::GameObject* o : world().find_including_inactive("powerLabels")->children())
+        if (o->active_self()) labels.insert(o->get_component<engine::Text>()->text);
+    std::multiset<std::string> expected{"2", "64"};
+    for (Power* e : lc().EnemyUnits()) expected.insert(std::to_string(e->power));
+    EXPECT_EQ(labels, expected);
+
+    put(2, 0, 1);  // the first power-4 hero: a new character
+    frames(1);
+    ASSERT_TRUE(shown("MainPanel"));
+    EXPECT_EQ(world().find("powerLabel")->get_component<engine::Text>()->text, "POWER 4");
+}
+
 TEST_F(MergeTest, TutorialOffersTheFightWhenItsNextStepCannotSucceed) {
     LevelControl& board = load();  // no cash at all
     frames(1);
@@ -410,6 +499,51 @@ TEST_F(MergeTest, TutorialOffersTheFightWhenItsNextStepCannotSucceed) {
     EXPECT_TRUE(shown("tutObject2"));
     EXPECT_TRUE(lc().tutorialFightOffered());
     EXPECT_TRUE(shown("StartFighting"));
+}
+
+// Step 1 with cash enough but not a free cell: every press is "No Place", so the way on is
+// the fight. Taking it ends the tutorial for good: the next board has every button, and
+// moves into empty cells and merges from the tutorial's cell (0, 2) are taken although the
+// first merge ("Tut2") never happened.
+TEST_F(MergeTest, AFullBoardInStepOneOffersTheFightAndTheEscapeOpensTheBoard) {
+    keys::Cash.set(500);
+    LevelControl& board = load();
+    fill_board();
+    close_popup();
+    frames(1);
+    EXPECT_TRUE(board.tutorialFightOffered());
+    EXPECT_TRUE(shown("StartFighting"));
+    engine::clear_log_lines();
+    tap("GenerateBasicCube");
+    EXPECT_TRUE(logged("No Place"));
+    EXPECT_EQ(keys::Cash.get(), 500);
+    tap("StartFighting");
+    ASSERT_TRUE(board.isFight);
+    EXPECT_EQ(keys::Tut1.get(), 0);
+    EXPECT_EQ(keys::Tut2.get(), 0);
+    EXPECT_EQ(keys::Tut3.get(), 1);
+    frames(1);
+    for (const char* hint : {"tutObject1", "tutObject2", "tutObject3"})
+        EXPECT_FALSE(shown(hint)) << hint;
+
+    // The next visit's board, after the escape.
+    board.StartMergerGame(false);
+    wait_for_enemies();
+    frames(1);
+    for (const char* hint : {"tutObject1", "tutObject2", "tutObject3"})
+        EXPECT_FALSE(shown(hint)) << hint;
+    for (const char* button :
+         {"GenerateBasicCube", "GenerateBasicCube2", "StartFighting", "Restart"})
+        EXPECT_TRUE(shown(button)) << button;
+    clear_board();
+    put(0, 2, 0);
+    put(1, 1, 0);
+    put(3, 3, 1);
+    close_popup();
+    drag_cells(3, 3, 3, 0);
+    EXPECT_EQ(cells(), ". . 2 .|. 2 . .|. . . .|4 . . .") << "a move into an empty cell";
+    drag_cells(0, 2, 1, 1);
+    EXPECT_EQ(cells(), ". . . .|. 4 . .|. . . .|4 . . .") << "a merge from (0, 2)";
 }
 
 }  // namespace

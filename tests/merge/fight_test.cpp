@@ -125,6 +125,61 @@ TEST_F(FightTest, PowersOffTheLadderRoundUpToTheNextOne) {
     EXPECT_EQ(board.HeroUnits()[0]->power, 4);
 }
 
+// The side totals are not cleared between fights of one visit: the second adds to the first.
+TEST_F(FightTest, SideTotalsAccumulateWithinAVisit) {
+    LevelControl& board = arena({0, 1}, {0});
+    board.StartFighting();
+    ASSERT_TRUE(board.isFight);
+    const int heroes = board.playerXPTotal, enemies = board.enemyXPTotal;
+    EXPECT_GT(heroes, 0);
+    EXPECT_GT(enemies, 0);
+    board.Restart();
+    run_for(0.6f);
+    board.StartMergerGame(false);
+    wait_for_enemies();
+    clear_board();
+    put(0, 0, 0);
+    put(0, 1, 1);
+    close_popup();
+    const int left = board.playerXP, enemyLeft = board.enemyXP;
+    board.StartFighting();
+    EXPECT_EQ(board.playerXPTotal, left + heroes);
+    EXPECT_EQ(board.enemyXPTotal, enemyLeft + enemies);
+}
+
+// A second board start stops the first one's enemy placement; enemies placed after the Fight
+// press stand still and take no part.
+TEST_F(FightTest, EnemiesComeOnlyFromTheLastBoardStartAndLateOnesStandStill) {
+    LevelControl& board = arena({3}, {0});
+    Levels five;
+    for (int i = 0; i < 5; ++i) five.Enemies.push_back(content::EnemyTemplates()[0]);
+    board.levels = {five};
+    board.StartMergerGame(false);
+    frames(8);  // a few of them are placed
+    ASSERT_TRUE(board.placingEnemies());
+    board.StartMergerGame(false);
+    wait_for_enemies();
+    EXPECT_EQ(board.EnemyUnits().size(), 5u) << "the first placement stopped";
+
+    board.StartMergerGame(false);
+    ASSERT_TRUE(run_until([&] { return !board.EnemyUnits().empty(); }, 1.0f));
+    board.StartFighting();
+    ASSERT_TRUE(board.isFight);
+    EXPECT_EQ(board.enemiesPowers.size(), 1u);
+    wait_for_enemies();
+    std::vector<std::pair<Power*, engine::Vec3>> late;
+    for (Power* e : board.EnemyUnits())
+        if (std::find(board.enemiesPowers.begin(), board.enemiesPowers.end(), e) ==
+            board.enemiesPowers.end())
+            late.emplace_back(e, e->object().position());
+    ASSERT_EQ(late.size(), 4u);
+    run_for(2.0f);
+    for (const auto& [e, at] : late) {
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->object().position(), at) << "stands in its cell";
+    }
+}
+
 TEST_F(FightTest, BothSidesDownInOneFrameIsAWin) {
     LevelControl& board = arena({0}, {0});
     board.StartFighting();

@@ -16,6 +16,7 @@
 #include "merge/power.h"
 #include "monetization/ads_manager.h"
 #include "services/app_metrica.h"
+#include "support/data_tuning.h"
 #include "support/game_reports.h"
 #include "support/test_engine.h"
 

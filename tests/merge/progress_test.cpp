@@ -122,6 +122,39 @@ TEST_F(MergeTest, AutoMergeEndsCleanlyWhenItsUnitsVanishOrTheFightStarts) {
     EXPECT_EQ(cells(), "2 . . .|. . . .|. . . .|. . . 2") << "the sliding unit is back in its cell";
 }
 
+// A second press in the auto-merge's first frame starts nothing more; and a running
+// auto-merge, however it was started, is stopped by a board built again and by the way back
+// to the lab: the pairs laid out afterwards stay unmerged.
+TEST_F(MergeTest, AutoMergeRunsOnceAndABoardBuiltAgainOrTheLabStopsIt) {
+    for (const bool lab : {false, true}) {
+        SCOPED_TRACE(lab ? "back to the lab" : "board built again");
+        tutorial_done();
+        LevelControl& board = load();
+        clear_board();
+        for (int c = 0; c < 4; ++c) put(0, c, 0);
+        close_popup();
+        const std::size_t before = engine::routines().count();
+        board.AutoMerge();
+        board.AutoMerge();  // the same frame: isAutoMerge is set only by the first pass
+        EXPECT_EQ(engine::routines().count(), before + 1) << "one auto-merge";
+        frames(2);
+        if (lab) {
+            board.Restart();
+            run_for(0.6f);
+        }
+        board.StartMergerGame(false);
+        wait_for_enemies();
+        EXPECT_FALSE(board.isAutoMerge);
+        clear_board();
+        put(1, 0, 0);
+        put(1, 1, 0);
+        close_popup();
+        run_for(3.0f);
+        EXPECT_EQ(cells(), ". . . .|2 2 . .|. . . .|. . . .") << "nothing merges by itself";
+        EXPECT_FALSE(shown("AutoMergingShow"));
+    }
+}
+
 TEST_F(MergeTest, BackToTheLabSavesTheBoardAndItsPadsBuildABoardAgain) {
     tutorial_done();
     LevelControl& board = load();

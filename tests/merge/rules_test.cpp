@@ -116,9 +116,19 @@ TEST(MergeBoss, PicturesAndBarByLevel) {
         EXPECT_EQ(b.next, c.next) << c.level;
         EXPECT_FLOAT_EQ(b.fill, c.fill) << c.level;
     }
+    // Past the pictures they start over from picture 1: the next boss never looks like this one.
+    for (int level = 0; level < 400; ++level) {
+        const auto b = merge::BossAtStart(level, 5);
+        EXPECT_NE(b.current, b.next) << level;
+        EXPECT_EQ(b.past, level >= 10) << level;  // k + 2 = 5 from level 10 on
+        EXPECT_GE(b.current, 0);
+        EXPECT_LT(b.next, 5);
+    }
     const auto far = merge::BossAtStart(2000000000, 5);
-    EXPECT_EQ(far.current, 4) << "clamped to the pictures there are";
-    EXPECT_EQ(far.next, 4);
+    EXPECT_GE(far.current, 1);
+    EXPECT_LT(far.current, 5);
+    EXPECT_NE(far.current, far.next);
+    EXPECT_EQ(merge::BossAtStart(900, 2).next, 1) << "two pictures: the last one stays";
     EXPECT_EQ(merge::BossAtStart(3, 0).current, -1) << "no pictures: nothing to show";
     EXPECT_FLOAT_EQ(merge::BossFillAfterWin(1), 1.0f);
     EXPECT_FLOAT_EQ(merge::BossFillAfterWin(2), 1 / 3.0f);

@@ -8,6 +8,7 @@
 #include "runner/jumper.h"
 #include "runner/runner_level_fixture.h"
 #include "runner/ui_manager.h"
+#include "support/data_tuning.h"
 
 namespace {
 

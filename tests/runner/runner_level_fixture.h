@@ -16,6 +16,7 @@
 #include "runner/game_manager.h"
 #include "runner/player.h"
 #include "services/app_metrica.h"
+#include "support/data_tuning.h"
 #include "support/game_reports.h"
 #include "support/services_test.h"
 

@@ -12,6 +12,7 @@
 #include "content/runner_scene.h"
 #include "engine/engine.h"
 #include "runner/game_manager.h"
+#include "support/data_tuning.h"
 #include "support/test_engine.h"
 
 namespace testing_support {

@@ -108,6 +108,52 @@ TEST_F(UIManagerTest, RetryWaitsForTheRewardChoiceAndLeavesTheRewardUnpaid) {
     EXPECT_EQ(keys::Cash.get(), 0);
 }
 
+// Once the reward is taken the panel offers its way on; each button rebuilds the level it
+// names, and nothing of the reward is paid again. Level 4 won ("Level" already 4 after the
+// rocket ending) or lost ("Level" still 3).
+TEST_F(UIManagerTest, AfterTheRewardTheResultPanelsOfferTheirWaysOn) {
+    struct Case {
+        bool win;
+        const char* button;
+        const char* other;
+        const char* built;
+        const char* label;
+    };
+    for (const Case& c :
+         {Case{true, "NextLevel", "RestartGameAfterWin", "Levels/Level 5", "LEVEL 5"},
+          Case{true, "RestartGameAfterWin", "NextLevel", "Levels/Level 4", "LEVEL 4"},
+          Case{false, "RestartGameAfterLose", "SkipLevel", "Levels/Level 4", "LEVEL 4"},
+          Case{false, "SkipLevel", "RestartGameAfterLose", "Levels/Level 5", "LEVEL 5"}}) {
+        SCOPED_TRACE(c.button);
+        keys::Level.set(3);
+        keys::Stage.set(3);
+        keys::Cash.set(0);
+        load_runner();
+        if (c.win) {
+            GameManager::Instance().AddProgressValue();  // the rocket ending
+            start_on_level(ui().ShowGameWinScreenPanel(0.1f));
+        } else {
+            start_on_level(ui().ShowGameOverScreenPanel(1.0f));
+        }
+        run_for(1.1f);
+        ASSERT_TRUE(shown(c.win ? "winScreen" : "loseScreen"));
+        EXPECT_FALSE(shown(c.button)) << "not beside the reward's choice";
+        run_for(3.0f);
+        tap("MoThanks");
+        frames(1);
+        const int paid = c.win ? 500 : 300;
+        EXPECT_EQ(keys::Cash.get(), paid);
+        ASSERT_TRUE(shown(c.button));
+        EXPECT_TRUE(shown(c.other));
+        tap(c.button);
+        EXPECT_EQ(built_level(), c.built);
+        EXPECT_EQ(level_label(), c.label);
+        EXPECT_TRUE(shown("startScreen"));
+        frames(2);
+        EXPECT_EQ(keys::Cash.get(), paid) << "nothing paid twice";
+    }
+}
+
 TEST_F(UIManagerTest, ShopButtonOpensTheShopAndBackReturns) {
     load_runner();
     tap("ShowShopScreen");

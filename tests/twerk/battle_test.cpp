@@ -10,6 +10,7 @@
 #include "content/twerk_scene.h"
 #include "foundation/pendulum.h"
 #include "foundation/saved_keys.h"
+#include "support/data_tuning.h"
 #include "support/test_engine.h"
 #include "twerk/meter.h"
 #include "twerk/twerk_character.h"
