@@ -20,6 +20,9 @@
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
 #include "app/script.h"
+#ifdef TT_WEB_PAGE
+#include "app/frontend/web_page.h"
+#endif
 #include "app/session_recorder.h"
 #include "app/summary_json.h"
 #include "content/build_list.h"
@@ -210,6 +213,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
     fo.gles = o.gles || gles_asked_by_environment();
+#ifdef TT_WEB_PAGE
+    fo.gles = true;  // the browser's WebGL 2 is OpenGL ES 3.0
+#endif
     fo.width = o.window_width;
     fo.height = o.window_height;
     std::string error;
@@ -221,9 +227,12 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (long frame = 0;
-         !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
-        if (!window->pump(eng)) break;
+    long frame = 0;
+    // One frame of the windowed run; false once the run is over.
+    const auto one_frame = [&]() -> bool {
+        if (stop.done(eng, frame) || feeders.quit(frame) || eng.device.quit_requested())
+            return false;
+        if (!window->pump(eng)) return false;
         const WindowEvents events = window->take_events();
         outside.focus(events.focused && !events.minimized && !events.away);
         for (int i = 0; i < events.background_presses; ++i) outside.away_for(kBackgroundKeySeconds);
@@ -236,7 +245,37 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         feeders.after_frame(frame);
         window->draw(eng);
         feeders.print_finished_levels();
+        ++frame;
+        return true;
+    };
+#ifdef TT_WEB_PAGE
+    // The browser owns the loop. This frame of the stack stays as it is while it runs.
+    WebPageHooks hooks;
+    hooks.frame = one_frame;
+    hooks.dump_scene = [&eng] { return dump_line(dump_scene(eng)); };
+    hooks.dump_prefs = [&eng] { return dump_line(dump_prefs(eng.prefs())); };
+    hooks.run_script = [&feeders, &outside](const std::string& text) -> std::string {
+        std::string error;
+        auto script = parse_script(text, "runScript", error);
+        if (!script) return error.empty() ? "the script is empty" : error;
+        feeders.script.emplace(std::move(*script));
+        outside.listen_to(*feeders.script);
+        return "";
+    };
+    hooks.context_restored = [&window] {
+        if (std::string error; !window->rebuild_graphics(error))
+            engine::report("the WebGL context came back, but drawing did not: " + error);
+    };
+    hooks.save = [&eng] {
+        eng.prefs().save();
+        eng.prefs().wait_durable(std::chrono::milliseconds(0));  // commits at once in this build
+    };
+    hooks.save_point = [&eng] { return eng.prefs().save_point(); };
+    run_web_page(std::move(hooks));
+#else
+    while (one_frame()) {
     }
+#endif
     if (!o.screenshot.empty() && !window->save_screenshot(o.screenshot, error)) {
         std::cerr << "tummytrek: " << error << '\n';
         return kExitFailure;
@@ -307,6 +346,18 @@ void name_recording_in_crash_reports(const std::filesystem::path& dir) {
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, on_crash);
 }
 
+// Files of the session that need not outlive it (the analytics log, the window session's own
+// recording): beside the saves on the desktop; in memory on the web, out of the folder the
+// page keeps in IndexedDB, which they would fill.
+std::filesystem::path session_files_dir(const Options& o) {
+#ifdef TT_WEB_PAGE
+    (void)o;
+    return "/tmp/session";
+#else
+    return o.save_dir;
+#endif
+}
+
 }  // namespace
 
 std::filesystem::path data_dir() {
@@ -357,7 +408,8 @@ int run(const Options& given) {
     // A recording starts from the save directory as it is now, before the store opens it.
     SessionRecorder recorder;
     const std::filesystem::path record_dir =
-        !o.record.empty() ? o.record : (o.headless ? "" : running_recording_dir(o.save_dir));
+        !o.record.empty() ? o.record
+                          : (o.headless ? "" : running_recording_dir(session_files_dir(o)));
     bool recording_session = false;
     if (!o.record.empty()) {
         if (std::string error; !check_record_dir(o.record, o.save_dir, error)) {
@@ -385,7 +437,7 @@ int run(const Options& given) {
         std::cerr << "tummytrek: " << error << '\n';
         return kExitBadArguments;
     }
-    services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
+    services::AnalyticsLog::Instance().SetOutputFile(session_files_dir(o) / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {

@@ -76,6 +76,7 @@ class AnalyticsLog {
     };
     void Queue(std::string_view service, nlohmann::json fields, std::uint64_t seq);  // locked
     void WriterLoop();
+    void WriteInline();  // builds without threads: pending_ written at once, under mutex_
     static std::filesystem::path WriteBatch(const std::deque<PendingLine>& batch);
 
     mutable std::mutex mutex_;
