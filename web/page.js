@@ -126,6 +126,9 @@
       _free(at);
       if (error) throw new Error(error);
     },
+    // {frames, background, backgrounds, foregrounds}: frames drawn, and how often the game
+    // went to its background state (page hidden) and came back.
+    lifecycle: function () { return JSON.parse(UTF8ToString(Module._tt_lifecycle())); },
     get saving() { return saving; },
   };
 })();

@@ -192,7 +192,9 @@ struct OutsideWorld {
     }
 };
 
-int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, OutsideWorld& outside) {
+int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, OutsideWorld& outside,
+                 KitServices& kit) {
+    (void)kit;  // the web page's hooks use it
     FrontendOptions fo;
     if (feeders.recorder) {
         // Key R: a copy of the recording so far, in the save directory, named by the time.
@@ -271,6 +273,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         eng.prefs().wait_durable(std::chrono::milliseconds(0));  // commits at once in this build
     };
     hooks.save_point = [&eng] { return eng.prefs().save_point(); };
+    hooks.written = [&eng] { return eng.prefs().written(); };
+    hooks.hidden = [&outside] { outside.focus(false); };
+    hooks.background = [&outside] { return !outside.focused; };
     run_web_page(std::move(hooks));
 #else
     while (one_frame()) {
@@ -493,7 +498,7 @@ int run(const Options& given) {
     if (o.headless)
         run_headless(eng, o, feeders);
     else
-        code = run_windowed(eng, o, feeders, outside);
+        code = run_windowed(eng, o, feeders, outside, kit);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         *feeders.bot_out << "autoplay: " << feeders.finished_levels << " levels finished in "

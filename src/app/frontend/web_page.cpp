@@ -7,17 +7,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace app {
 
 namespace {
 
 WebPageHooks g_hooks;
-std::uint64_t g_synced_point = 0;
+std::uint64_t g_synced_point = 0, g_synced_writes = 0;
+double g_last_sync = 0;  // emscripten_get_now() of the last sync
 std::string g_reply;  // the last string handed to JavaScript
+// For window.tummytrek: frames drawn, and the times the game went to the background and back.
+long g_frames = 0;
+int g_backgrounds = 0, g_foregrounds = 0;
+bool g_was_background = false;
 
 // Copies the saves folder (in memory) to IndexedDB; page.js skips it in a second tab.
 void sync_saves() {
+    g_synced_point = g_hooks.save_point();
+    g_synced_writes = g_hooks.written();
+    g_last_sync = emscripten_get_now();
     EM_ASM({ Module.ttSyncSaves(); });
 }
 
@@ -27,20 +36,27 @@ void one_frame() {
         EM_ASM({ Module.ttEnded(); });
         return;
     }
-    // Each durability point of the store reaches IndexedDB once it is committed.
-    const std::uint64_t point = g_hooks.save_point();
-    if (point != g_synced_point) {
-        g_synced_point = point;
+    ++g_frames;
+    const bool background = g_hooks.background();
+    if (background != g_was_background) ++(background ? g_backgrounds : g_foregrounds);
+    g_was_background = background;
+    // Each durability point of the store reaches IndexedDB once it is committed (the store
+    // commits at the end of the frame in this build); other writes within half a second, as
+    // the desktop's writer thread has them in the file soon after they are made.
+    if (g_hooks.save_point() != g_synced_point ||
+        (g_hooks.written() != g_synced_writes && emscripten_get_now() - g_last_sync > 500))
         sync_saves();
-    }
 }
 
 // A hidden page draws no frames, and may never come back: the store is saved and synced as
 // the event arrives, before the browser stops calling us.
 int watch_visibility(void*, SDL_Event* e) {
     if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN) {
+        // Now, not at the next frame: that one may come with the page shown again.
+        g_hooks.hidden();
+        if (!g_was_background && g_hooks.background()) ++g_backgrounds;
+        g_was_background = g_hooks.background();
         g_hooks.save();
-        g_synced_point = g_hooks.save_point();
         sync_saves();
     }
     return 1;
@@ -56,6 +72,7 @@ const char* reply(std::string text) {
 void run_web_page(WebPageHooks hooks) {
     g_hooks = std::move(hooks);
     g_synced_point = g_hooks.save_point();
+    g_synced_writes = g_hooks.written();
     SDL_AddEventWatch(&watch_visibility, nullptr);
     // The call below leaves the game's stack by throwing, and the C++ frames it passes reset
     // the stack pointer above the driver's objects, which stay in use: page.js puts it back
@@ -80,6 +97,12 @@ EMSCRIPTEN_KEEPALIVE const char* tt_dump_prefs() {
 }
 EMSCRIPTEN_KEEPALIVE const char* tt_run_script(const char* text) {
     return app::reply(app::g_hooks.run_script(text));
+}
+EMSCRIPTEN_KEEPALIVE const char* tt_lifecycle() {
+    return app::reply("{\"frames\":" + std::to_string(app::g_frames) +
+                      ",\"background\":" + (app::g_was_background ? "true" : "false") +
+                      ",\"backgrounds\":" + std::to_string(app::g_backgrounds) +
+                      ",\"foregrounds\":" + std::to_string(app::g_foregrounds) + "}");
 }
 EMSCRIPTEN_KEEPALIVE void tt_context_restored() {
     app::g_hooks.context_restored();

@@ -3,6 +3,7 @@
 // saves folder is kept in IndexedDB.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,7 +16,9 @@ struct WebPageHooks {
     std::function<std::string(const std::string&)> run_script;
     std::function<void()> context_restored;  // the WebGL context is back: GL objects again
     std::function<void()> save;              // a durability point, committed at once
-    std::function<std::uint64_t()> save_point;
+    std::function<void()> hidden;            // the page was hidden: the game's background state
+    std::function<bool()> background;        // whether the game is in its background state
+    std::function<std::uint64_t()> save_point, written;  // the store's counters
 };
 
 // Hands the run to the browser (one call of hooks.frame per display frame) and never returns.
