@@ -63,12 +63,14 @@ function(tt_web_executable target)
       # SDL's audio needs these two (the list is in a file: CMake would mangle the dollars).
       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/audio_funcs.json"
       "-sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency"
-      "-sEXPORTED_FUNCTIONS=_main,_tt_dump_scene,_tt_dump_prefs,_tt_run_script,_tt_context_restored,_tt_lifecycle,_malloc,_free"
+      "-sEXPORTED_FUNCTIONS=_main,_tt_dump_scene,_tt_dump_prefs,_tt_run_script,_tt_context_restored,_tt_lifecycle,_tt_frame_times,_malloc,_free"
       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${_font}@${_font}"
       "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
   else()
-    target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+    target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+      "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node_pre.js)
   endif()
 endfunction()
 

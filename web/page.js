@@ -129,6 +129,10 @@
     // {frames, background, backgrounds, foregrounds}: frames drawn, and how often the game
     // went to its background state (page hidden) and came back.
     lifecycle: function () { return JSON.parse(UTF8ToString(Module._tt_lifecycle())); },
+    // For measuring: the first frame's time (ms since navigation start), and how long each of
+    // the last 600 frames took to run.
+    get firstFrame() { return Module.ttFirstFrame; },
+    frameTimes: function () { return JSON.parse(UTF8ToString(Module._tt_frame_times())); },
     get saving() { return saving; },
   };
 })();

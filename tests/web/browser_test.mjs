@@ -46,7 +46,7 @@ async function waitFor(what, probe, timeoutMs = 15000) {
   const until = Date.now() + timeoutMs;
   for (;;) {
     const found = await probe();
-    if (found) return found;
+    if (found) { check(true, what); return found; }
     if (Date.now() > until) { check(false, what + ' (timed out)'); return null; }
     await sleep(100);
   }

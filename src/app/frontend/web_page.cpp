@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@ std::string g_reply;  // the last string handed to JavaScript
 long g_frames = 0;
 int g_backgrounds = 0, g_foregrounds = 0;
 bool g_was_background = false;
+// How long the last frames took to run (ms, the game's work and its GL calls), for measuring.
+constexpr int kFrameTimes = 600;
+double g_frame_ms[kFrameTimes] = {};
 
 // Copies the saves folder (in memory) to IndexedDB; page.js skips it in a second tab.
 void sync_saves() {
@@ -31,12 +35,14 @@ void sync_saves() {
 }
 
 void one_frame() {
+    const double start = emscripten_get_now();
     if (!g_hooks.frame()) {
         emscripten_cancel_main_loop();
         EM_ASM({ Module.ttEnded(); });
         return;
     }
-    ++g_frames;
+    g_frame_ms[g_frames % kFrameTimes] = emscripten_get_now() - start;
+    if (++g_frames == 1) EM_ASM({ Module.ttFirstFrame = performance.now(); });
     const bool background = g_hooks.background();
     if (background != g_was_background) ++(background ? g_backgrounds : g_foregrounds);
     g_was_background = background;
@@ -103,6 +109,15 @@ EMSCRIPTEN_KEEPALIVE const char* tt_lifecycle() {
                       ",\"background\":" + (app::g_was_background ? "true" : "false") +
                       ",\"backgrounds\":" + std::to_string(app::g_backgrounds) +
                       ",\"foregrounds\":" + std::to_string(app::g_foregrounds) + "}");
+}
+EMSCRIPTEN_KEEPALIVE const char* tt_frame_times() {
+    std::string out = "[";
+    const long n = std::min<long>(app::g_frames, app::kFrameTimes);
+    for (long i = app::g_frames - n; i < app::g_frames; ++i) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(app::g_frame_ms[i % app::kFrameTimes]);
+    }
+    return app::reply(out + "]");
 }
 EMSCRIPTEN_KEEPALIVE void tt_context_restored() {
     app::g_hooks.context_restored();
