@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace app {
@@ -12,13 +13,48 @@ namespace app {
 std::string shortest_text(float f) {
     if (std::isnan(f)) return "nan";
     if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-    // The first precision whose correctly rounded form reads back as f; a float needs at most 9.
-    char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
-        if (std::strtof(buf, nullptr) == f) break;
+    // The fewest significant digits that read back as f (correctly rounded; a float needs at
+    // most 9), as "d.ddde±XX".
+    char sci[32];
+    for (int precision = 0; precision <= 8; ++precision) {
+        std::snprintf(sci, sizeof sci, "%.*e", precision, double(f));
+        if (std::strtof(sci, nullptr) == f) break;
     }
-    return buf;
+    const bool negative = sci[0] == '-';
+    const char* mantissa = sci + (negative ? 1 : 0);
+    const char* e = std::strchr(mantissa, 'e');
+    std::string digits;
+    for (const char* c = mantissa; c < e; ++c)
+        if (*c != '.') digits += *c;
+    const int exponent = std::atoi(e + 1);
+    const int n = int(digits.size());
+    // Like std::to_chars without a format: the shorter of the fixed and the scientific forms,
+    // fixed when they are as long; a fixed integer is the one nearest to f.
+    const int exponent_digits = std::abs(exponent) >= 100 ? 3 : 2;
+    const int sci_length = n + (n > 1 ? 1 : 0) + 2 + exponent_digits;
+    const int fixed_length = exponent >= n - 1 ? exponent + 1
+                             : exponent >= 0   ? n + 1
+                                               : n + 1 - exponent;
+    std::string out = negative ? "-" : "";
+    if (fixed_length <= sci_length) {
+        if (exponent >= n - 1) {
+            char whole[64];
+            std::snprintf(whole, sizeof whole, "%.0f", std::fabs(double(f)));
+            out += whole;
+        } else if (exponent >= 0) {
+            out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        } else {
+            out += "0." + std::string(-exponent - 1, '0') + digits;
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (n > 1) out += "." + digits.substr(1);
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "e%c%0*d", exponent < 0 ? '-' : '+', 2,
+                      std::abs(exponent));
+        out += tail;
+    }
+    return out;
 }
 
 namespace {

@@ -17,7 +17,7 @@ namespace {
 WebPageHooks g_hooks;
 std::uint64_t g_synced_point = 0, g_synced_writes = 0;
 double g_last_sync = 0;  // emscripten_get_now() of the last sync
-std::string g_reply;  // the last string handed to JavaScript
+std::string g_reply;     // the last string handed to JavaScript
 // For window.tummytrek: frames drawn, and the times the game went to the background and back.
 long g_frames = 0;
 int g_backgrounds = 0, g_foregrounds = 0;
