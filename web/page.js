@@ -33,11 +33,22 @@
   Module.canvas = canvas;
   Module.noInitialRun = true;
   Module.print = function (text) { console.log(text); };
+  var refusal = [];  // what the game said about the address's options
   Module.printErr = function (text) {
     // The game's own messages for the player start with its name.
-    if (/^tummytrek: /.test(text)) say(text.replace(/^tummytrek: /, ''));
+    if (/^tummytrek: /.test(text)) {
+      say(text.replace(/^tummytrek: /, ''));
+      refusal.push(text.replace(/^tummytrek: /, ''));
+    }
     console.log(text);
   };
+  try {
+    var refused = sessionStorage.getItem('tummytrek.refused');
+    if (refused) {
+      sessionStorage.removeItem('tummytrek.refused');
+      say(refused + ': the game started without the options in the address.');
+    }
+  } catch (e) {}
   Module.ttStarted = function () { started = true; resolveReady(); };
   Module.ttEnded = function () { say('The game has ended. Reload the page to play again.'); };
   Module.ttSyncSaves = function () {
@@ -100,9 +111,13 @@
     // The game's run lives on in the frames below this point of the stack (web_page.cpp).
     if (started) stackRestore(Module.ttStackBottom);
     if (!started && queryArgs.length) {
-      // The options in the address were refused (the message says why): start without them.
-      say('Starting without the options in the address.');
-      callMain(baseArgs);
+      // The options in the address were refused: the page starts again without them and
+      // says why (the game's state is not made twice in one page).
+      try {
+        sessionStorage.setItem('tummytrek.refused', refusal.join(' '));
+      } catch (e) {}
+      location.replace(location.pathname);
+      return;
     }
     if (!started) rejectReady(new Error('the game did not start (exit code ' + code + ')'));
   };

@@ -139,6 +139,32 @@ const lit = pixels.filter((v, i) => i % 4 !== 3 && v > 16).length;
 const drawnAfter = await page.evaluate(() => window.tummytrek.lifecycle().frames);
 check(drawnAfter > drawnBefore && lit > 20, `the game draws again after the context came back (${lit} lit samples)`);
 
+// --- A second tab plays without saving and says so; an unknown option in the address -------
+async function openPage(address) {
+  const other = await browser.newPage();
+  await other.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  other.on('pageerror', (e) => problems.push('page error (' + address + '): ' + e.message));
+  other.on('console', (m) => { if (m.type() === 'error') problems.push('console error (' + address + '): ' + m.text()); });
+  await other.goto(address, { waitUntil: 'load' });
+  await sleep(1500);  // a refused address loads the page once more
+  await other.evaluate(() => window.tummytrek.ready);
+  const message = await other.$eval('#message', (m) => (m.hidden ? '' : m.innerText));
+  const saving = await other.evaluate(() => window.tummytrek.saving);
+  return { other, message, saving };
+}
+{
+  const { other, message, saving } = await openPage(url);
+  check(!saving && /another tab/.test(message), `a second tab plays without saving and says so ("${message}")`);
+  await other.close();
+}
+await page.close();
+{
+  const { other, message } = await openPage(url + '?bogus=1');
+  check(/unknown option "--bogus"/.test(message) && /started without the options/.test(message),
+    `an unknown option in the address: one message, and the game starts ("${message.replace(/\n/g, ' / ')}")`);
+  await other.close();
+}
+
 check(problems.length === 0, 'no page error and no console error' + (problems.length ? ':\n  ' + problems.join('\n  ') : ''));
 await browser.close();
 if (failures.length) { console.log(`browser test: ${failures.length} check(s) failed`); process.exit(1); }
