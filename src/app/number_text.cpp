@@ -49,7 +49,7 @@ std::string shortest_text(float f) {
     } else {
         out += digits.substr(0, 1);
         if (n > 1) out += "." + digits.substr(1);
-        char tail[8];
+        char tail[16];
         std::snprintf(tail, sizeof tail, "e%c%0*d", exponent < 0 ? '-' : '+', 2,
                       std::abs(exponent));
         out += tail;

@@ -54,7 +54,9 @@ void expect_reads_as_the_library(const std::string& text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), theirs);
     const bool theirs_ok = ec == std::errc() && end == text.data() + text.size();
     EXPECT_EQ(ours_ok, theirs_ok) << '"' << text << '"';
-    if (ours_ok && theirs_ok && !std::isnan(theirs)) EXPECT_EQ(ours, theirs) << '"' << text << '"';
+    if (ours_ok && theirs_ok && !std::isnan(theirs)) {
+        EXPECT_EQ(ours, theirs) << '"' << text << '"';
+    }
 }
 
 TEST(NumberText, ReadsWhatTheLibraryReadsAndRefusesWhatItRefuses) {
