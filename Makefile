@@ -14,8 +14,9 @@ build: bootstrap
 play: build
 	@tools/play
 
+# Every test; without a display the window tests get a virtual one (see tools/test).
 test: build
-	@ctest --preset default -j $(JOBS)
+	@JOBS=$(JOBS) tools/test
 
 # The browser build (see README, "Play in a browser"): build/web/ holds the whole page.
 web: bootstrap

@@ -7,6 +7,7 @@
 //   allocs_per_frame   mean allocations per counted frame
 //   worst_allocs       the most in one counted frame
 //   frames             counted frames
+//   allocating_frames  of those, the ones that allocated at all
 // One session serves every scene (run once, on the first of them).
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@ struct SceneCount {
     long long frames = 0;
     long long allocations = 0;
     long long worst = 0;
+    long long allocating = 0;  // frames with any allocation
 };
 
 struct Session {
@@ -112,13 +114,14 @@ Session play(double seconds) {
             eng.frame(kStep);
             const long long made = bench::thread_allocations() - before;
             eng.audio.drain();
-            if (scene < 0 || eng.scenes.active().index != scene_index ||
-                !same_level(level, runner_level(eng)) || scene_of(eng) < 0)
-                continue;  // a scene load or a level build
+            const bool skip_frame = scene < 0 || eng.scenes.active().index != scene_index ||
+                                    !same_level(level, runner_level(eng)) || scene_of(eng) < 0;
+            if (skip_frame) continue;  // a scene load or a level build
             SceneCount& c = out.scenes[std::size_t(scene)];
             ++c.frames;
             c.allocations += made;
             c.worst = std::max(c.worst, made);
+            c.allocating += made > 0 ? 1 : 0;
         }
         out.levels = bot.finished().size();
         services::AnalyticsLog::Instance().SetOutputFile({});
@@ -138,6 +141,7 @@ void BM_GameFrameAllocations(benchmark::State& state, Scene scene) {
     state.counters["allocs_per_frame"] = c.frames ? double(c.allocations) / double(c.frames) : 0.0;
     state.counters["worst_allocs"] = double(c.worst);
     state.counters["frames"] = double(c.frames);
+    state.counters["allocating_frames"] = double(c.allocating);
     state.counters["levels"] = double(session().levels);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,13 @@
 #endif
 
 namespace {
+
+// The calling thread's CPU time, in microseconds.
+double thread_cpu_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) * 1e-3;
+}
 
 std::filesystem::path merge_bench_dir() {
     return bench::temp_dir("merge-bench");
@@ -53,17 +61,23 @@ void BM_MergeFightFrame(benchmark::State& state) {
     engine::Engine eng({merge_bench_dir(), 1});
     start_full_fight(eng);
     LevelControl* lc = eng.world.find_component<LevelControl>();
-    double worst = 0.0;
-    int slow = 0;
+    double worst = 0.0, worst_cpu = 0.0;
+    int slow = 0, slow_cpu = 0;
     for (auto _ : state) {
+        const double c0 = thread_cpu_us();
         const auto t0 = std::chrono::steady_clock::now();
         eng.frame(1.0f / 60.0f);
         const auto t1 = std::chrono::steady_clock::now();
+        const double cpu = thread_cpu_us() - c0;
         const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
         worst = std::max(worst, us);
+        worst_cpu = std::max(worst_cpu, cpu);
         slow += us > 50.0;
+        slow_cpu += cpu > 50.0;
     }
     state.counters["over_50us"] = slow;
+    state.counters["cpu_over_50us"] = slow_cpu;  // the frame thread's own time: no preemption
+    state.counters["worst_cpu_us"] = worst_cpu;
     if (!lc->isFight || lc->isWin || lc->isDeath) state.SkipWithError("the fight ended");
     state.counters["units"] = double(lc->HeroUnits().size() + lc->EnemyUnits().size());
     state.counters["worst_us"] = worst;

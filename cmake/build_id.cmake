@@ -1,4 +1,4 @@
-# Writes the build's commit into OUT (a C++ header) at every build, rewriting the file only when
+# Writes the build's commit into OUT (a C++ source) at every build, rewriting the file only when
 # the commit or the tree's state changed, so an unchanged tree rebuilds nothing. Without git, or
 # outside a git checkout, the commit is "unknown".
 #   cmake -DSOURCE_DIR=... -DOUT=... -P build_id.cmake
@@ -17,7 +17,12 @@ if(GIT)
     endif()
   endif()
 endif()
-set(text "// Written by cmake/build_id.cmake at build time.\n#define TT_BUILD_COMMIT \"${commit}\"\n#define TT_BUILD_MODIFIED ${modified}\n")
+if(modified)
+  set(modified true)
+else()
+  set(modified false)
+endif()
+set(text "// Written by cmake/build_id.cmake at build time.\nnamespace app {\nextern const char* const kBuildCommit;\nextern const bool kBuildModified;\nconst char* const kBuildCommit = \"${commit}\";\nconst bool kBuildModified = ${modified};\n}  // namespace app\n")
 if(EXISTS ${OUT})
   file(READ ${OUT} old)
 endif()

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
+#include "app/kept_find.h"
 #include "economy/speed_meter.h"
 #include "engine/det_math.h"
 #include "foundation/pendulum.h"
@@ -122,7 +124,8 @@ void Autoplay::ScanLevel(Player& player) {
     beamWait_ = -1;
     beamLetGo_ = kBeamLetGo + float(dice_.uniform()) * options_.player.beamSlack;
     wasCollided_ = false;
-    level_ = keys::Level.get() + 1;
+    // Shown one-based; a saved level at the 32-bit limit stays there rather than wrapping.
+    level_ = int(std::min<std::int64_t>(std::int64_t(keys::Level.get()) + 1, INT32_MAX));
     stage_ = keys::ShownLevel();
     levelStart_ = engine_.time.time;
     engine::GameObject* level = player.object().parent();
@@ -195,15 +198,19 @@ void Autoplay::PlayLevel(Player& player) {
 }
 
 void Autoplay::Steer(Player& player) {
-    if (player.isCollided || player.isFly || !player.child) return;
+    // A stopped character neither runs nor steers: wait (a finished level ends the run before).
+    const RunnerMode mode = player.Mode();
+    if (mode.phase == RunnerMode::Phase::Stopped || mode.phase == RunnerMode::Phase::Ended ||
+        !player.child)
+        return;
     const float body_x = player.child->local_position().x;
     const float body_z = player.object().position().z;
-    if (player.isPipe_1) {
+    if (mode.track == RunnerMode::Track::Beam) {
         Drag(BalanceDrag(player));
         return;
     }
     LookAhead(body_z);
-    if (player.isPipe_2) {
+    if (mode.track == RunnerMode::Track::Tube) {
         const float lane = Aim(LaneTarget(player));
         Drag(clampf((lane - player.pipe2XVal) / Player::kSteerPerPixel, -kMaxDragPx * 3,
                     kMaxDragPx * 3));
@@ -241,9 +248,9 @@ void Autoplay::LookAhead(float body_z) {
 // in the way the nearest one counts.
 float Autoplay::NormalTarget(Player& player, float body_x) const {
     float lo = player.leftRightMin, hi = player.leftRightMax;
-    if (player.isRightSide)
+    if (const RunnerMode::Track track = player.Mode().track; track == RunnerMode::Track::RightHalf)
         lo = 1.0f;
-    else if (player.isLeftSide)
+    else if (track == RunnerMode::Track::LeftHalf)
         hi = -1.0f;
     const float speed = std::max(player.movingSpeed, 0.1f);
     const float lateral = kMaxDragPx * Player::kSteerPerPixel * 60.0f;  // units per second
@@ -366,7 +373,7 @@ float Autoplay::BalanceDrag(Player& player) {
 // The twerk battle
 //------------------------------------------------------------------------------------------
 void Autoplay::PlayBattle() {
-    TwerkController* battle = engine_.world.find_component<TwerkController>();
+    TwerkController* battle = kept_find(engine_.world, battle_);
     if (!battle) return;
     if (pending_ && (battle->isWin || battle->isDeath))
         current_.ending = battle->isWin ? "battle won" : "battle lost";
@@ -380,7 +387,8 @@ void Autoplay::PlayBattle() {
     if (!meter.pointer || !meter.pendulum) return;
     if (!battleAim_) {
         // Within the swing, so that the pointer comes by the aim.
-        const float swing = 2.0f * engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
+        const float swing = 2.0f *
+                            engine::det::asin(std::clamp(meter.pendulum->rightAngle, 0.0f, 1.0f)) *
                             180.0f / 3.14159265f;
         const float reach = std::max(0.0f, swing - 2.0f * kUprightDegrees);
         battleAim_ = std::clamp(dice_.spread(options_.player.battleError), -reach, reach);

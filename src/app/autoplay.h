@@ -36,6 +36,7 @@
 class Player;
 class Edible;
 class Obstacle;
+class TwerkController;
 
 namespace app {
 
@@ -83,7 +84,8 @@ class Autoplay {
     }
 
   private:
-    struct Thing {  // a track item the steering looks at
+    engine::Ref<TwerkController> battle_;  // the battle scene's, kept between frames
+    struct Thing {                         // a track item the steering looks at
         enum class Kind { Food, Solid, Breakable, Finish } kind;
         engine::Ref<engine::Collider> volume;
         float x0, x1, z0, z1;  // world extent

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/kept_find.h"
 #include "foundation/saved_keys.h"
 #include "merge/level_control.h"
 #include "merge/merge_rules.h"
@@ -38,7 +39,7 @@ std::optional<int> MergeBot::take_decline() {
 
 std::optional<std::string> MergeBot::before_frame() {
     if (Gesture()) return std::nullopt;
-    LevelControl* lc = engine_.world.find_component<LevelControl>();
+    LevelControl* lc = kept_find(engine_.world, levelControl_);
     if (!lc) return std::nullopt;
     if (!reported_ && (lc->isWin || lc->isDeath) && lc->levelCompleteScreen) {
         reported_ = true;

@@ -31,6 +31,7 @@ class MergeBot {
     std::optional<int> take_decline();
 
   private:
+    engine::Ref<LevelControl> levelControl_;  // the scene's, kept between frames
     bool Gesture();  // feeds the next step of a running tap or drag; true while one runs
     void Think(LevelControl& lc);
     bool MergeSomething(LevelControl& lc, bool tutorial);

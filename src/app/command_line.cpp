@@ -63,7 +63,9 @@ bool parse_pref(const std::string& text, PrefSetting& out, std::string& error) {
 }
 
 std::filesystem::path default_save_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // The XDG rules: a relative (or empty) XDG_DATA_HOME is ignored, as if it were not set.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "tummytrek";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "tummytrek";

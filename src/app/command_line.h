@@ -56,6 +56,9 @@ ParseResult parse_command_line(const std::vector<std::string>& args);  // withou
 // KEY=int:V | KEY=float:V | KEY=string:V, as --set-pref and a recording's header take it.
 bool parse_pref(const std::string& text, PrefSetting& out, std::string& error);
 std::string usage();
+// $XDG_DATA_HOME/tummytrek (an absolute XDG_DATA_HOME only), else ~/.local/share/tummytrek.
+// A window build asks SDL where the platform keeps an app's files instead (the same folder on a
+// Linux desktop; see frontend.h: platform_save_dir).
 std::filesystem::path default_save_dir();
 
 }  // namespace app

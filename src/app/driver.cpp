@@ -13,9 +13,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/build_id.h"
+#include "app/checksums.h"
 #include "app/dump.h"
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
@@ -40,7 +42,57 @@ namespace app {
 
 namespace {
 
+// The bot's last line: how many levels it finished, or, when none, where it still was.
+std::string AutoplaySummary(int finished, double seconds, int scene) {
+    std::ostringstream out;
+    out << "autoplay: ";
+    if (finished > 0)
+        out << finished << (finished == 1 ? " level" : " levels") << " finished in ";
+    else
+        out << "no level finished in ";
+    out << seconds << " s of game time";
+    if (finished == 0) {
+        const std::string level = "level " + std::to_string(keys::ShownLevel());
+        out << (scene == content::kRunnerScene  ? " (still running " + level + ")"
+                : scene == content::kTwerkScene ? " (still in the battle of " + level + ")"
+                : scene == content::kMergeScene ? " (still in the merge fight of " + level + ")"
+                                                : std::string(" (still on the start screens)"));
+    }
+    out << ", cash " << keys::Cash.get();
+    return out.str();
+}
+
+}  // namespace
+
+namespace {
+
 constexpr double kBackgroundKeySeconds = 2.0;  // the B key's visit elsewhere
+
+// SIGTERM, SIGINT and SIGHUP end the run through the quit path (dumps, the store saved and
+// waited for), and the process then exits with 128 + the signal, as a shell expects. A
+// second one ends it at once. A signal the process was started ignoring (nohup) stays so.
+volatile std::sig_atomic_t g_quit_signal = 0;
+
+void on_quit_signal(int sig) {
+    g_quit_signal = sig;
+}
+
+void quit_on_signals() {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction quit {};
+        quit.sa_handler = on_quit_signal;
+        sigemptyset(&quit.sa_mask);
+        quit.sa_flags = SA_RESETHAND;
+        sigaction(sig, &quit, nullptr);
+    }
+}
+
+// Error lines may quote outside text (a path, a setting): shown escaped, one line.
+void print_error(const std::string& error) {
+    std::cerr << "tummytrek: " << engine::printable(error) << '\n';
+}
 
 // Everything that feeds the engine between frames: the script, the bot.
 struct Feeders {
@@ -139,8 +191,9 @@ void print_dumps(engine::Engine& eng, const Options& o) {
 
 void run_headless(engine::Engine& eng, const Options& o, Feeders& feeders) {
     const StopRule stop(o, false);
-    for (long frame = 0;
-         !stop.done(eng, frame) && !feeders.quit(frame) && !eng.device.quit_requested(); ++frame) {
+    for (long frame = 0; !stop.done(eng, frame) && !feeders.quit(frame) &&
+                         !eng.device.quit_requested() && !g_quit_signal;
+         ++frame) {
         feeders.before_frame(eng);
         eng.frame(feeders.step(frame, o.dt));
         feeders.after_frame(frame);
@@ -223,17 +276,26 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     std::string error;
     auto window = Frontend::open(fo, error);
     if (!window) {
-        std::cerr << "tummytrek: " << error << '\n';
+        print_error(error);
         return kExitNoDisplay;
     }
     const StopRule stop(o, true);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    // A --frames run counts the frames the window had the focus for, so that a window that
+    // gets it late (a loaded machine's slow window manager) does not use them up while the
+    // game stands: frame N is N fixed steps into the game, whatever the wall clock did. A
+    // window that never gets the focus still ends, after twenty times the frames.
+    long stepped = 0;
+    auto running = [&](long frame) {
+        if (o.frames && frame >= 20 * *o.frames + 1000) return false;
+        return !stop.done(eng, o.frames ? stepped : frame) && !feeders.quit(frame) &&
+               !eng.device.quit_requested() && !g_quit_signal;
+    };
     long frame = 0;
     // One frame of the windowed run; false once the run is over.
     const auto one_frame = [&]() -> bool {
-        if (stop.done(eng, frame) || feeders.quit(frame) || eng.device.quit_requested())
-            return false;
+        if (!running(frame)) return false;
         if (!window->pump(eng)) return false;
         const WindowEvents events = window->take_events();
         outside.focus(events.focused && !events.minimized && !events.away);
@@ -244,6 +306,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         const float real_step = std::chrono::duration<float>(now - last).count();
         last = now;
         eng.frame(o.frames ? o.dt : real_step);
+        if (outside.focused) ++stepped;
         feeders.after_frame(frame);
         window->draw(eng);
         feeders.print_finished_levels();
@@ -282,7 +345,7 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     }
 #endif
     if (!o.screenshot.empty() && !window->save_screenshot(o.screenshot, error)) {
-        std::cerr << "tummytrek: " << error << '\n';
+        print_error(error);
         return kExitFailure;
     }
     return kExitOk;
@@ -314,7 +377,7 @@ std::optional<Script> prepare_replay(Options& o, std::string& error) {
             return std::nullopt;
         }
         o.save_dir = tmpl;
-        std::cerr << "tummytrek: replaying into " << o.save_dir.string() << '\n';
+        std::cerr << "tummytrek: replaying into " << engine::printable(o.save_dir.string()) << '\n';
     } else if (fs::exists(o.save_dir, ec) && !fs::is_empty(o.save_dir, ec)) {
         error = "--replay needs a fresh --save-dir; " + o.save_dir.string() + " is not empty";
         return std::nullopt;
@@ -327,6 +390,19 @@ std::optional<Script> prepare_replay(Options& o, std::string& error) {
     }
     if (!copy_folder(o.replay / "save", o.save_dir, error)) return std::nullopt;
     return script;
+}
+
+// A recording made by another build or with other data may play out differently: said in one
+// line before it plays. Recordings that name neither (made before they did) say nothing.
+void tell_what_differs(const ScriptHeader& header) {
+    std::string differs;
+    if (header.build && *header.build != build_id())
+        differs = "by build " + engine::printable(*header.build) + " (this is " + build_id() + ")";
+    if (header.data && *header.data != data_checksum(data_dir()))
+        differs += (differs.empty() ? "" : " and ") + std::string("with other data");
+    if (!differs.empty())
+        std::cerr << "tummytrek: the recording was made " << differs
+                  << "; replaying it anyway, its result may differ\n";
 }
 
 // A crash names the recording to attach to its report (written with write(2): safe in a
@@ -391,13 +467,15 @@ int run(const Options& given) {
         std::string error;
         recording = prepare_replay(o, error);
         if (!recording) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
+        tell_what_differs(recording->header);
     }
+    if (!o.save_dir_given && o.replay.empty()) o.save_dir = platform_save_dir(o.save_dir);
     services::SandboxSettings sandbox;
     if (std::string error; !load_sandbox_settings(o, sandbox, error)) {
-        std::cerr << "tummytrek: " << error << '\n';
+        print_error(error);
         return kExitBadArguments;
     }
     engine::set_log_format(o.log_json ? engine::LogFormat::Json : engine::LogFormat::Text);
@@ -418,22 +496,23 @@ int run(const Options& given) {
     bool recording_session = false;
     if (!o.record.empty()) {
         if (std::string error; !check_record_dir(o.record, o.save_dir, error)) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
     }
     if (!record_dir.empty()) {
         std::string error;
         recording_session =
-            recorder.start(record_dir, o, sandbox.document(), o.record.empty(), error);
+            recorder.start(record_dir, o, sandbox.document(), data_dir(), o.record.empty(), error);
         if (!recording_session && !o.record.empty()) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         if (!recording_session) engine::report("the session is not recorded: " + error);
     }
 
     engine::Engine eng({o.save_dir, o.seed});
+    eng.data_files = open_data_files();
     // After the engine, so it goes first: its threads are joined while the engine exists.
     KitServices kit(eng, std::move(sandbox), o.seed);
     kit.services().consent().SetStorageDir(o.save_dir);  // the consent SDK's own file
@@ -458,19 +537,23 @@ int run(const Options& given) {
         name_recording_in_crash_reports(record_dir);
     }
     OutsideWorld outside{eng, kit, feeders.recorder};
+    std::optional<std::string> recorded_final_store;
     if (recording) {
-        feeders.script.emplace(*recording);  // feeds the recorded input at its frames
-        outside.listen_to(*feeders.script);
+        recorded_final_store = recording->header.final_store;
         feeders.replaying = true;
-        for (const ScriptStep& step : recording->steps)
-            if (step.action == ScriptStep::Action::Step)
-                feeders.replay_steps.push_back(float(step.real_step));
+        feeders.replay_steps.reserve(recording->frame_steps.size());
+        for (const Script::FrameStep& step : recording->frame_steps)
+            feeders.replay_steps.push_back(step.real_step);
+        recording->frame_steps = {};
+        feeders.script.emplace(std::move(*recording));  // feeds the recorded input at its frames
+        recording.reset();
+        outside.listen_to(*feeders.script);
     }
     if (!o.script.empty()) {
         std::string error;
         auto script = load_script(o.script, error);
         if (!script) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         feeders.script.emplace(std::move(*script));
@@ -485,7 +568,7 @@ int run(const Options& given) {
     if (!o.summary_json.empty()) {
         std::string error;
         if (!feeders.summary.open(o.summary_json, error)) {
-            std::cerr << "tummytrek: " << error << '\n';
+            print_error(error);
             return kExitBadArguments;
         }
         feeders.bot->on_finished([&feeders, seed = o.seed](const Autoplay::Finished& f) {
@@ -494,6 +577,7 @@ int run(const Options& given) {
     }
 
     eng.scenes.load_now(eng.world, scene);
+    quit_on_signals();
     int code = kExitOk;
     if (o.headless)
         run_headless(eng, o, feeders);
@@ -501,11 +585,22 @@ int run(const Options& given) {
         code = run_windowed(eng, o, feeders, outside, kit);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
-        *feeders.bot_out << "autoplay: " << feeders.finished_levels << " levels finished in "
-                         << eng.time.time << " s of game time, cash " << keys::Cash.get() << '\n';
+        *feeders.bot_out << AutoplaySummary(feeders.finished_levels, eng.time.time,
+                                            eng.scenes.active().index)
+                         << '\n';
     print_dumps(eng, o);
     recorder.finish();
+    if (recorded_final_store) {
+        const std::string ended = store_checksum(eng.prefs());
+        if (ended != *recorded_final_store) {
+            std::cerr << "tummytrek: the replay ended with another store than the recording ("
+                      << ended << ", recorded " << engine::printable(*recorded_final_store)
+                      << ")\n";
+            code = kExitFailure;
+        }
+    }
     save_before_quitting(eng);
+    if (g_quit_signal) return 128 + g_quit_signal;
     return code;
 }
 

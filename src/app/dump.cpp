@@ -6,6 +6,7 @@
 
 #include "app/number_text.h"
 #include "engine/engine.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -22,33 +23,6 @@ nlohmann::ordered_json float_number(float f) {
 nlohmann::ordered_json stored_float(float f) {
     if (std::isinf(f)) return f > 0 ? kInfinityInDumps : -kInfinityInDumps;
     return float_number(f);
-}
-
-// The length of the valid UTF-8 sequence at the start of `s`, or 0 if it is not one
-// (overlong forms, surrogates and code points beyond U+10FFFF are not).
-std::size_t utf8_sequence(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80) return 1;
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xbf;  // the allowed range of the second byte
-    if (b0 >= 0xc2 && b0 <= 0xdf) {
-        n = 2;
-    } else if (b0 >= 0xe0 && b0 <= 0xef) {
-        n = 3;
-        if (b0 == 0xe0) lo = 0xa0;
-        if (b0 == 0xed) hi = 0x9f;
-    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-        n = 4;
-        if (b0 == 0xf0) lo = 0x90;
-        if (b0 == 0xf4) hi = 0x8f;
-    } else {
-        return 0;
-    }
-    if (s.size() < n || byte(1) < lo || byte(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-    return n;
 }
 
 nlohmann::ordered_json vec(engine::Vec3 v) {
@@ -88,7 +62,7 @@ std::string utf8_or_escaped(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        if (const std::size_t n = utf8_sequence(bytes)) {
+        if (const std::size_t n = services::utf8_sequence(bytes)) {
             out.append(bytes.substr(0, n));
             bytes.remove_prefix(n);
             continue;

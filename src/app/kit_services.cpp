@@ -46,7 +46,17 @@ bool load_sandbox_settings(const Options& o, services::SandboxSettings& settings
     }
     for (const std::string& assignment : o.sandbox_sets)
         if (!settings.set(assignment, error)) return false;
-    return services::CheckKitSettings(settings, error);
+    if (!services::CheckKitSettings(settings, error)) return false;
+    const auto clamped = settings.clamp_durations(kLongestSandboxSeconds);
+    if (!clamped.empty()) {
+        std::string names;
+        for (const std::string& path : clamped) names += (names.empty() ? "" : ", ") + path;
+        engine::report("sandbox setting" + std::string(clamped.size() > 1 ? "s " : " ") + names +
+                       (clamped.size() > 1 ? " are" : " is") + " longer than " +
+                       std::to_string(int(kLongestSandboxSeconds)) + " s; taken as " +
+                       std::to_string(int(kLongestSandboxSeconds)) + " s");
+    }
+    return true;
 }
 
 KitServices::KitServices(engine::Engine& engine, services::SandboxSettings settings,
@@ -56,7 +66,6 @@ KitServices::KitServices(engine::Engine& engine, services::SandboxSettings setti
         engine::log_tagged(engine::LogLevel::Info, "services", line);
     });
     apply_device(services_.settings().section("device"), engine_.device);
-    engine_.device.set_internet_reachable(services_.online());
     presenter_.add_panel(std::make_unique<SandboxAdPanel>());
     presenter_.add_panel(std::make_unique<ConsentFormPanel>());
     hook_ = engine_.add_frame_hook([this](double real_time) {

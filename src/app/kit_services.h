@@ -30,7 +30,10 @@ namespace app {
 
 // The sandbox settings from --sandbox and --sandbox-set, over the defaults; false and a
 // one-line reason on error. In the window the person at the screen closes the full-screen
-// ads, so there the simulated viewer is "script" unless the settings say otherwise.
+// ads, so there the simulated viewer is "script" unless the settings say otherwise. A viewer
+// word that closes nothing is refused; a duration past kLongestSandboxSeconds is taken as that,
+// with one line.
+inline constexpr double kLongestSandboxSeconds = 3600.0;
 bool load_sandbox_settings(const Options& options, services::SandboxSettings& settings,
                            std::string& error);
 

@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/number_text.h"
 #include "engine/engine.h"
 #include "engine/printable.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -70,22 +72,23 @@ std::optional<engine::Vec2> aim_at(engine::Engine& engine, const std::string& na
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,
                                    std::string& error) {
     Script script;
-    std::istringstream in(text);
+    std::string_view rest(text);  // read in place: a recording may be many megabytes
     std::string raw;
     int line_no = 0;
     auto fail = [&](const std::string& why) {
         error = file_name + ":" + std::to_string(line_no) + ": " + why;
         return std::nullopt;
     };
-    while (std::getline(in, raw)) {
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        raw.assign(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         ++line_no;
         if (raw.rfind("set-pref ", 0) == 0) {  // its JSON string may hold '#' and spaces
-            try {
-                script.header.set_prefs.push_back(
-                    nlohmann::json::parse(raw.substr(9)).get<std::string>());
-            } catch (const nlohmann::json::exception&) {
-                return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
-            }
+            std::string why;
+            const auto value = services::parse_outside_json(raw.substr(9), why);
+            if (!value.is_string()) return fail("expected set-pref \"KEY=TYPE:V\" (a JSON string)");
+            script.header.set_prefs.push_back(services::text_from_json(value.get<std::string>()));
             continue;
         }
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
@@ -100,6 +103,14 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         if (w[0] == "scene") {
             if (w.size() != 2) return fail("expected \"scene INDEX\" or \"scene NAME\"");
             script.header.scene = w[1];
+            continue;
+        }
+        if (w[0] == "build" || w[0] == "data" || w[0] == "final-store") {
+            if (w.size() != 2) return fail("expected \"" + w[0] + " ID\"");
+            auto& field = w[0] == "build"  ? script.header.build
+                          : w[0] == "data" ? script.header.data
+                                           : script.header.final_store;
+            field = w[1];
             continue;
         }
         ScriptStep step;
@@ -209,7 +220,12 @@ std::optional<Script> parse_script(const std::string& text, const std::string& f
         } else {
             return fail("unknown action \"" + engine::printable(rest_after(w, i)) + "\"");
         }
-        script.steps.push_back(step);
+        // A recording has a step line for every frame: kept as two numbers, not a whole step.
+        if (step.action == ScriptStep::Action::Step) {
+            script.frame_steps.push_back({float(step.game_step), float(step.real_step)});
+            continue;
+        }
+        script.steps.push_back(std::move(step));
     }
     return script;
 }

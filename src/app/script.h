@@ -19,7 +19,10 @@
 // Seconds and points are finite numbers ("nan" and "inf" are errors); a script file holds at
 // most kMaxScriptBytes (1 MiB), a recording kMaxRecordingBytes.
 // A header may name how the session began (a recording writes one; --replay applies it,
-// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string).
+// --script ignores it): seed N, scene INDEX|NAME, set-pref "KEY=TYPE:V" (a JSON string),
+// build ID (the build that recorded it), data HEX (the checksum of its data folder); and a
+// recording's last line, final-store HEX, is the checksum of the store it ended with.
+// Recordings made before these lines existed have none of the last three.
 #pragma once
 
 #include <cstdint>
@@ -76,16 +79,26 @@ struct ScriptStep {
 struct ScriptHeader {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> scene;
-    std::vector<std::string> set_prefs;  // "KEY=TYPE:V", as --set-pref takes them
+    std::vector<std::string> set_prefs;      // "KEY=TYPE:V", as --set-pref takes them
+    std::optional<std::string> build;        // app::build_id() of the recording build
+    std::optional<std::string> data;         // app::data_checksum() of its data folder
+    std::optional<std::string> final_store;  // app::store_checksum() at its end
 };
 
 struct Script {
     ScriptHeader header;
-    std::vector<ScriptStep> steps;
+    std::vector<ScriptStep> steps;  // every step but the recorded frames' steps
+    struct FrameStep {
+        float game_step = 0.0f, real_step = 0.0f;
+    };
+    std::vector<FrameStep> frame_steps;  // "step GAME REAL" lines, in order (a recording's frames)
 };
 
 inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
-inline constexpr std::size_t kMaxRecordingBytes = std::size_t(1) << 30;  // hours of frames
+// A recording of an hour at 60 frames a second takes about 8 MB; a replay holds about 5 times
+// its size in memory, so this cap (some 15 hours of play) keeps a replay under 700 MB. The
+// recorder stops at it (see session_recorder.h).
+inline constexpr std::size_t kMaxRecordingBytes = std::size_t(128) << 20;
 
 // Parses a script; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
 std::optional<Script> parse_script(const std::string& text, const std::string& file_name,

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/build_id.h"
+#include "app/checksums.h"
+#include "app/script.h"
 #include "engine/engine.h"
 #include "engine/printable.h"
+#include "services/outside_json.h"
 
 namespace app {
 
@@ -106,14 +110,16 @@ bool check_record_dir(const std::filesystem::path& dir, const std::filesystem::p
 }
 
 bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
-                            const nlohmann::json& sandbox_settings, bool replace_previous,
+                            const nlohmann::json& sandbox_settings,
+                            const std::filesystem::path& data_dir, bool replace_previous,
                             std::string& error) {
     namespace fs = std::filesystem;
     dir_ = dir;
     std::error_code ec;
     if (replace_previous) fs::remove_all(dir / "save", ec);
     if (!copy_folder(o.save_dir, dir / "save", error, "recordings")) return false;
-    if (!(std::ofstream(dir / "sandbox.json") << sandbox_settings.dump(2) << '\n')) {
+    if (!(std::ofstream(dir / "sandbox.json")
+          << services::texts_for_json(sandbox_settings).dump(2) << '\n')) {
         error = "--record: cannot write " + (dir / "sandbox.json").string();
         return false;
     }
@@ -122,11 +128,13 @@ bool SessionRecorder::start(const std::filesystem::path& dir, const Options& o,
         error = "--record: cannot write " + (dir / "session.script").string();
         return false;
     }
-    out_ << "# A recorded session: tummytrek --replay " << dir.string() << "\n";
+    out_ << "# A recorded session: tummytrek --replay FOLDER plays it again\n";
+    out_ << "build " << build_id() << "\n";
+    out_ << "data " << data_checksum(data_dir) << "\n";
     out_ << "seed " << o.seed << "\n";
     out_ << "scene " << (o.scene.empty() ? "0" : o.scene) << "\n";
     for (const PrefSetting& p : o.set_prefs)
-        out_ << "set-pref " << nlohmann::json(pref_text(p)).dump() << "\n";
+        out_ << "set-pref " << nlohmann::json(services::text_for_json(pref_text(p))).dump() << "\n";
     out_.flush();
     return true;
 }
@@ -164,7 +172,18 @@ void SessionRecorder::note(std::string action) {
 }
 
 void SessionRecorder::after_frame(long frame) {
-    if (!engine_ || !out_.is_open()) return;
+    if (!engine_ || !out_.is_open() || full_) return;
+    // Room for one more frame of the busiest kind and the final line, always.
+    constexpr std::size_t kRoom = 64 * 1024;
+    if (std::size_t(out_.tellp()) + kRoom > kMaxRecordingBytes) {
+        full_ = true;
+        pending_.clear();
+        out_.flush();
+        engine::report("the recording " + dir_.string() + " is full (" +
+                       std::to_string(kMaxRecordingBytes >> 20) +
+                       " MiB); the rest of the session is not recorded");
+        return;
+    }
     const std::string at = "frame " + std::to_string(frame) + " ";
     for (const std::string& action : pending_) out_ << at << action << '\n';
     pending_.clear();
@@ -181,6 +200,8 @@ void SessionRecorder::flush() {
 }
 
 void SessionRecorder::finish() {
+    if (engine_ && out_.is_open() && !full_)
+        out_ << "final-store " << store_checksum(engine_->prefs()) << '\n';
     if (engine_) engine_->input.observe_feeds(nullptr);
     engine_ = nullptr;
     if (out_.is_open()) out_.flush();

@@ -13,7 +13,7 @@ namespace content {
 //------------------------------------------------------------------------------------------
 // Sizes of the face-off
 //------------------------------------------------------------------------------------------
-float PowerSize::Share(float power, float other, float smallest) {
+float PowerSize::share(float power, float other, float smallest) {
     const float top = std::max({power, other, 1e-3f});
     const float k =
         engine::det::pow(std::clamp(power / top, 0.0f, 1.0f), 1.5f);  // a gap that shows
@@ -21,9 +21,9 @@ float PowerSize::Share(float power, float other, float smallest) {
 }
 
 void PowerSize::start() {
-    if (!fighter || !opponent) return;
-    const float share = Share(fighter->exactTotalPower, opponent->exactTotalPower, smallest);
-    object().set_local_scale(object().local_scale() * share);
+    ENGINE_CHECK_OR_RETURN(fighter && opponent, "PowerSize: fighter or opponent not wired");
+    const float part = share(fighter->exactTotalPower, opponent->exactTotalPower, smallest);
+    object().set_local_scale(object().local_scale() * part);
 }
 
 void FaceOff::update() {
@@ -48,7 +48,7 @@ void BlowFeedback::start() {
     for (auto& f : fighters) last_.push_back(f ? f->totalPower : 0.0f);
     age_.assign(fighters.size(), -1.0f);
     at_.assign(fighters.size(), engine::Vec2(0.0f));
-    if (camera) baseFov_ = camera->field_of_view;
+    if (camera) base_fov_ = camera->field_of_view;
 }
 
 void BlowFeedback::update() {
@@ -61,7 +61,7 @@ void BlowFeedback::update() {
         // A fighter's power only ever falls by a blow (its own step clamps it at 0 later).
         const float now = std::max(f->totalPower, 0.0f);
         if (now < last_[i] - 0.5f) {
-            number->text = WeightText(-(last_[i] - now));
+            number->text = weight_text(-(last_[i] - now));
             const auto place =
                 camera ? ProjectToLayout(*camera, f->object().position() + engine::Vec3(0, 1.5f, 0),
                                          screen)
@@ -71,10 +71,10 @@ void BlowFeedback::update() {
             number->object().set_active(true);
             if (camera) {
                 lens_.kill();  // only its own push: the battle moves the camera itself
-                camera->field_of_view = baseFov_;
+                camera->field_of_view = base_fov_;
                 lens_ = engine::tween::sequence(&camera->object());
-                lens_.append(engine::tween::field_of_view(*camera, baseFov_ - lensPush, 0.08f))
-                    .append(engine::tween::field_of_view(*camera, baseFov_, 0.3f));
+                lens_.append(engine::tween::field_of_view(*camera, base_fov_ - lens_push, 0.08f))
+                    .append(engine::tween::field_of_view(*camera, base_fov_, 0.3f));
             }
         }
         last_[i] = now;

@@ -23,7 +23,7 @@ class PowerSize : public engine::Component {
     void start() override;
 
     // The share of its full size a fighter of `power` shows against `other`.
-    static float Share(float power, float other, float smallest);
+    static float share(float power, float other, float smallest);
 };
 
 class FaceOff : public engine::Component {
@@ -44,14 +44,14 @@ class BlowFeedback : public engine::Component {
     std::vector<engine::Ref<engine::Text>> numbers;  // one per fighter, anchored bottom left
     engine::Ref<engine::Camera> camera;
     float rise = 110.0f, seconds = 0.9f;  // layout units, life of a number
-    float lensPush = 6.0f;                // degrees of field of view
+    float lens_push = 6.0f;               // degrees of field of view
     void start() override;
     void update() override;
 
   private:
     std::vector<float> last_, age_;
     std::vector<engine::Vec2> at_;
-    float baseFov_ = 0.0f;
+    float base_fov_ = 0.0f;
     engine::Sequence lens_;
 };
 

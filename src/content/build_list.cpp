@@ -13,8 +13,7 @@ namespace content {
 
 std::string RegisterBuildList(engine::Engine& eng, const std::filesystem::path& data_dir) {
     std::string error;
-    if (Tuning tuning; LoadTuning(data_dir / "tuning.json", tuning, error))
-        SetTuning(std::move(tuning));
+    UseTuningFile(data_dir / "tuning.json", error);
     eng.scenes.add(kBootScene, "Boot", BuildBootScene);
     eng.scenes.add(kRunnerScene, "GamePlay", BuildRunnerScene);
     eng.scenes.add(kLoadingScene, "Loading", BuildLoadingScene);

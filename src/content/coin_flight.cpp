@@ -11,12 +11,12 @@ namespace content {
 
 void CoinFlight::start() {
     last_ = keys::Cash.get();
-    if (counter) counterSize_ = counter->size;
+    if (counter) counter_size_ = counter->size;
     for (auto& c : coins)
         if (c) c->object().set_active(false);
 }
 
-engine::Vec2 CoinFlight::CounterAt() const {
+engine::Vec2 CoinFlight::counter_at() const {
     const engine::Vec2 screen = engine::ui().screen_size;
     const engine::ScreenRect r = counter->screen_rect(screen);
     const engine::ScreenRect area = engine::canvas_area(screen);
@@ -44,7 +44,7 @@ void CoinFlight::update() {
     }
     last_ = cash;
 
-    const engine::Vec2 to = counter && !flying_.empty() ? CounterAt() : engine::Vec2(0.0f);
+    const engine::Vec2 to = counter && !flying_.empty() ? counter_at() : engine::Vec2(0.0f);
     for (Flying& f : flying_) {
         f.age += dt;
         if (!f.coin || f.age < 0.0f) continue;
@@ -62,7 +62,7 @@ void CoinFlight::update() {
                   [](const Flying& f) { return !f.coin || !f.coin->object().active_self(); });
 
     if (counter) {
-        counter->size = counterSize_ * (1.0f + 0.35f * swell_);
+        counter->size = counter_size_ * (1.0f + 0.35f * swell_);
         swell_ = std::max(0.0f, swell_ - dt / 0.2f);
     }
 }

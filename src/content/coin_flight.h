@@ -26,12 +26,12 @@ class CoinFlight : public engine::Component {
         engine::Vec2 from{0.0f};
         float age = 0.0f;  // < 0 while it waits for its turn
     };
-    engine::Vec2 CounterAt() const;  // the counter's coin, in the same layout units
+    engine::Vec2 counter_at() const;  // the counter's coin, in the same layout units
 
     int last_ = 0;
     std::vector<Flying> flying_;
     float swell_ = 0.0f;
-    engine::Vec2 counterSize_{0.0f};
+    engine::Vec2 counter_size_{0.0f};
 };
 
 }  // namespace content

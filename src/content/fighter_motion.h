@@ -23,13 +23,13 @@ class FighterMotion : public engine::Component {
     void update() override;
 
   private:
-    void Catch(const char* trigger, int& seen, float& clock);
+    void catch_trigger(engine::Animator::Id trigger, int& seen, float& clock);
 
-    engine::Vec3 restPosition_{0.0f};
-    engine::Quat restRotation_{1, 0, 0, 0};
+    engine::Vec3 rest_position_{0.0f};
+    engine::Quat rest_rotation_{1, 0, 0, 0};
     int punches_ = 0, hits_ = 0, wins_ = 0;
-    float punchClock_ = -1.0f, hitClock_ = -1.0f, winClock_ = -1.0f, beat_ = 0.0f;
-    int hitStrength_ = 0;
+    float punch_clock_ = -1.0f, hit_clock_ = -1.0f, win_clock_ = -1.0f, beat_ = 0.0f;
+    int hit_strength_ = 0;
 };
 
 }  // namespace content

@@ -1,8 +1,8 @@
 #include "content/kit_config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/data_files.h"
 #include "monetization/ads_manager.h"
 
 namespace content {
@@ -36,12 +36,14 @@ bool position_named(const std::string& name, AdPosition& out) {
 }  // namespace
 
 bool LoadKitConfig(const std::filesystem::path& file, KitConfig& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    constexpr std::size_t kMaxBytes = 1 << 20;  // a few kilobytes in practice
+    std::string why;
+    const auto read = engine::data_files().read(file, kMaxBytes, why);
+    if (!read || read->size > kMaxBytes) {
         error = file.string() + ": cannot open the kit settings";
         return false;
     }
-    const json j = json::parse(in, nullptr, false);
+    const json j = json::parse(read->bytes, nullptr, false);
     if (!j.is_object()) {
         error = file.string() + ": the kit settings are not a JSON object";
         return false;

@@ -1,6 +1,5 @@
 #include "content/level_loader.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include "content/level_format.h"
 #include "content/track_pieces.h"
 #include "content/tuning.h"
+#include "engine/data_files.h"
 #include "engine/world.h"
 
 namespace content {
@@ -63,26 +63,13 @@ std::filesystem::path LevelFile(const std::filesystem::path& data_dir, std::stri
 }
 
 engine::PrefabPtr LoadLevelFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = file.string() + ": not a regular file";
+    const auto read = engine::data_files().read(file, kMaxLevelBytes, error);
+    if (!read) return nullptr;
+    if (read->size > kMaxLevelBytes) {
+        error = file.string() + ": " + TooLarge(read->size);
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the file";
-        return nullptr;
-    }
-    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxLevelBytes) {
-        error = file.string() + ": " + TooLarge(size);
-        return nullptr;
-    }
-    // Never more than one byte beyond the limit, whatever the file does meanwhile.
-    std::string text(kMaxLevelBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    return LevelFromText(text, file.string(), error);
+    return LevelFromText(read->bytes, file.string(), error);
 }
 
 engine::PrefabPtr LevelFromText(std::string_view text, const std::string& file_name,

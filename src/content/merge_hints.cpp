@@ -67,17 +67,16 @@ void DragPath::update() {
 void PowerLabels::late_update() {
     LevelControl* lc = levelControl.get();
     const engine::Camera* camera = lc ? lc->camera.get() : nullptr;
-    std::vector<Power*> units;
-    if (lc && camera) {
-        units = lc->HeroUnits();
-        const std::vector<Power*> enemies = lc->EnemyUnits();
-        units.insert(units.end(), enemies.begin(), enemies.end());
-    }
+    std::vector<Power*>& units = units_;
+    units.clear();
+    if (lc && camera) lc->AppendUnits(units);
     const engine::Vec2 screen = engine::ui().screen_size;
+    std::optional<LayoutProjection> project;
     std::size_t used = 0;
     for (Power* unit : units) {
         if (unit->isDead || !unit->object().active_in_hierarchy()) continue;
-        const auto at = ProjectToLayout(*camera, unit->object().position() + offset, screen);
+        if (!project) project.emplace(*camera, screen);
+        const auto at = (*project)(unit->object().position() + offset);
         if (!at) continue;
         if (used == labels_.size())
             labels_.emplace_back(widgets::make_text(

@@ -38,13 +38,14 @@ class DragPath : public engine::Component {
 class PowerLabels : public engine::Component {
   public:
     engine::Ref<LevelControl> levelControl;
-    float font = 26.0f;
-    engine::Vec3 offset{0.0f, 0.0f, -0.95f};  // from the unit's foot, towards the camera
+    float font = 24.0f;
+    engine::Vec3 offset{0.0f, 0.0f, -0.7f};  // from the unit's foot, towards the camera
 
     void late_update() override;
 
   private:
     std::vector<engine::Ref<engine::Text>> labels_;  // a pool, one per unit shown
+    std::vector<Power*> units_;                      // this frame's units, storage kept
 };
 
 class PopupPower : public engine::Component {

@@ -179,6 +179,7 @@ class CardGrid : public engine::Component {
         if (in.pointer_pressed()) dragging_ = area.contains(in.pointer_position());
         if (!in.pointer_held()) dragging_ = false;
         if (dragging_) offset_ -= in.pointer_delta().y / scale;  // a finger up shows rows below
+        if (!dragging_) offset_ = std::round(offset_ / cell.y) * cell.y;  // whole rows at rest
         offset_ = std::clamp(offset_, 0.0f, most);
 
         for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -321,7 +322,7 @@ void BuildBoardHud(World& world, GameObject& canvas, LevelControl& lc) {
                          Vec2{-132, -150});
     // The drag step's hand moves on the board itself, from the starter to the bought fighter.
     lc.tutObject2 = Hint(world, canvas, "tutObject2", kCentre, {0, 92},
-                         "Drag the starter onto its twin", std::nullopt);
+                         "Drag to merge the twins", std::nullopt);
     lc.tutObject3 =
         Hint(world, canvas, "tutObject3", kBottom, {0, 330}, "Now FIGHT!", Vec2{0, -60});
     GameObject& path = make_panel(world, canvas, "dragPath");
@@ -351,7 +352,7 @@ void BuildResultScreen(World& world, GameObject& canvas, LevelControl& lc) {
     caption.logo = lc.logo;
     caption.winLogo = lc.winLogo;
     caption.caption = make_text(world, lc.logo->object(), "title", kCentre, {0, 0}, {400, 100},
-                                "VICTORY!", 64, palette::kShadow);
+                                "VICTORY!", 64, palette::kInk);
 
     GameObject& figures = make_rect(world, screen, "UICharacters", kCentre, {0, 180}, {220, 220});
     for (int n = 0; n < 2 * merge::kLadderSize; ++n) {

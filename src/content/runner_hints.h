@@ -34,7 +34,7 @@ class CharacterWatcher : public engine::Component {
     engine::Ref<GameManager> gameManager;
 
   protected:
-    Player* CurrentPlayer();  // nullptr before the level is built
+    Player* current_player();  // nullptr before the level is built
 
   private:
     engine::Ref<Player> player_;
@@ -55,7 +55,7 @@ class BalanceHint : public CharacterWatcher {
     void update() override;
 
   private:
-    bool onBeam_ = false, taught_ = false;
+    bool on_beam_ = false, taught_ = false;
 };
 
 class StunHint : public CharacterWatcher {
@@ -65,7 +65,7 @@ class StunHint : public CharacterWatcher {
     void update() override;
 
   private:
-    int hitFalls_ = -1;
+    int hit_falls_ = -1;
     float since_ = -1.0f;  // seconds since the hit, < 0 when not stunned
 };
 

@@ -31,16 +31,16 @@ class RunnerMotion : public engine::Component {
     void update() override;
 
     bool dazed() const { return dazed_; }
-    bool dancing() const { return danceClock_ >= 0.0f; }
+    bool dancing() const { return dance_clock_ >= 0.0f; }
 
   private:
-    void ParkRocket();
+    void park_rocket();
 
-    engine::Vec3 restPosition_{0.0f}, restScale_{1.0f};
-    int hitFalls_ = 0, dances_ = 0;
-    float lastWeight_ = -1.0f, lastZ_ = 0.0f;
-    float stepPhase_ = 0.0f, clock_ = 0.0f, squashClock_ = -1.0f, danceClock_ = -1.0f;
-    bool dazed_ = false, dazeSeen_ = false;
+    engine::Vec3 rest_position_{0.0f}, rest_scale_{1.0f};
+    int hit_falls_ = 0, dances_ = 0;
+    float last_weight_ = -1.0f, last_z_ = 0.0f;
+    float step_phase_ = 0.0f, clock_ = 0.0f, squash_clock_ = -1.0f, dance_clock_ = -1.0f;
+    bool dazed_ = false, daze_seen_ = false;
 };
 
 }  // namespace content

@@ -84,7 +84,7 @@ class ShowAnimation : public engine::Component {
     Vec2 shownAt{0.0f};
 
     void update() override {
-        if (!animator || !panel) return;
+        ENGINE_CHECK_OR_RETURN(animator && panel, "ShowAnimation: animator or panel not wired");
         const bool show = animator->get_bool("Show");
         if (show == shown_) return;
         shown_ = show;
@@ -163,23 +163,25 @@ void build_level_strip(World& world, GameObject& parent) {
             make_rect(world, strip, "indicator" + std::to_string(i), kCentre, at, size);
         auto& ind = cell.add_component<Indicator>();
         ind.myIndex = i;
-        ind.endsInAFight = [](int resource) {  // battles and merge fights stand out
-            const std::string line =
-                LevelEnding(engine::resources().load("Levels/Level " + std::to_string(resource)));
-            return line == "Finish_2" || line == "Finish_3";
+        ind.endingOf = [](int resource) {  // battles and merge fights stand out, each its way
+            return LevelEnding(
+                engine::resources().load("Levels/Level " + std::to_string(resource)));
         };
         ind.flat = make_image(world, cell, "flat", kCentre, {0, 0}, size, "Indicator_Flat_Next",
                               palette::kWhite);
         ind.ass = make_image(world, cell, "ass", kCentre, {0, 0}, size * 1.2f, "Indicator_Ass_Next",
                              palette::kWhite);
         ind.text = make_text(world, cell, "text", kCentre, start::cellNumberAt,
-                             {start::cellSpacing, 30}, "", start::cellFont);
+                             {start::cellSpacing, 30}, "", start::cellFont, palette::kInk);
         ind.flat_Pre = "Indicator_Flat_Pre";
         ind.flat_Cur = "Indicator_Flat_Cur";
         ind.flat_Next = "Indicator_Flat_Next";
         ind.ass_Pre = "Indicator_Ass_Pre";
         ind.ass_Cur = "Indicator_Ass_Cur";
         ind.ass_Next = "Indicator_Ass_Next";
+        ind.merge_Pre = "Indicator_Merge_Pre";
+        ind.merge_Cur = "Indicator_Merge_Cur";
+        ind.merge_Next = "Indicator_Merge_Next";
     }
 }
 
@@ -260,7 +262,7 @@ void build_hints(World& world, GameObject& panel, engine::Ref<GameManager> gm) {
     for (int i = 0; i < in_game::gateLabels; ++i) {
         auto& t = make_text(world, labels, "gateLabel", kBottomLeft, {0, 0}, {120, 60}, "", 40);
         t.object().set_active(false);
-        track.gateLabels.emplace_back(t);
+        track.gate_labels.emplace_back(t);
     }
     for (int i = 0; i < in_game::pops; ++i) {
         auto& t = make_text(world, labels, "pop", kBottomLeft, {0, 0}, {160, 60}, "", 44);

@@ -27,6 +27,8 @@ constexpr Vec4 kPink{1.0f, 0.45f, 0.6f, 1};
 constexpr Vec4 kYellow{1.0f, 0.85f, 0.25f, 1};
 constexpr Vec4 kBlue{0.3f, 0.6f, 1.0f, 1};
 constexpr Vec4 kGrey{0.55f, 0.58f, 0.65f, 1};
+constexpr Vec4 kInk{0.12f, 0.09f, 0.22f, 1};         // dark text on light ground
+constexpr Vec4 kDeepGreen{0.16f, 0.55f, 0.24f, 1};  // a green that white text reads on
 constexpr Vec4 kSky{0.55f, 0.8f, 1.0f, 1};
 }  // namespace palette
 

@@ -17,6 +17,20 @@ namespace content {
 std::optional<engine::Vec2> ProjectToLayout(const engine::Camera& camera, engine::Vec3 world_point,
                                             engine::Vec2 screen);
 
+// The same for many points in one frame: the camera's matrices and the canvas worked out once.
+class LayoutProjection {
+  public:
+    LayoutProjection(const engine::Camera& camera, engine::Vec2 screen);
+    std::optional<engine::Vec2> operator()(engine::Vec3 world_point) const;
+
+  private:
+    engine::Mat4 clip_;  // projection times view
+    engine::Vec4 viewport_;
+    engine::ScreenRect area_;
+    engine::Vec2 screen_;
+    float near_, scale_;
+};
+
 // The layout size of a game canvas (540 x 960 on the reference screen with no banner).
 engine::Vec2 LayoutSize(engine::Vec2 screen);
 

@@ -51,7 +51,7 @@ constexpr float cameraPitch = 8, cameraFov = 38, cameraFar = 40;
 constexpr engine::Vec4 previewBackground{0.98f, 0.9f, 0.78f, 1};
 
 constexpr engine::Vec4 kRing{0.93f, 0.93f, 0.97f, 1};  // around every swatch, the black one too
-constexpr engine::Vec4 kDearText{1.0f, 0.5f, 0.5f, 1}, kDearButton{0.5f, 0.6f, 0.52f, 1};
+constexpr engine::Vec4 kDearText{1.0f, 0.62f, 0.58f, 1}, kDearButton{0.3f, 0.36f, 0.33f, 1};
 
 // Sprites of the cells (see app/frontend/sprite_looks.h).
 const char* const kYellowFrame = "CellRim_Yellow";
@@ -132,15 +132,15 @@ class ShopLooks : public engine::Component {
     // in the same frame.
     void late_update() override {
         ShopManager* s = shop.get();
-        if (!s) return;
+        ENGINE_CHECK_OR_RETURN(s, "ShopLooks: no shop wired");
         const bool all = s->BoardTotal >= s->maxPlates;
         const bool dear = !all && keys::Cash.get() < s->purchaseValue * s->BoardTotal;
         if (s->purchaseText) s->purchaseText->color = dear ? kDearText : palette::kWhite;
-        if (buyFace) buyFace->color = dear || all ? kDearButton : palette::kGreen;
+        if (buyFace) buyFace->color = dear || all ? kDearButton : palette::kDeepGreen;
         for (engine::ObjectRef* o : {&price, &coin})
             if (*o && (*o)->active_self() == all) (*o)->set_active(!all);
         if (allOwned && allOwned->active_self() != all) allOwned->set_active(all);
-        if (!s->BoardPanels) return;
+        ENGINE_CHECK_OR_RETURN(s->BoardPanels, "ShopLooks: the shop has no BoardPanels");
         for (engine::GameObject* cell : s->BoardPanels->children()) {
             engine::GameObject* cover = cell->find_child("cover");
             engine::GameObject* shape = cover ? cover->find_child("silhouette") : nullptr;

@@ -7,15 +7,15 @@
 #include "content/widgets.h"
 #include "content/wiring.h"
 #include "engine/engine.h"
-#include "foundation/async_operation_progress_example.h"
-#include "foundation/load_scene.h"
-#include "foundation/promotion.h"
 #include "monetization/app_open_adapter.h"
 #include "monetization/consent_preferences.h"
 #include "monetization/privacy_policy_btn.h"
 #include "monetization/rewarded_ad_adapter.h"
 #include "monetization/splash_popup.h"
 #include "monetization/test_ads.h"
+#include "startup/async_operation_progress_example.h"
+#include "startup/load_scene.h"
+#include "startup/promotion.h"
 
 namespace content {
 

@@ -10,7 +10,7 @@
 
 namespace content {
 
-std::string WeightText(float change) {
+std::string weight_text(float change) {
     char digits[32];
     const float size = std::fabs(change);
     if (std::fabs(size - std::round(size)) < 0.05f)
@@ -20,11 +20,11 @@ std::string WeightText(float change) {
     return std::string(change < 0.0f ? "\u2212" : "+") + digits;
 }
 
-void TrackLabels::Collect() {
+void TrackLabels::collect() {
     tracked_.clear();
     engine::GameObject* level = gameManager ? gameManager->level.get() : nullptr;
     level_ = level;
-    if (!level) return;
+    if (!level) return;  // before the director builds the level
     for (Edible* e : level->get_components_in_children<Edible>(true)) {
         auto* volume = e->get_component<engine::Collider>();
         if (!volume) continue;
@@ -33,9 +33,9 @@ void TrackLabels::Collect() {
 }
 
 void TrackLabels::late_update() {
-    if (!gameManager) return;
+    ENGINE_CHECK_OR_RETURN(gameManager, "TrackLabels: no gameManager wired");
     if (gameManager->level.get() != level_.get() || (!level_ && !tracked_.empty())) {
-        Collect();
+        collect();
         for (Pop& p : live_)
             if (p.text) p.text->object().set_active(false);
         live_.clear();
@@ -46,30 +46,30 @@ void TrackLabels::late_update() {
         for (Tracked& t : tracked_) {
             if (t.eaten || !t.volume || t.volume->enabled()) continue;
             t.eaten = true;  // its volume was switched off: eaten this frame
-            StartPop(t, *camera, screen);
+            start_pop(t, *camera, screen);
         }
-        PlaceGateLabels(*camera, screen);
+        place_gate_labels(*camera, screen);
     }
-    AdvancePops(engine::time().delta);
+    advance_pops(engine::time().delta);
 }
 
-void TrackLabels::PlaceGateLabels(const engine::Camera& camera, engine::Vec2 screen) {
+void TrackLabels::place_gate_labels(const engine::Camera& camera, engine::Vec2 screen) {
     std::size_t used = 0;
     const engine::Vec3 eye = camera.object().position();
     for (const Tracked& t : tracked_) {
-        if (used == gateLabels.size()) break;
+        if (used == gate_labels.size()) break;
         if (!t.gate || t.eaten || !t.edible || !t.edible->object().active_in_hierarchy()) continue;
-        const engine::Vec3 at = t.edible->object().position() + engine::Vec3(0, labelHeight, 0);
+        const engine::Vec3 at = t.edible->object().position() + engine::Vec3(0, label_height, 0);
         const float distance = glm::length(at - eye);
-        if (distance > labelRange) continue;
+        if (distance > label_range) continue;
         const auto place = ProjectToLayout(camera, at, screen);
         if (!place) continue;
-        engine::Text* text = gateLabels[used].get();
+        engine::Text* text = gate_labels[used].get();
         if (!text) continue;
         ++used;
-        const float k = std::clamp((distance - 6.0f) / (labelRange - 6.0f), 0.0f, 1.0f);
-        text->font_size = nearFont + (farFont - nearFont) * k;
-        text->text = WeightText(t.edible->fatValue);
+        const float k = std::clamp((distance - 6.0f) / (label_range - 6.0f), 0.0f, 1.0f);
+        text->font_size = near_font + (far_font - near_font) * k;
+        text->text = weight_text(t.edible->fatValue);
         text->color = t.edible->fatValue > 0.0f ? plusColor : minusColor;
         if (auto* rect = text->get_component<engine::RectTransform>()) {
             rect->anchored_position = *place;
@@ -77,15 +77,15 @@ void TrackLabels::PlaceGateLabels(const engine::Camera& camera, engine::Vec2 scr
         }
         text->object().set_active(true);
     }
-    for (std::size_t i = used; i < gateLabels.size(); ++i)
-        if (gateLabels[i]) gateLabels[i]->object().set_active(false);
+    for (std::size_t i = used; i < gate_labels.size(); ++i)
+        if (gate_labels[i]) gate_labels[i]->object().set_active(false);
 }
 
-void TrackLabels::StartPop(const Tracked& t, const engine::Camera& camera, engine::Vec2 screen) {
-    if (!t.edible) return;
+void TrackLabels::start_pop(const Tracked& t, const engine::Camera& camera, engine::Vec2 screen) {
+    if (!t.edible) return;  // eaten and gone with its piece of track
     const auto place =
         ProjectToLayout(camera, t.edible->object().position() + engine::Vec3(0, 2.0f, 0), screen);
-    if (!place) return;
+    if (!place) return;  // behind the camera
     // A free widget, or the oldest one when all are flying.
     engine::Ref<engine::Text> free;
     for (const auto& p : pops)
@@ -99,26 +99,26 @@ void TrackLabels::StartPop(const Tracked& t, const engine::Camera& camera, engin
         free = live_.front().text;
         live_.erase(live_.begin());
     }
-    free->text = WeightText(t.edible->fatValue);
+    free->text = weight_text(t.edible->fatValue);
     free->color = t.edible->fatValue > 0.0f ? plusColor : minusColor;
-    free->font_size = popFont;
+    free->font_size = pop_font;
     free->object().set_active(true);
     live_.push_back({free, *place, 0.0f});
 }
 
-void TrackLabels::AdvancePops(float dt) {
+void TrackLabels::advance_pops(float dt) {
     for (Pop& p : live_) {
         p.age += dt;
         if (!p.text) continue;
-        const float k = std::clamp(p.age / popSeconds, 0.0f, 1.0f);
+        const float k = std::clamp(p.age / pop_seconds, 0.0f, 1.0f);
         if (auto* rect = p.text->get_component<engine::RectTransform>())
             rect->anchored_position =
-                p.at + engine::Vec2(0, popRise * (1.0f - (1.0f - k) * (1.0f - k)));
-        p.text->font_size = popFont * (k < 0.15f ? 0.6f + k / 0.15f * 0.6f : 1.2f - 0.2f * k);
+                p.at + engine::Vec2(0, pop_rise * (1.0f - (1.0f - k) * (1.0f - k)));
+        p.text->font_size = pop_font * (k < 0.15f ? 0.6f + k / 0.15f * 0.6f : 1.2f - 0.2f * k);
         p.text->color.w = k < 0.6f ? 1.0f : 1.0f - (k - 0.6f) / 0.4f;
         if (k >= 1.0f) p.text->object().set_active(false);
     }
-    std::erase_if(live_, [&](const Pop& p) { return !p.text || p.age >= popSeconds; });
+    std::erase_if(live_, [&](const Pop& p) { return !p.text || p.age >= pop_seconds; });
 }
 
 }  // namespace content

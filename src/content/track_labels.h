@@ -17,21 +17,21 @@ class GameManager;
 namespace content {
 
 // "+10", "−2.5" (a true minus sign), "+0" for nothing.
-std::string WeightText(float change);
+std::string weight_text(float change);
 
 class TrackLabels : public engine::Component {
   public:
-    engine::Ref<GameManager> gameManager;               // whose level is read
-    std::vector<engine::Ref<engine::Text>> gateLabels;  // widgets to place, anchored bottom left
+    engine::Ref<GameManager> gameManager;                // whose level is read
+    std::vector<engine::Ref<engine::Text>> gate_labels;  // widgets to place, anchored bottom left
     std::vector<engine::Ref<engine::Text>> pops;
     engine::Vec4 plusColor{1.0f, 0.55f, 0.1f, 1.0f}, minusColor{0.25f, 0.85f, 0.3f, 1.0f};
-    float labelHeight = 3.1f;  // over the gate's foot
-    float labelRange = 45.0f;  // gates further away show no label
-    float nearFont = 64.0f;    // font size at 6 units …
-    float farFont = 22.0f;     // … and at labelRange
-    float popSeconds = 0.8f;   // a pop's life
-    float popRise = 90.0f;     // layout units it rises by
-    float popFont = 44.0f;
+    float label_height = 3.1f;  // over the gate's foot
+    float label_range = 45.0f;  // gates further away show no label
+    float near_font = 64.0f;    // font size at 6 units …
+    float far_font = 22.0f;     // … and at label_range
+    float pop_seconds = 0.8f;   // a pop's life
+    float pop_rise = 90.0f;     // layout units it rises by
+    float pop_font = 44.0f;
 
     void late_update() override;
 
@@ -47,10 +47,10 @@ class TrackLabels : public engine::Component {
         engine::Vec2 at{0.0f};
         float age = -1.0f;  // < 0: free
     };
-    void Collect();
-    void PlaceGateLabels(const engine::Camera& camera, engine::Vec2 screen);
-    void StartPop(const Tracked& t, const engine::Camera& camera, engine::Vec2 screen);
-    void AdvancePops(float dt);
+    void collect();
+    void place_gate_labels(const engine::Camera& camera, engine::Vec2 screen);
+    void start_pop(const Tracked& t, const engine::Camera& camera, engine::Vec2 screen);
+    void advance_pops(float dt);
 
     engine::ObjectRef level_;  // the level the list below belongs to
     std::vector<Tracked> tracked_;

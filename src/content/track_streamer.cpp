@@ -3,15 +3,15 @@
 namespace content {
 
 void TrackStreamer::awake() {
-    Refresh();
+    refresh();
 }
 
 void TrackStreamer::update() {
-    Refresh();
+    refresh();
 }
 
-void TrackStreamer::Refresh() {
-    if (!character) return;
+void TrackStreamer::refresh() {
+    ENGINE_CHECK_OR_RETURN(character, "TrackStreamer: no character wired");
     const float z = character->local_position().z;
     for (Entry& e : entries) {
         const bool live = e.z1 >= z - behind && e.z0 <= z + ahead;

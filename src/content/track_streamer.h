@@ -29,7 +29,7 @@ class TrackStreamer : public engine::Component {
     void update() override;  // follow the character
 
   private:
-    void Refresh();
+    void refresh();
 };
 
 }  // namespace content

@@ -165,6 +165,13 @@ void SetTuning(Tuning tuning) {
     Current() = std::move(tuning);
 }
 
+bool UseTuningFile(const std::filesystem::path& file, std::string& error) {
+    Tuning tuning;
+    if (!LoadTuning(file, tuning, error)) return false;
+    SetTuning(std::move(tuning));
+    return true;
+}
+
 bool HasTuning() {
     return Current().has_value();
 }

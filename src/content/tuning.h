@@ -38,6 +38,8 @@ struct Tuning {
 // expected a whole number from 0 to 1000000") when it cannot, `out` untouched then.
 bool LoadTuning(const std::filesystem::path& file, Tuning& out, std::string& error);
 void SetTuning(Tuning tuning);  // what the scenes built from now on use
+// LoadTuning, then SetTuning when it read the file; false and the one line when it did not.
+bool UseTuningFile(const std::filesystem::path& file, std::string& error);
 bool HasTuning();
 const Tuning& CurrentTuning();  // a failed check when none was ever set
 

@@ -22,9 +22,9 @@ class UnitMotion : public engine::Component {
     void update() override;
 
   private:
-    engine::Vec3 restPosition_{0.0f};
+    engine::Vec3 rest_position_{0.0f};
     int attacks_ = 0, deaths_ = 0, wins_ = 0;
-    float attackClock_ = -1.0f, deathClock_ = -1.0f, winClock_ = -1.0f, beat_ = 0.0f;
+    float attack_clock_ = -1.0f, death_clock_ = -1.0f, win_clock_ = -1.0f, beat_ = 0.0f;
 };
 
 class UnitBar : public engine::Component {

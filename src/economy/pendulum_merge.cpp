@@ -12,13 +12,13 @@ void PendulumMerge::update() {
 
 void PendulumMerge::Move() {
     ChangeMoveDir();
-    if (!rectTransform) return;
+    ENGINE_CHECK_OR_RETURN(rectTransform, "PendulumMerge: not on a widget");
     const float step = moveSpeed * 5.0f * engine::time().delta;
     rectTransform->anchored_position.x += movingClockwise ? step : -step;
 }
 
 void PendulumMerge::ChangeMoveDir() {
-    if (!rectTransform) return;
+    ENGINE_CHECK_OR_RETURN(rectTransform, "PendulumMerge: not on a widget");
     const float x = rectTransform->anchored_position.x;
     if (x > rightAngle) movingClockwise = false;
     if (x < leftAngle) movingClockwise = true;

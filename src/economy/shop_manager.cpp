@@ -171,6 +171,7 @@ bool ShopManager::Owned(int index) const {
 }
 
 engine::Image* ShopManager::Cell(int index) const {
+    // No panels on a shop made on demand outside the shop's screen.
     if (!BoardPanels || index < 0) return nullptr;
     const auto& cells = BoardPanels->children();
     if (std::size_t(index) >= cells.size()) return nullptr;

@@ -22,7 +22,7 @@ void SpeedMeter::update() {
 }
 
 float SpeedMeter::PointerX() const {
-    if (!Pointer) return 0.0f;
+    if (!Pointer) return 0.0f;  // a meter made on demand, outside a result screen
     auto* rect = Pointer->get_component<engine::RectTransform>();
     return rect ? rect->anchored_position.x : 0.0f;
 }

@@ -38,6 +38,7 @@
 #include "engine/audio.h"
 #include "engine/check.h"
 #include "engine/component.h"
+#include "engine/data_files.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -96,7 +97,8 @@ class Engine {
     SceneManager scenes;
     RoutineScheduler routines;
     TweenSystem tweens;
-    World world;  // after the systems it calls into
+    World world;                            // after the systems it calls into
+    std::unique_ptr<DataFiles> data_files;  // null: plain files (see data_files.h)
     PreferencesStore& prefs() { return *prefs_; }
 
   private:

@@ -139,9 +139,9 @@ std::string format_log_entry(LogFormat format, double game_time, double real_tim
     return head + printable(message);
 }
 
-void log(LogLevel level, std::string_view message, std::source_location where) {
+void log(LogLevel level, std::string_view message, const char* file) {
     if (!state().enabled) return;
-    log_tagged(level, source_tag(where.file_name()), message);
+    log_tagged(level, source_tag(file), message);
 }
 
 void log_tagged(LogLevel level, std::string_view tag, std::string_view message) {

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,25 +33,21 @@ bool log_enabled();
 void set_log_format(LogFormat format);                   // Text at start
 void set_log_header(std::string header);                 // written before the first entry
 void set_log_clock(double game_time, double real_time);  // the engine, every frame
-// Dropped while the log is off; the tag is the source file's folder.
-void log(LogLevel level, std::string_view message,
-         std::source_location where = std::source_location::current());
+// Dropped while the log is off; the tag is the calling source file's folder (__builtin_FILE:
+// std::source_location is missing from some of the toolchains we build with).
+void log(LogLevel level, std::string_view message, const char* file = __builtin_FILE());
 void log_tagged(LogLevel level, std::string_view tag, std::string_view message);
-inline void log_debug(std::string_view m,
-                      std::source_location where = std::source_location::current()) {
-    log(LogLevel::Debug, m, where);
+inline void log_debug(std::string_view m, const char* file = __builtin_FILE()) {
+    log(LogLevel::Debug, m, file);
 }
-inline void log_info(std::string_view m,
-                     std::source_location where = std::source_location::current()) {
-    log(LogLevel::Info, m, where);
+inline void log_info(std::string_view m, const char* file = __builtin_FILE()) {
+    log(LogLevel::Info, m, file);
 }
-inline void log_warning(std::string_view m,
-                        std::source_location where = std::source_location::current()) {
-    log(LogLevel::Warning, m, where);
+inline void log_warning(std::string_view m, const char* file = __builtin_FILE()) {
+    log(LogLevel::Warning, m, file);
 }
-inline void log_error(std::string_view m,
-                      std::source_location where = std::source_location::current()) {
-    log(LogLevel::Error, m, where);
+inline void log_error(std::string_view m, const char* file = __builtin_FILE()) {
+    log(LogLevel::Error, m, file);
 }
 // One entry as standard error shows it (without the line end).
 std::string format_log_entry(LogFormat format, double game_time, double real_time, LogLevel level,

@@ -1,12 +1,42 @@
 // object_impl.h - template members of GameObject and Ref<T>. Included by object.h.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/check.h"
 #include "engine/component.h"
 
 namespace engine {
+
+namespace detail {
+
+// dynamic_cast<T*>(c), remembered per dynamic type of c: whether such a component is a T and
+// where its T part lies (fixed for a given most-derived type). Lookups by type run every
+// frame, and a dynamic_cast walks the class tree comparing type names; this is one compare
+// of type_info addresses per kind of component seen. Per thread, so no locking.
+template <class T>
+T* component_cast(Component* c) {
+    struct Seen {
+        const std::type_info* type;
+        std::ptrdiff_t offset;  // kNotA when that type is no T
+    };
+    constexpr std::ptrdiff_t kNotA = std::numeric_limits<std::ptrdiff_t>::min();
+    thread_local std::vector<Seen> seen;
+    const std::type_info* type = &typeid(*c);
+    for (const Seen& s : seen)
+        if (s.type == type)
+            return s.offset == kNotA ? nullptr
+                                     : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+    T* t = dynamic_cast<T*>(c);
+    seen.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA});
+    return t;
+}
+
+}  // namespace detail
 
 template <class T>
 Ref<T>::Ref(T* component) : component_(component) {
@@ -55,7 +85,7 @@ T& GameObject::add_component(Args&&... args) {
 template <class T>
 T* GameObject::get_component() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::component_cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -63,7 +93,7 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::component_cast<T>(c.get())) out.push_back(t);
     return out;
 }
 

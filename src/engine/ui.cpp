@@ -106,6 +106,23 @@ void Button::click() {
 }
 
 //------------------------------------------------------------------------------------------
+// Live canvases
+//------------------------------------------------------------------------------------------
+void Canvas::on_enable() {
+    if (!Engine::exists()) return;
+    auto& list = ui().live_canvases_;
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), creation_order(),
+                         [](const auto& item, std::uint64_t v) { return item.first < v; });
+    if (at == list.end() || at->second != this) list.insert(at, {creation_order(), this});
+}
+
+void Canvas::on_disable() {
+    if (!Engine::exists()) return;
+    std::erase_if(ui().live_canvases_, [this](const auto& item) { return item.second == this; });
+}
+
+//------------------------------------------------------------------------------------------
 // Queries and pointer handling
 //------------------------------------------------------------------------------------------
 namespace {
@@ -133,14 +150,12 @@ std::vector<RectTransform*> Ui::draw_order(World& world, bool overlays_only) con
     return out;
 }
 
-void Ui::draw_order(World& world, bool overlays_only, std::vector<RectTransform*>& out) const {
+void Ui::draw_order(World& /*world*/, bool overlays_only, std::vector<RectTransform*>& out) const {
     // Canvases inside another canvas are drawn with it, in its hierarchy order.
     canvases_.clear();
-    world.for_each_live_component([&](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c);
-            canvas && !nested(*canvas) && (!overlays_only || canvas->system_overlay))
+    for (auto [order, canvas] : live_canvases_)
+        if (!nested(*canvas) && (!overlays_only || canvas->system_overlay))
             canvases_.push_back(canvas);
-    });
     // A stable insertion sort by sort order (a handful of canvases; no scratch buffer).
     for (std::size_t i = 1; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];

@@ -54,6 +54,8 @@ class Canvas : public Component {
   public:
     int sort_order = 0;           // higher canvases lie on top
     bool system_overlay = false;  // shown over the app by the system: works in the background
+    void on_enable() override;    // joins the Ui's list of live canvases
+    void on_disable() override;
 };
 
 class RectTransform : public Component {
@@ -134,6 +136,11 @@ class Ui {
     const std::vector<Graphic*>& hits(World& world, Vec2 point, bool overlays_only) const;
     void draw_order(World& world, bool overlays_only, std::vector<RectTransform*>& out) const;
     Button* button_under(World& world, Vec2 point, bool overlays_only) const;
+
+    friend class Canvas;
+    // Live canvases in creation order, kept by their enable / disable hooks, so that hit
+    // tests need not look through every component.
+    std::vector<std::pair<std::uint64_t, Canvas*>> live_canvases_;
 
     Ref<Button> pressed_;
     mutable std::vector<Canvas*> canvases_;

@@ -60,9 +60,23 @@ void World::dont_destroy_on_load(GameObject& object) {
     root->scene_ = -1;
 }
 
+std::vector<GameObject*> World::take_list() {
+    std::vector<GameObject*> list;
+    if (!subtree_spares_.empty()) {
+        list = std::move(subtree_spares_.back());
+        subtree_spares_.pop_back();
+    }
+    return list;
+}
+
+void World::give_back(std::vector<GameObject*>&& list) {
+    list.clear();
+    subtree_spares_.push_back(std::move(list));
+}
+
 void World::destroy_now(GameObject& object) {
     if (object.destroyed_) return;
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> subtree = take_list();
     object.collect_subtree(subtree, true);
     // Mark first so that hooks running below cannot destroy the same objects twice, and so
     // that every handle reads as empty from here on.
@@ -99,6 +113,7 @@ void World::destroy_now(GameObject& object) {
     // run_destroys frees them all at once: destroying a whole level stays linear.
     components_dirty_ = true;
     objects_dirty_ = true;
+    give_back(std::move(subtree));
 }
 
 void World::free_destroyed() {
@@ -264,14 +279,9 @@ void World::set_live(Component& c, bool live) {
 }
 
 void World::refresh_subtree(GameObject& root) {
-    std::vector<GameObject*> subtree;
-    if (!subtree_spares_.empty()) {
-        subtree = std::move(subtree_spares_.back());
-        subtree_spares_.pop_back();
-    }
+    std::vector<GameObject*> subtree = take_list();
     refresh_subtree(root, subtree);
-    subtree.clear();
-    subtree_spares_.push_back(std::move(subtree));
+    give_back(std::move(subtree));
 }
 
 void World::refresh_subtree(GameObject& root, std::vector<GameObject*>& subtree) {
@@ -325,7 +335,8 @@ void World::run_late_updates() {
 void World::run_destroys(const Time& time) {
     // Index loop: destroying may schedule more destroys (they wait for the next frame).
     const std::size_t n = delayed_.size();
-    std::vector<GameObject*> due;
+    std::vector<GameObject*> due = std::move(due_spare_);  // kept for its storage
+    due.clear();
     for (std::size_t i = 0; i < n; ++i) {
         auto& d = delayed_[i];
         if (d.end_of_frame || time.time >= d.at) {
@@ -335,6 +346,7 @@ void World::run_destroys(const Time& time) {
     }
     for (GameObject* o : due)
         if (!o->destroyed_) destroy_now(*o);
+    due_spare_ = std::move(due);
     std::erase_if(delayed_, [](auto& d) { return !d.object; });
 
     if (components_dirty_) {

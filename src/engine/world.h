@@ -94,6 +94,8 @@ class World {
     void set_live(Component& c, bool live);  // on_enable / on_disable
     void refresh_subtree(GameObject& root);  // after an active flag changed
     void refresh_subtree(GameObject& root, std::vector<GameObject*>& subtree);  // subtree: scratch
+    std::vector<GameObject*> take_list();             // an empty list with kept storage
+    void give_back(std::vector<GameObject*>&& list);  // for a later take_list
     void destroy_now(GameObject& object);
     void renamed(GameObject& object, const std::string& old_name);  // keeps by_name_
 
@@ -110,9 +112,11 @@ class World {
     std::vector<Component*> late_updaters_;             // those with late_update
     std::vector<Component*> pending_wake_;
     std::vector<Component*> start_queue_;  // null = destroyed meanwhile
-    std::vector<Component*> start_spare_;  // the last pass's queue, kept for its storage
-    // Lists for refresh_subtree, kept for their storage; one is taken per call, so that a
-    // hook that switches objects inside a refresh gets its own.
+    std::vector<Component*> start_spare_;
+    std::vector<GameObject*>
+        due_spare_;  // run_destroys' list, likewise  // the last pass's queue, kept for its storage
+    // Lists for refresh_subtree and destroy_now, kept for their storage; one is taken per call, so
+    // that a hook that switches objects inside a refresh gets its own.
     std::vector<std::vector<GameObject*>> subtree_spares_;
     struct DelayedDestroy {
         ObjectRef object;

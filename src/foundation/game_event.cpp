@@ -37,7 +37,7 @@ void GameEvent::Raise(engine::Component* sender, const EventData& data) {
 }
 
 void GameEvent::RegisterListener(GameEventListener* listener) {
-    if (!listener) return;
+    ENGINE_CHECK_OR_RETURN(listener, "GameEvent: no listener to register");
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
         listeners_.push_back(listener);
 }

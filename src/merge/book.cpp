@@ -9,7 +9,7 @@ void Rescale(const engine::ObjectRef& o, float s) {
 }
 
 void DestroyChildren(const engine::ObjectRef& parent) {
-    if (!parent) return;
+    ENGINE_CHECK_OR_RETURN(parent, "Book: a card list that is not wired");
     const std::vector<engine::GameObject*> cards = parent->children();
     for (engine::GameObject* card : cards) parent->world().destroy_immediate(*card);
 }
@@ -32,7 +32,7 @@ void Book::on_enable() {
 }
 
 void Book::AddCard(engine::GameObject& parent, int character, bool gray) {
-    if (!MiniPOPUp) return;
+    ENGINE_CHECK_OR_RETURN(MiniPOPUp, "Book: no MiniPOPUp card template wired");
     engine::GameObject& card = world().instantiate(*MiniPOPUp, &parent);
     if (auto* mini = card.get_component<MiniPOPUP>()) mini->Initialize(character, gray);
 }

@@ -16,7 +16,7 @@ void LabPad::update() {
     if (!on || !in.pointer_pressed()) return;
     if (engine::ui().is_pointer_over_ui(world(), in.pointer_position())) return;
     engine::Camera* cam = world().main_camera();
-    if (!cam) return;
+    ENGINE_CHECK_OR_RETURN(cam, "LabPad: the merge scene has no main camera");
     const auto hit = engine::physics().raycast(
         world(), engine::screen_point_to_ray(*cam, in.pointer_position(), engine::ui().screen_size),
         engine::layer_mask(kLabLayer));

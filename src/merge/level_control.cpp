@@ -376,6 +376,7 @@ static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out);
 
 bool LevelControl::SomethingToMerge() const {
     std::vector<Power*>& units = unitScratch_;  // asked every frame: no list of its own
+    units.clear();
     UnitsUnder(gridParent, units);
     for (std::size_t i = 0; i < units.size(); ++i)
         for (std::size_t j = i + 1; j < units.size(); ++j)
@@ -616,8 +617,7 @@ std::vector<std::vector<bool>> LevelControl::EmptyCells(const engine::ObjectRef&
     return out;
 }
 
-static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {
-    out.clear();
+static void UnitsUnder(const engine::ObjectRef& root, std::vector<Power*>& out) {  // appends
     if (!root) return;
     for (engine::GameObject* row : root->children())
         for (engine::GameObject* cell : row->children())
@@ -636,4 +636,9 @@ std::vector<Power*> LevelControl::HeroUnits() const {
 
 std::vector<Power*> LevelControl::EnemyUnits() const {
     return UnitsUnder(enemyGridParent);
+}
+
+void LevelControl::AppendUnits(std::vector<Power*>& out) const {
+    UnitsUnder(gridParent, out);
+    UnitsUnder(enemyGridParent, out);
 }

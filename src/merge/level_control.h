@@ -154,7 +154,8 @@ class LevelControl : public engine::Component {
     static Power* UnitIn(const engine::GameObject* cell);  // the cell's unit, or nullptr
     std::vector<Power*> HeroUnits() const;                 // board order
     std::vector<Power*> EnemyUnits() const;
-    bool placingEnemies() const;        // GenerateEnemies still running
+    void AppendUnits(std::vector<Power*>& out) const;  // heroes then enemies, each in board order
+    bool placingEnemies() const;                       // GenerateEnemies still running
     bool tutorialFightOffered() const;  // the tutorial shows the Fight button as a way on
     static void SetHighlight(const engine::ObjectRef& cell, bool on);
 

@@ -48,7 +48,7 @@ void Power::update() {
         isLastAnimation = true;
     }
     Power* target = currentTarget.get();
-    if (!doMove || !target) return;
+    if (!doMove || !target) return;  // standing: between fights, or the target just died
     LookAtTarget();
     const engine::Vec3 to = target->object().position();
     object().set_position(
@@ -65,7 +65,7 @@ void Power::update() {
 void Power::LookAtTarget() {
     engine::GameObject* model = Model();
     Power* target = currentTarget.get();
-    if (!model || !target) return;
+    if (!model || !target) return;  // nothing to turn, or no one to face
     engine::Vec3 d = target->object().position() - model->position();
     d.y = 0.0f;
     if (glm::length(d) < 1e-4f) return;

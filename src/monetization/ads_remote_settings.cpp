@@ -7,6 +7,7 @@
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "monetization/monetization_logger.h"
+#include "services/outside_json.h"
 
 AdsRemoteSettings& AdsRemoteSettings::Instance() {
     if (!m_Instance) {
@@ -51,9 +52,14 @@ std::string AdsRemoteSettings::Describe() const {
 std::optional<AdsRemoteSettings> AdsRemoteSettings::Parse(const std::string& json,
                                                           const AdsRemoteSettings& base,
                                                           std::string& why) {
-    const auto doc = nlohmann::json::parse(json, nullptr, false);
+    if (json.size() > kMaxDocumentBytes) {
+        why = "larger than " + std::to_string(kMaxDocumentBytes / 1024) + " KiB";
+        return std::nullopt;
+    }
+    std::string parse_problem;
+    const auto doc = services::parse_outside_json(json, parse_problem);
     if (doc.is_discarded()) {
-        why = "not JSON";
+        why = services::json_depth(json) > services::kMaxJsonDepth ? parse_problem : "not JSON";
         return std::nullopt;
     }
     if (!doc.is_object()) {

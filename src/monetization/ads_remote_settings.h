@@ -14,6 +14,7 @@
 // Main thread.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class AdsRemoteSettings {
     int NextInterstitialDelay = 10;   // seconds of game time between interstitials
 
     static constexpr const char* prefsKey = "AdsSettings_Key";
+    // A fetched document larger than this is refused like any invalid one: the three values
+    // take some 80 bytes, and the document is kept whole in the store.
+    static constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 
     //--------------------------------------------------------------------------------------
     // The run's record

@@ -10,7 +10,7 @@ void FirebaseManager::Initialize() {
 
 void FirebaseManager::InitFirebase() {
     services::Services* owner = services::Services::current();
-    if (!owner) return;
+    if (!owner) return;  // no outside services in this run
     auto& firebase = owner->firebase();
     firebase.CheckAndFixDependenciesAsync([&firebase](services::DependencyStatus status) {
         if (status != services::DependencyStatus::Available) return;

@@ -4,7 +4,7 @@
 
 void RewardedAdAdapter::CallRewardedAd() {
     AdsManager* ads = AdsManager::Instance();
-    if (!ads) return;
+    if (!ads) return;  // no facade: the kit is not started in this run
     const engine::Ref<RewardedAdAdapter> self(this);
     ads->ShowRewarded(
         [self] {

@@ -32,7 +32,7 @@ void TestAds::ShowRewarded() {
         a.ShowRewarded(
             [self] {
                 TestAds* panel = self.get();
-                if (!panel) return;
+                if (!panel) return;  // the panel's scene is gone
                 ++panel->rewardCount;
                 if (engine::Text* t = panel->RewardCounter.get())
                     t->text = "Reward Count : " + std::to_string(panel->rewardCount);

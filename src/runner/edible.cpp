@@ -10,16 +10,19 @@ void TweenAnimation::Play() {
     if (tween_) tween_.kill();
     engine::GameObject& o = object();
     if (kind == Kind::Spin) {
-        const engine::Quat base = o.local_rotation();
-        engine::ObjectRef self = o;
-        tween_ = engine::tween::value(&o, 0.0f, amount, duration, [self, base](float deg) {
-            if (self) self->set_local_rotation(base * engine::euler(0, deg, 0));
+        // The start rotation is kept here so that the setter fits in the tween's own storage
+        // (no allocation per piece of food); on_disable kills the tween before this goes.
+        baseRotation_ = o.local_rotation();
+        engine::Ref<TweenAnimation> self = this;
+        tween_ = engine::tween::value(&o, 0.0f, amount, duration, [self](float deg) {
+            if (TweenAnimation* a = self.get())
+                a->object().set_local_rotation(a->baseRotation_ * engine::euler(0, deg, 0));
         });
     } else {
         const float base = o.local_position().y;
         engine::ObjectRef self = o;
         tween_ = engine::tween::value(&o, 0.0f, 1.0f, duration, [self, base, a = amount](float u) {
-            if (!self) return;
+            if (!self) return;  // eaten or streamed out while it hopped
             engine::Vec3 p = self->local_position();
             p.y = base + a * 4.0f * u * (1.0f - u);
             self->set_local_position(p);
@@ -58,7 +61,7 @@ void Edible::start() {
 }
 
 void Edible::ApplyVariation() {
-    if (!mainEdible) return;
+    ENGINE_CHECK_OR_RETURN(mainEdible, "Edible: no mainEdible model wired");
     switch (edibleVariation) {
         case EdibleVariationType::Up:
             mainEdible->set_rotation(engine::euler(270, 0, 0));

@@ -26,6 +26,7 @@ class TweenAnimation : public engine::Component {
 
   private:
     engine::TweenHandle tween_;
+    engine::Quat baseRotation_{1, 0, 0, 0};  // a spin's rotation when it began
     bool resume_ = false;
 };
 

@@ -84,7 +84,7 @@ engine::GameObject& GameManager::BuildLevelObject() {
     // so nothing crashes.
     engine::PrefabPtr prefab = engine::resources().load(path);
     if (!prefab) prefab = engine::resources().load(kFallbackLevel);
-    if (!prefab) return w.create("EmptyLevel");
+    if (!prefab) return w.create("EmptyLevel");  // the resource failed to load (logged)
     return w.instantiate(*prefab);
 }
 
@@ -97,7 +97,7 @@ UIManager& GameManager::ui() {
 
 void GameManager::ResetCamera() {
     engine::Camera* cam = world().main_camera();
-    if (!cam) return;
+    ENGINE_CHECK_OR_RETURN(cam, "GameManager: the runner scene has no main camera");
     engine::GameObject& o = cam->object();
     o.set_parent(nullptr, true);
     o.set_position(camPos);

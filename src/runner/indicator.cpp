@@ -11,18 +11,21 @@ void Indicator::on_enable() {
     const std::int64_t stage = keys::Stage.get();  // wide: the last block reaches 2147483652
     cur = myIndex + (stage / 6) * 6;
     if (text) text->text = std::to_string(cur);
-    if (endsInAFight) isFlat = !endsInAFight(ResourceOfStage(cur - 1));
+    bool merge = false;
+    if (endingOf) {
+        const std::string line = endingOf(ResourceOfStage(cur - 1));
+        merge = line == "Finish_3";
+        isFlat = !merge && line != "Finish_2";
+    }
 
     const engine::Ref<engine::Image>& look = isFlat ? flat : ass;
-    if (!look) return;
+    ENGINE_CHECK_OR_RETURN(look, "Indicator: its flat or ass image is not wired");
     look->object().set_active(true);
     const std::int64_t current = stage + 1;
-    if (cur < current)
-        look->sprite = isFlat ? flat_Pre : ass_Pre;
-    else if (cur == current)
-        look->sprite = isFlat ? flat_Cur : ass_Cur;
-    else
-        look->sprite = isFlat ? flat_Next : ass_Next;
+    const std::string& pre = isFlat ? flat_Pre : merge ? merge_Pre : ass_Pre;
+    const std::string& now = isFlat ? flat_Cur : merge ? merge_Cur : ass_Cur;
+    const std::string& next = isFlat ? flat_Next : merge ? merge_Next : ass_Next;
+    look->sprite = cur < current ? pre : cur == current ? now : next;
 }
 
 int Indicator::ResourceOfStage(std::int64_t stage) {

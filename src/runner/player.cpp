@@ -37,7 +37,7 @@ void Player::on_enable() {
 }
 
 void Player::on_disable() {
-    if (!engine::Engine::exists()) return;
+    if (!engine::Engine::exists()) return;  // the engine went first, and its gestures with it
     if (dragToken_) engine::gestures().unsubscribe(dragToken_);
     if (dragEndToken_) engine::gestures().unsubscribe(dragEndToken_);
     dragToken_ = dragEndToken_ = 0;
@@ -65,46 +65,70 @@ void Player::update() {
     const engine::Input& in = engine::input();
     if (in.pointer_pressed()) isDrag = true;
     if (in.pointer_released()) isDrag = false;
-    if (!isCollided && !isJump && !isFly) Move(engine::time().delta);
+    if (const RunnerMode mode = Mode(); mode.phase == RunnerMode::Phase::Running)
+        Move(mode, engine::time().delta);
     if (bodySkin) bodySkin->set_blend_shape_weight(1, fatValue);
     if (!isPipe_1 && animator) animator->set_float("Fat", fatValue / 100.0f);
 }
 
-void Player::Move(float t) {
+RunnerMode Player::Mode() const {
+    using Phase = RunnerMode::Phase;
+    using Track = RunnerMode::Track;
+    RunnerMode m;
+    m.phase = isWin || isDeath      ? Phase::Ended
+              : isCollided || isFly ? Phase::Stopped
+              : isJump              ? Phase::Jumping
+                                    : Phase::Running;
+    m.track = isPipe_1      ? Track::Beam
+              : isPipe_2    ? Track::Tube
+              : isRightSide ? Track::RightHalf
+              : isLeftSide  ? Track::LeftHalf
+                            : Track::Open;
+    m.held = isDrag;
+    return m;
+}
+
+void Player::Move(const RunnerMode& mode, float t) {
     GameObject& root = object();
-    if (isPipe_1) {
-        const float a = kBalanceDrift * t;
-        pipeRotationValue += pipeRotationValue > 0.0f ? a : -a;
-        if (pipeRotationValue > kBalanceLimit || pipeRotationValue < -kBalanceLimit)
-            engine::tween::move_y(*child, -1.0f, 0.25f);
-        root.translate({0, 0, kPipe1Speed * t});
-        const Vec3 local = child->local_position();
-        const float beam_x = pipe1Position ? pipe1Position->position().x : local.x;
-        child->set_local_position(
-            engine::move_towards(local, Vec3(beam_x, local.y, local.z), kPipe1SideSpeed * t));
-        if (animator) {
-            animator->set_bool("Roll", false);
-            animator->set_bool("Walk", true);
-            animator->set_float("Fat", 0.0f);
+    switch (mode.track) {
+        case RunnerMode::Track::Beam: {
+            const float a = kBalanceDrift * t;
+            pipeRotationValue += pipeRotationValue > 0.0f ? a : -a;
+            if (pipeRotationValue > kBalanceLimit || pipeRotationValue < -kBalanceLimit)
+                engine::tween::move_y(*child, -1.0f, 0.25f);
+            root.translate({0, 0, kPipe1Speed * t});
+            const Vec3 local = child->local_position();
+            const float beam_x = pipe1Position ? pipe1Position->position().x : local.x;
+            child->set_local_position(
+                engine::move_towards(local, Vec3(beam_x, local.y, local.z), kPipe1SideSpeed * t));
+            if (animator) {
+                animator->set_bool("Roll", false);
+                animator->set_bool("Walk", true);
+                animator->set_float("Fat", 0.0f);
+            }
+            const engine::Quat tilt = engine::angle_axis(pipeRotationValue, engine::kForward);
+            if (uIManager->balancePointer) uIManager->balancePointer->set_rotation(tilt);
+            child->set_local_rotation(tilt);
+            return;
         }
-        const engine::Quat tilt = engine::angle_axis(pipeRotationValue, engine::kForward);
-        if (uIManager->balancePointer) uIManager->balancePointer->set_rotation(tilt);
-        child->set_local_rotation(tilt);
-        return;
-    }
-    if (isPipe_2) {
-        root.translate({0, 0, kPipe2Speed * t});
-        if (animator) {
-            animator->set_bool("Walk", false);
-            animator->set_bool("Roll", true);
-        }
-        if (GameObject* roller = child->child(0)) roller->rotate_local({30.0f, 0, 0});
-        return;
-    }
-    if (isDrag) root.translate({0, 0, movingSpeed * t});
-    if (animator) {
-        animator->set_bool("Roll", false);
-        animator->set_bool("Walk", isDrag);
+        case RunnerMode::Track::Tube:
+            root.translate({0, 0, kPipe2Speed * t});
+            if (animator) {
+                animator->set_bool("Walk", false);
+                animator->set_bool("Roll", true);
+            }
+            if (GameObject* roller = child->child(0)) roller->rotate_local({30.0f, 0, 0});
+            return;
+        case RunnerMode::Track::RightHalf:
+        case RunnerMode::Track::LeftHalf:
+        case RunnerMode::Track::Open:
+            // The sides confine steering only; on the track the character runs while held.
+            if (mode.held) root.translate({0, 0, movingSpeed * t});
+            if (animator) {
+                animator->set_bool("Roll", false);
+                animator->set_bool("Walk", mode.held);
+            }
+            return;
     }
 }
 
@@ -112,33 +136,35 @@ void Player::Move(float t) {
 // Steering
 //------------------------------------------------------------------------------------------
 void Player::On_Drag(const engine::Gesture& gesture) {
-    if (isDeath || isWin || isCollided || isFly || !isDrag || !gameManager || !gameManager->isTap ||
-        !child)
-        return;
+    const RunnerMode mode = Mode();
+    if (!mode.Steers() || !gameManager || !gameManager->isTap || !child) return;
     const float dx = gesture.delta.x;
-    if (isPipe_1) {
-        pipeRotationValue += dx * kBalancePerPixel;
-        return;
+    float lo = leftRightMin, hi = leftRightMax;
+    switch (mode.track) {
+        case RunnerMode::Track::Beam:
+            pipeRotationValue += dx * kBalancePerPixel;
+            return;
+        case RunnerMode::Track::Tube: {
+            const float v = std::clamp(pipe2XVal + dx * kSteerPerPixel, leftRightMin, leftRightMax);
+            pipe2XVal = v;
+            const float lane = GetNearestPipeLocation(v);
+            Vec3 p = child->local_position();
+            p.x = lane;
+            child->set_local_position(p);
+            MoveCameraLocalX(lane);
+            return;
+        }
+        case RunnerMode::Track::RightHalf:
+            lo = 1.0f;
+            break;
+        case RunnerMode::Track::LeftHalf:
+            hi = -1.0f;
+            break;
+        case RunnerMode::Track::Open:
+            break;
     }
-    if (isPipe_2) {
-        const float v = std::clamp(pipe2XVal + dx * kSteerPerPixel, leftRightMin, leftRightMax);
-        pipe2XVal = v;
-        const float lane = GetNearestPipeLocation(v);
-        Vec3 p = child->local_position();
-        p.x = lane;
-        child->set_local_position(p);
-        MoveCameraLocalX(lane);
-        return;
-    }
-    float v = child->local_position().x + dx * kSteerPerPixel;
-    if (isRightSide)
-        v = std::clamp(v, 1.0f, leftRightMax);
-    else if (isLeftSide)
-        v = std::clamp(v, leftRightMin, -1.0f);
-    else
-        v = std::clamp(v, leftRightMin, leftRightMax);
     Vec3 p = child->local_position();
-    p.x = v;
+    p.x = std::clamp(p.x + dx * kSteerPerPixel, lo, hi);
     child->set_local_position(p);
 }
 
@@ -169,7 +195,7 @@ void Player::ChangeFatValue(float change) {
         fatValue = 0.0f;
     }
     movingSpeed = _movingSpeed * (1.0f + fatValue / 100.0f);
-    if (!uIManager) return;
+    ENGINE_CHECK_OR_RETURN(uIManager, "Player: a weight change before start");
     if (uIManager->far_bar_FG) uIManager->far_bar_FG->set_fill_amount(fatValue / 100.0f);
     if (uIManager->full_Image) uIManager->full_Image->sprite = full ? full_Image_1 : full_Image_0;
     if (uIManager->fatBarAnimation) uIManager->fatBarAnimation->set_enabled(full);
@@ -280,7 +306,7 @@ void Player::PipeTwoToggle() {
 
 void Player::MoveCameraLocalX(float x) {
     GameObject* cam = MainCameraObject();
-    if (!cam) return;
+    ENGINE_CHECK_OR_RETURN(cam, "Player: the runner scene has no main camera");
     // Steering in the tube asks for a slide every frame; the newest one replaces the last.
     if (cameraMove_) cameraMove_.kill();
     cameraMove_ = engine::tween::local_move_x(*cam, x, movingSpeed * 0.5f).set_speed_based();

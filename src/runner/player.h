@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "foundation/abstract_singleton.h"
 #include "foundation/game_event.h"
+#include "runner/runner_mode.h"
 
 class GameManager;
 class UIManager;
@@ -99,6 +100,7 @@ class Player : public AbstractSingleton<Player> {
     void On_DragEnd(const engine::Gesture& gesture);  // nothing
     void ChangePlates(int index);                     // skin material by index
     void ChangeFatValue(float change);                // weight, speed and fat bar
+    RunnerMode Mode() const;                          // the mode the ten flags above make
     static float GetNearestPipeLocation(float x);     // lane (-2, 0, 2) of pipe mode 2
 
     //--------------------------------------------------------------------------------------
@@ -127,7 +129,7 @@ class Player : public AbstractSingleton<Player> {
 
   private:
     engine::Routine KnockBack();
-    void Move(float t);
+    void Move(const RunnerMode& mode, float t);
     void PipeOneToggle(engine::GameObject& volume);
     void PipeTwoToggle();
     void MoveCameraLocalX(float x);  // speed-based move at movingSpeed × 0.5

@@ -1,7 +1,11 @@
 #include "services/analytics_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "services/services.h"
 
@@ -106,24 +110,86 @@ void AnalyticsLog::WriterLoop() {
     }
 }
 
+void AnalyticsLog::SetFileLimit(std::uintmax_t max_bytes, int kept_old_files) {
+    max_file_bytes_.store(max_bytes);
+    kept_old_files_.store(kept_old_files);
+}
+
+namespace {
+
+// An open analytics file, appended to through its descriptor. Opening never follows a link.
+class AppendFile {
+  public:
+    ~AppendFile() { close(); }
+    bool open(const std::filesystem::path& file) {
+        close();
+        fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+            size_ = std::uintmax_t(st.st_size);
+            return true;
+        }
+        close();
+        return false;
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool is_open() const { return fd_ >= 0; }
+    std::uintmax_t size() const { return size_; }
+    bool write(std::string_view text) {
+        while (!text.empty()) {
+            const ssize_t n = ::write(fd_, text.data(), text.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            text.remove_prefix(std::size_t(n));
+            size_ += std::uintmax_t(n);
+        }
+        return true;
+    }
+
+  private:
+    int fd_ = -1;
+    std::uintmax_t size_ = 0;
+};
+
+}  // namespace
+
+// Moves <file>.N-1 to <file>.N down to <file> to <file>.1; the oldest beyond the kept ones goes.
+void AnalyticsLog::Rotate(const std::filesystem::path& file) const {
+    const int kept = kept_old_files_.load();
+    const auto old = [&](int n) {
+        return std::filesystem::path(file.string() + "." + std::to_string(n));
+    };
+    std::error_code ec;
+    if (kept <= 0) {
+        std::filesystem::remove(file, ec);
+        return;
+    }
+    std::filesystem::remove(old(kept), ec);
+    for (int n = kept - 1; n >= 1; --n) std::filesystem::rename(old(n), old(n + 1), ec);
+    std::filesystem::rename(file, old(1), ec);
+}
+
 // Appends the batch, one line per event; consecutive lines for the same file share one open.
-// Answers the first file that could not be written, or an empty path.
-std::filesystem::path AnalyticsLog::WriteBatch(const std::deque<PendingLine>& batch) {
+std::filesystem::path AnalyticsLog::WriteBatch(const std::deque<PendingLine>& batch) const {
+    const std::uintmax_t limit = max_file_bytes_.load();
     std::filesystem::path failed;
-    std::ofstream out;
+    AppendFile out;
     const std::filesystem::path* open_file = nullptr;
     for (const PendingLine& p : batch) {
         if (!open_file || *open_file != p.file) {
-            out.close();
-            out.clear();
-            out.open(p.file, std::ios::app | std::ios::binary);
+            out.open(p.file);
             open_file = &p.file;
         }
-        if (out) {
-            out << p.line << '\n';
-            out.flush();
+        const std::string line = p.line + '\n';
+        if (out.is_open() && out.size() > 0 && out.size() + line.size() > limit) {
+            out.close();
+            Rotate(p.file);
+            out.open(p.file);
         }
-        if (!out && failed.empty()) failed = p.file;
+        if ((!out.is_open() || !out.write(line)) && failed.empty()) failed = p.file;
     }
     return failed;
 }

@@ -8,6 +8,12 @@
 // Lines are written by a writer thread in seq order; bytes that are not UTF-8 are replaced
 // on the way out. Without an output file the events are only numbered.
 //
+// The file is bounded: a line that would take it past kMaxFileBytes (1 MiB, some 15 hours of
+// play) first moves it to "<file>.1", "<file>.1" to "<file>.2" and so on, keeping the newest
+// kKeptOldFiles (3) of them, so the log never takes more than 4 MiB. The file is opened
+// without following a symbolic link: a link in its place is not written through (reported
+// once, as any failed write).
+//
 // Wiring: the services owner (services.h) holds the writer; Instance() is its writer, or,
 // without an owner, a detached one with no writer thread that only numbers events. The app
 // points the output at its save directory before the first frame,
@@ -15,6 +21,7 @@
 // Thread-safe; Flush() waits for the writer (tests, shutdown).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,6 +50,10 @@ class AnalyticsLog {
     //--------------------------------------------------------------------------------------
     void SetOutputFile(std::filesystem::path file);  // empty = numbered only, nothing written
     std::filesystem::path OutputFile() const;
+    static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+    static constexpr int kKeptOldFiles = 3;
+    // Another bound for the file, and how many old files to keep (tests).
+    void SetFileLimit(std::uintmax_t max_bytes, int kept_old_files);
 
     //--------------------------------------------------------------------------------------
     // Writing (any thread)
@@ -77,7 +88,9 @@ class AnalyticsLog {
     void Queue(std::string_view service, nlohmann::json fields, std::uint64_t seq);  // locked
     void WriterLoop();
     void WriteInline();  // builds without threads: pending_ written at once, under mutex_
-    static std::filesystem::path WriteBatch(const std::deque<PendingLine>& batch);
+    // Writes the batch; answers the first file that could not be written, or an empty path.
+    std::filesystem::path WriteBatch(const std::deque<PendingLine>& batch) const;
+    void Rotate(const std::filesystem::path& file) const;
 
     mutable std::mutex mutex_;
     std::condition_variable work_;     // the writer waits for lines
@@ -91,6 +104,8 @@ class AnalyticsLog {
     bool reported_failure_ = false;
     bool stop_ = false;
     bool detached_ = false;
+    std::atomic<std::uintmax_t> max_file_bytes_{kMaxFileBytes};
+    std::atomic<int> kept_old_files_{kKeptOldFiles};
     std::thread writer_;  // last: starts after everything above exists
 };
 

@@ -1,7 +1,10 @@
 #include "services/consent_service.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+
+#include "services/outside_json.h"
 
 namespace services {
 
@@ -29,7 +32,9 @@ void ConsentService::SetStorageDir(const std::filesystem::path& dir) {
     status_ = ConsentStatus::Unknown;
     std::ifstream in(file_);
     if (!in) return;
-    const auto stored = nlohmann::json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    const auto stored = parse_outside_json(text, why);  // a file anyone may have edited
     if (stored.is_object() && stored.value("status", "") == "Obtained" &&
         stored.contains("consent") && stored["consent"].is_boolean()) {
         answer_ = stored["consent"].get<bool>();
@@ -46,12 +51,14 @@ void ConsentService::SetOnline(bool online) {
     online_.store(online);
 }
 
-bool ConsentService::RequiredHere(const ConsentRequestParameters& request) const {
+std::optional<bool> ConsentService::RequiredHere(const ConsentRequestParameters& request) const {
     if (request.ConsentDebugSettings) {
         if (request.ConsentDebugSettings->DebugGeography == DebugGeography::EEA) return true;
         if (request.ConsentDebugSettings->DebugGeography == DebugGeography::NotEEA) return false;
     }
-    return settings_.consent_required;
+    using Region = ConsentSandboxSettings::Region;
+    if (settings_.region == Region::Unknown) return std::nullopt;
+    return settings_.region == Region::Required;
 }
 
 void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onComplete) {
@@ -59,7 +66,7 @@ void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onC
     requests_.push_back(request);
     const bool online = online_.load();
     const auto answer = settings_.update;
-    const bool required = RequiredHere(request);
+    const std::optional<bool> required = RequiredHere(request);
     if (answer == ConsentSandboxSettings::Answer::NoAnswer) return;
     thread_.post(settings_.update_delay, [this, online, answer, required,
                                           onComplete = std::move(onComplete)] {
@@ -73,6 +80,8 @@ void ConsentService::Update(ConsentRequestParameters request, UpdateCallback onC
             else if (answer == ConsentSandboxSettings::Answer::Error)
                 error = FormError{1, "Internal error"};
             else if (!required)
+                status_ = ConsentStatus::Unknown;  // the region could not be told
+            else if (!*required)
                 status_ = ConsentStatus::NotRequired;
             else
                 status_ = answer_ ? ConsentStatus::Obtained : ConsentStatus::Required;

@@ -13,7 +13,8 @@
 // AnswerForm(). Headless, a simulated viewer may answer after a delay.
 //
 // Settings (the sandbox settings document, section "consent"):
-//   region       "not_required" (default) or "required"
+//   region       "notRequired" (default), "required" or "unknown" (the service cannot tell
+//                where the user is: updates succeed, the status stays Unknown)
 //   update       "success" (default), "error" or "no_answer"; update_delay seconds (0.3)
 //   form_load    "success", "error" or "no_answer"; form_load_delay seconds (0.2)
 //   form_show    "success" or "error"
@@ -67,7 +68,9 @@ class ConsentForm {  // a loaded form; shown at most once
 struct ConsentSandboxSettings {
     enum class Answer { Success, Error, NoAnswer };
     enum class Viewer { None, Consent, DoNotConsent };
-    bool consent_required = false;
+    // Where the user is: consent not required, required, or a region the service cannot
+    // place, where an update succeeds and the status stays Unknown.
+    enum class Region { NotRequired, Required, Unknown } region = Region::NotRequired;
     Answer update = Answer::Success;
     double update_delay = 0.3;
     Answer form_load = Answer::Success;
@@ -116,8 +119,9 @@ class ConsentService {
 
   private:
     void Dismiss(std::optional<FormError> error);
-    void Store();                                                      // locked
-    bool RequiredHere(const ConsentRequestParameters& request) const;  // locked
+    void Store();  // locked
+    // Whether this request's region needs consent; none when it cannot be told.
+    std::optional<bool> RequiredHere(const ConsentRequestParameters& request) const;  // locked
 
     ServiceJobs& thread_;
     mutable std::mutex mutex_;

@@ -49,12 +49,13 @@ void FirebaseService::LogEvent(std::string name, std::vector<FirebaseParameter> 
                    event.seq = seq;
                    std::lock_guard lock(mutex_);
                    events_.push_back(std::move(event));
+                   if (events_.size() > kKeptEvents) events_.pop_front();
                });
 }
 
 std::vector<FirebaseEvent> FirebaseService::Events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 }  // namespace services

@@ -11,6 +11,7 @@
 // check_delay seconds (0.2).
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -59,7 +60,9 @@ class FirebaseService {
     // Inspection
     //--------------------------------------------------------------------------------------
     bool CollectionEnabled() const;
-    std::vector<FirebaseEvent> Events() const;  // logged events, oldest first
+    // Logged events, oldest first: the newest kKeptEvents (every one is in the analytics log).
+    std::vector<FirebaseEvent> Events() const;
+    static constexpr std::size_t kKeptEvents = 4096;
 
   private:
     ServiceJobs& thread_;
@@ -67,7 +70,7 @@ class FirebaseService {
     mutable std::mutex mutex_;
     FirebaseSandboxSettings settings_;
     bool collection_ = false;
-    std::vector<FirebaseEvent> events_;
+    std::deque<FirebaseEvent> events_;
 };
 
 }  // namespace services

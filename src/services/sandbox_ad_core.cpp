@@ -116,6 +116,11 @@ AdOutcome SandboxAdCore::decide(const std::string& format, const std::string& un
     return draw_unit() < s.fillRate ? AdOutcome::Fill : s.error;
 }
 
+std::string SandboxAdCore::personalisation() const {
+    const std::optional<bool> consent = owner_.consent().StoredConsent();
+    return consent && !*consent ? " non-personalised (consent denied)" : "";
+}
+
 std::uint64_t SandboxAdCore::connection() const {
     return owner_.connection_drops();
 }

@@ -109,6 +109,10 @@ class SandboxAdCore {
     // comes back with when its answer is due (worker): the network's own error when the
     // device is offline by then or the connection dropped while it was in flight.
     std::uint64_t connection() const;
+    // What a request's log line adds for the user's consent: " non-personalised (consent
+    // denied)" once the user has said no on the consent form, as the SDKs then serve
+    // non-personalised ads only; "" otherwise.
+    std::string personalisation() const;
     AdOutcome answer(AdOutcome decided, std::uint64_t connection) const;
     void after(double delay, Job job);  // a job on the network's worker, delay from now
     double now() const;

@@ -121,7 +121,7 @@ void SandboxAdMob::load(Kind kind, const std::string& unit, const admob::AdReque
     static const char* names[] = {"Interstitial", "Rewarded", "App open"};
     const std::string key = keys[int(kind)];
     const std::string name = names[int(kind)];
-    core_.log("request " + name + " " + unit + extras_text(request));
+    core_.log("request " + name + " " + unit + extras_text(request) + core_.personalisation());
     const AdOutcome decided = core_.decide(key, unit);
     const std::uint64_t connection = core_.connection();
     const AdFormatSettings s = core_.settings(key, unit);
@@ -360,7 +360,8 @@ void load_banner(SandboxAdMob& net, const std::shared_ptr<BannerView::State>& st
         kind = st->kind;
         unit = st->unit;
     }
-    net.core().log(std::string(refresh ? "refresh " : "request ") + kind + " " + unit + extras);
+    net.core().log(std::string(refresh ? "refresh " : "request ") + kind + " " + unit + extras +
+                   net.core().personalisation());
     const AdOutcome decided = net.core().decide(key, unit);
     const std::uint64_t connection = net.core().connection();
     const AdFormatSettings s = net.core().settings(key, unit);

@@ -55,23 +55,49 @@ void Worker::run_and_wait(const Job& job) {
     done_.wait(lock, [&] { return finished_; });
 }
 
+void Worker::post(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_) return;
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
 void Worker::loop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stop_ || job_; });
-        if (!job_) return;  // stopping, nothing handed over
-        const Job* job = job_;
-        lock.unlock();
+    auto run = [](const Job& job) {
         try {
-            (*job)();
+            job();
         } catch (...) {
             // A callback that throws must not take the service's thread with it.
         }
-        lock.lock();
-        job_ = nullptr;
-        finished_ = true;
-        done_.notify_all();
-        if (stop_) return;
+    };
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || job_ || !queue_.empty(); });
+        if (job_) {  // handed over by run_and_wait, which waits for it
+            const Job* job = job_;
+            lock.unlock();
+            run(*job);
+            lock.lock();
+            job_ = nullptr;
+            finished_ = true;
+            done_.notify_all();
+        } else if (!stop_) {
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            run(job);
+            job = nullptr;  // what it holds goes outside the lock
+            lock.lock();
+        }
+        if (stop_) {
+            // Posted jobs not yet run are dropped, as the clock drops pending ones.
+            std::deque<Job> dropped;
+            dropped.swap(queue_);
+            lock.unlock();
+            return;
+        }
     }
 }
 
@@ -119,7 +145,10 @@ void SandboxClock::advance_to(double t) {
             if (entry.due > now()) now_.store(entry.due, std::memory_order_release);
         }
         // Without the clock's lock: the job may schedule more.
-        entry.worker->run_and_wait(entry.job);
+        if (concurrent())
+            entry.worker->post(std::move(entry.job));
+        else
+            entry.worker->run_and_wait(entry.job);
         delivered_.fetch_add(1, std::memory_order_relaxed);
     }
     if (t > now()) now_.store(t, std::memory_order_release);

@@ -21,11 +21,18 @@
 //     only does nothing). With nothing due it costs one atomic read and takes no lock.
 //   - While a job runs, now() answers the job's due time, so delays chain exactly.
 //   - close() drops what is pending and refuses new jobs (the owner's shutdown).
+//
+// Concurrent mode (set_concurrent(true), the sandbox setting threads.callbacks="concurrent"):
+// advance_to(t) hands the due jobs to their workers in the same order but does not wait for
+// them; each worker runs its jobs in the order handed, while the driver goes on with the
+// frame. Callbacks then meet the game's frame as an SDK's do on a phone, so races can show
+// (under ThreadSanitizer); runs are no longer exact. now() is the latest time handed out.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -48,6 +55,7 @@ class Worker {
     Worker& operator=(const Worker&) = delete;
 
     void run_and_wait(const Job& job);  // runs job on this worker's thread; returns after it
+    void post(Job job);                 // queues job for this worker's thread; returns at once
     void stop();                        // joins the thread (idempotent)
     bool on_this_thread() const;
     const std::string& name() const { return name_; }
@@ -59,6 +67,7 @@ class Worker {
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     const Job* job_ = nullptr;
+    std::deque<Job> queue_;  // posted jobs, run in order after a handed one
     bool finished_ = false;
     bool stop_ = false;
     std::thread thread_;  // last: starts after everything above exists
@@ -78,6 +87,8 @@ class SandboxClock {
     void schedule(double due, int service, std::uint64_t request, Worker& worker, Job job);
     void advance_to(double t);  // the driver, before each frame
     void close();               // drops pending jobs; later schedules are ignored
+    void set_concurrent(bool on) { concurrent_.store(on, std::memory_order_release); }
+    bool concurrent() const { return concurrent_.load(std::memory_order_acquire); }
 
     std::size_t pending() const;
     std::uint64_t delivered() const { return delivered_.load(std::memory_order_relaxed); }
@@ -101,6 +112,7 @@ class SandboxClock {
     std::atomic<double> now_{0.0};
     std::atomic<double> next_due_{std::numeric_limits<double>::infinity()};
     std::atomic<std::uint64_t> delivered_{0};
+    std::atomic<bool> concurrent_{false};
 };
 
 }  // namespace services

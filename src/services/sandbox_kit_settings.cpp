@@ -23,6 +23,10 @@ json FirebaseDefaults() {
     return {{"dependencies", "available"}, {"checkDelay", 0.2}};
 }
 
+json ThreadsDefaults() {
+    return {{"callbacks", "deterministic"}};
+}
+
 namespace {
 
 // The index of `section[key]` among `words`, or false and a reason.
@@ -60,8 +64,12 @@ bool ReadConsentSettings(const json& s, ConsentSandboxSettings& out, std::string
     using V = ConsentSandboxSettings::Viewer;
     bool show_fails = out.form_show_fails;
     const bool ok =
-        word<bool>(s, "consent", "region", {{"notRequired", false}, {"required", true}},
-                   out.consent_required, error) &&
+        word<ConsentSandboxSettings::Region>(
+            s, "consent", "region",
+            {{"notRequired", ConsentSandboxSettings::Region::NotRequired},
+             {"required", ConsentSandboxSettings::Region::Required},
+             {"unknown", ConsentSandboxSettings::Region::Unknown}},
+            out.region, error) &&
         word<A>(s, "consent", "update",
                 {{"success", A::Success}, {"error", A::Error}, {"noAnswer", A::NoAnswer}},
                 out.update, error) &&
@@ -104,13 +112,32 @@ bool ReadFirebaseSettings(const json& s, FirebaseSandboxSettings& out, std::stri
     return true;
 }
 
+bool CheckViewerSettings(const json& s, std::string& error) {
+    // Any other word would leave the ad up with nobody to close it.
+    for (const char* format : {"interstitial", "rewarded", "appOpen"}) {
+        int mode = 0;
+        if (!word<int>(s, "viewer", format, {{"watch", 0}, {"closeEarly", 1}, {"script", 2}}, mode,
+                       error))
+            return false;
+    }
+    return true;
+}
+
+bool ReadConcurrentCallbacks(const json& s, bool& out, std::string& error) {
+    return word<bool>(s, "threads", "callbacks", {{"deterministic", false}, {"concurrent", true}},
+                      out, error);
+}
+
 bool CheckKitSettings(const SandboxSettings& settings, std::string& error) {
     ConsentSandboxSettings consent;
     RemoteConfigSandboxSettings remote;
     FirebaseSandboxSettings firebase;
-    return ReadConsentSettings(settings.section("consent"), consent, error) &&
+    bool concurrent = false;
+    return CheckViewerSettings(settings.section("viewer"), error) &&
+           ReadConsentSettings(settings.section("consent"), consent, error) &&
            ReadRemoteConfigSettings(settings.section("remoteConfig"), remote, error) &&
-           ReadFirebaseSettings(settings.section("firebase"), firebase, error);
+           ReadFirebaseSettings(settings.section("firebase"), firebase, error) &&
+           ReadConcurrentCallbacks(settings.section("threads"), concurrent, error);
 }
 
 }  // namespace services

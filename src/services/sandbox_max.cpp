@@ -93,7 +93,8 @@ void SandboxMax::create_banner(const std::string& unit, max::BannerPosition posi
 }
 
 void SandboxMax::load_banner(const std::string& unit, std::uint64_t generation, bool refresh) {
-    core_.log(std::string(refresh ? "refresh Banner " : "request Banner ") + unit);
+    core_.log(std::string(refresh ? "refresh Banner " : "request Banner ") + unit +
+              core_.personalisation());
     const AdOutcome decided = core_.decide("banner", unit);
     const std::uint64_t connection = core_.connection();
     const AdFormatSettings s = core_.settings("banner", unit);
@@ -241,7 +242,7 @@ void SandboxMax::load(bool rewarded, const std::string& unit) {
         }
         u.loading = true;
     }
-    core_.log(std::string("request ") + kinds[k] + " " + unit);
+    core_.log(std::string("request ") + kinds[k] + " " + unit + core_.personalisation());
     const AdOutcome decided = core_.decide(keys[k], unit);
     const std::uint64_t connection = core_.connection();
     const AdFormatSettings s = core_.settings(keys[k], unit);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "services/outside_json.h"
 #include "services/sandbox_ad_settings.h"
 #include "services/sandbox_kit_settings.h"
 
@@ -63,12 +64,41 @@ bool check(const json& schema, const json& value, const std::string& where, std:
 
 }  // namespace
 
+namespace {
+
+bool is_duration(const std::string& key) {
+    return key == "duration" || key == "reaction" || key.ends_with("Delay") ||
+           key.ends_with("After");
+}
+
+void clamp_durations_in(json& node, const std::string& where, double longest,
+                        std::vector<std::string>& changed) {
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string at = where.empty() ? it.key() : where + "." + it.key();
+        if (it->is_number() && is_duration(it.key()) && !(it->get<double>() <= longest)) {
+            *it = longest;
+            changed.push_back(at);
+        } else {
+            clamp_durations_in(*it, at, longest, changed);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SandboxSettings::clamp_durations(double longest) {
+    std::vector<std::string> changed;
+    clamp_durations_in(doc_, "", longest, changed);
+    return changed;
+}
+
 json SandboxSettings::Defaults() {
     return {
         {"admob", AdMobDefaults()},       {"max", MaxDefaults()},
         {"viewer", ViewerDefaults()},     {"device", DeviceDefaults()},
         {"consent", ConsentDefaults()},   {"remoteConfig", RemoteConfigDefaults()},
-        {"firebase", FirebaseDefaults()},
+        {"firebase", FirebaseDefaults()}, {"threads", ThreadsDefaults()},
     };
 }
 
@@ -101,12 +131,14 @@ bool SandboxSettings::apply_document(const json& document, std::string& error) {
 }
 
 bool SandboxSettings::apply_text(std::string_view json_text, std::string& error) {
-    const json document = json::parse(json_text, nullptr, false);
+    std::string why;
+    const json document = parse_outside_json(json_text, why);
     if (document.is_discarded()) {
-        error = "the sandbox settings are not valid JSON";
+        error = "the sandbox settings are " + why;
         return false;
     }
-    return apply_document(document, error);
+    // A recording's copy writes text that is not UTF-8 losslessly (see outside_json.h).
+    return apply_document(texts_from_json(document), error);
 }
 
 bool SandboxSettings::set(std::string_view assignment, std::string& error) {
@@ -116,10 +148,12 @@ bool SandboxSettings::set(std::string_view assignment, std::string& error) {
         return false;
     }
     const std::string_view path = assignment.substr(0, eq);
-    const json value = json::parse(assignment.substr(eq + 1), nullptr, false);
+    std::string why;
+    const json value = parse_outside_json(assignment.substr(eq + 1), why);
     if (value.is_discarded()) {
         error = "--sandbox-set " + std::string(path) + ": \"" +
-                std::string(assignment.substr(eq + 1)) + "\" is not a JSON value";
+                std::string(assignment.substr(eq + 1)) + "\" is " +
+                (json_depth(assignment.substr(eq + 1)) > kMaxJsonDepth ? why : "not a JSON value");
         return false;
     }
     return set(path, value, error);

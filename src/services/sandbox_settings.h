@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace services {
 
@@ -38,6 +39,9 @@ class SandboxSettings {
     bool apply_text(std::string_view json_text, std::string& error);          // a document
     bool set(std::string_view assignment, std::string& error);                // PATH=JSON
     bool set(std::string_view path, const nlohmann::json& value, std::string& error);
+    // Every duration (a number named "duration", "reaction" or ending in "Delay" or "After")
+    // longer than `longest` seconds becomes `longest`; answers the paths it changed.
+    std::vector<std::string> clamp_durations(double longest);
 
     //--------------------------------------------------------------------------------------
     // Reading

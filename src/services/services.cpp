@@ -40,6 +40,9 @@ Services::Services(SandboxSettings settings, std::uint64_t seed)
     firebase_ = std::make_unique<FirebaseService>(firebase_jobs_, *analytics_log_, firebase);
     consent_->SetOnline(online_.load());
     remote_config_->SetOnline(online_.load());
+    bool concurrent = false;
+    ReadConcurrentCallbacks(settings_.section("threads"), concurrent, error);
+    clock_.set_concurrent(concurrent);
 }
 
 Services::~Services() {

@@ -114,7 +114,7 @@ void TwerkController::Land(TwerkCharacter* target, float hit, float budget, bool
     if (hitAss) hitAss->play();
     PunchSound();
     Vibrate();
-    if (!target) return;
+    ENGINE_CHECK_OR_RETURN(target, "TwerkController: a blow with no fighter to land on");
     int reaction = hit >= budget * 0.5f ? 1 : 0;
     if (hit >= target->totalPower) {
         lethal = true;

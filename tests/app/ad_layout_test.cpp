@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "app/kit_services.h"
-#include "app/script.h"
 #include "content/build_list.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ads_manager.h"
 #include "runner/game_manager.h"
 #include "runner/ui_manager.h"
 #include "support/layout_check.h"
+#include "support/screen_steps.h"
+#include "support/services_test.h"
 #include "support/test_engine.h"
 #include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
@@ -23,7 +24,7 @@ namespace {
 
 using engine::Vec2;
 
-class AdLayoutTest : public testing_support::EngineTest,
+class AdLayoutTest : public testing_support::ScreenSteps,
                      public ::testing::WithParamInterface<Vec2> {
   protected:
     ~AdLayoutTest() override { kit_.reset(); }  // before the engine, as in the app
@@ -31,10 +32,8 @@ class AdLayoutTest : public testing_support::EngineTest,
     // The scene, the kit started as the accepted policy starts it, and the banner shown.
     void start(int scene, const std::vector<std::string>& sets = {}) {
         eng().ui.screen_size = GetParam();
-        services::SandboxSettings settings;
-        std::string error;
-        for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
-        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1);
+        kit_ =
+            std::make_unique<app::KitServices>(eng(), testing_support::sandbox_settings(sets), 1);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
         frames(1);
@@ -44,21 +43,6 @@ class AdLayoutTest : public testing_support::EngineTest,
         run_for(2.0f);  // the banner loads
         ASSERT_FALSE(testing_support::shown_ad_views(world(), GetParam()).empty())
             << "a banner is up";
-    }
-    void play(const std::string& text, float seconds) {
-        std::string error;
-        auto script = app::parse_script(text, "ad_layout.script", error);
-        ASSERT_TRUE(script) << error;
-        app::ScriptPlayer player(std::move(*script));
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            player.before_frame(eng());
-            frames(1);
-        }
-    }
-    void show(const char* name) {
-        engine::GameObject* o = world().find_including_inactive(name);
-        ASSERT_NE(o, nullptr) << name;
-        o->set_active(true);
     }
     void expect_clear_of_ads(const std::string& screen) {
         for (const std::string& fault : testing_support::covered_by_ads(world(), GetParam()))
@@ -128,6 +112,21 @@ TEST_P(AdLayoutTest, MergeBoardWithItsTutorialTheBookAndTheNewFighterPopUp) {
 
     show("newMutantUnlockedPOPUP");
     expect_clear_of_ads("new fighter pop-up");
+}
+
+// The loading screen's own ads, as it shows them when it is enabled: the collapsible banner
+// (tall until collapsed) and the MREC, both along the bottom.
+TEST_P(AdLayoutTest, LoadingScreenWithItsMrecAndCollapsibleBanner) {
+    eng().scenes.frames_per_load = 60 * 60;  // the loading screen stays up
+    start(content::kLoadingScene);
+    engine::GameObject* loader = world().find("LoadSCene");
+    ASSERT_NE(loader, nullptr);
+    loader->set_active(false);
+    loader->set_active(true);  // its ads, now that the networks are up
+    run_for(2.0f);
+    ASSERT_NE(testing_support::find_shown(world(), "sandboxMrec"), nullptr);
+    ASSERT_NE(testing_support::find_shown(world(), "sandboxCollapsible"), nullptr);
+    expect_clear_of_ads("loading screen");
 }
 
 // AdMob's adaptive banner when MAX has none.

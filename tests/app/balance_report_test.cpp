@@ -2,6 +2,7 @@
 // with every section and its plots, the raw results, the figures as JSON and a one-line
 // summary; each player model has its own difficulty curve, funnel, economy and ads.
 #include <gtest/gtest.h>
+#include <unistd.h>  // getpid: a folder of its own for each run of the test
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,8 @@
 namespace {
 
 TEST(BalanceReport, QuickSweepWritesEverySection) {
-    const auto out = std::filesystem::temp_directory_path() / "tummytrek-balance-test";
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("tummytrek-balance-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(out);
     const std::filesystem::path tool =
         std::filesystem::path(TT_DATA_DIR) / ".." / "tools" / "balance";
@@ -82,7 +84,8 @@ namespace {
 // A tuning value changed with --set reaches the runs without a rebuild; a key the tuning
 // does not have stops the sweep with one line.
 TEST(BalanceReport, ATuningChangeChangesTheReport) {
-    const auto out = std::filesystem::temp_directory_path() / "tummytrek-balance-set-test";
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("tummytrek-balance-set-test-" + std::to_string(getpid()));
     const std::string tool =
         (std::filesystem::path(TT_DATA_DIR) / ".." / "tools" / "balance").string();
     auto cash_per_minute = [&](const std::string& set) {

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/prefs_store.h"
 #include "support/run_program.h"
@@ -77,7 +81,7 @@ TEST_F(BinaryTest, WithADumpTheBotsLinesGoToStandardError) {
         for (const std::string& line : r.out_lines)
             EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
         EXPECT_NE(r.err.find("level 1 (stage 1): "), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("autoplay: 1 levels finished"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("autoplay: 1 level finished"), std::string::npos) << r.err;
         std::filesystem::remove_all(dir / "save");
     }
 }
@@ -145,10 +149,10 @@ TEST_F(BinaryTest, VersionNamesTheBuildsCommitAndWorksWithoutGit) {
         << r.out_lines[0];
     // The commit comes from git at build time; outside a checkout it is "unknown".
     const auto made = testing_support::run_program(
-        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.h").string() + "' -P '" +
+        "cmake -DSOURCE_DIR='" + dir.string() + "' -DOUT='" + (dir / "id.cpp").string() + "' -P '" +
         TT_SOURCE_DIR + "/cmake/build_id.cmake' 2>&1");
     ASSERT_EQ(made.exit_code, 0) << made.out;
-    EXPECT_NE(testing_support::file_text(dir / "id.h").find("TT_BUILD_COMMIT \"unknown\""),
+    EXPECT_NE(testing_support::file_text(dir / "id.cpp").find("kBuildCommit = \"unknown\""),
               std::string::npos);
 }
 
@@ -164,6 +168,24 @@ TEST_F(BinaryTest, HugeSecondsAndTinyStepsRunTheirFrames) {
         ASSERT_FALSE(r.out_lines.empty()) << args;
         EXPECT_NE(r.out_lines.back().find(summary), std::string::npos)
             << args << " -> " << r.out_lines.back();
+    }
+}
+
+// A session too short to finish a level says where the bot still was, not "0 levels".
+TEST_F(BinaryTest, ASessionThatFinishesNoLevelSaysWhereItStillWas) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--seconds 2",
+         "autoplay: no level finished in 2 s of game time (still running level 1), "
+         "cash 0"},
+        {"--seconds 2 --scene 5",
+         "autoplay: no level finished in 2 s of game time (still in the "
+         "merge fight of level 1), cash 0"},
+    };
+    for (const auto& [args, summary] : cases) {
+        auto r = run_binary("--headless --autoplay " + args + " " + save(), dir);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        ASSERT_FALSE(r.out_lines.empty()) << args;
+        EXPECT_EQ(r.out_lines.back(), summary) << args;
     }
 }
 
@@ -253,16 +275,57 @@ TEST_F(BinaryTest, QuitWaitsOnlyBrieflyForAStoreItCannotWrite) {
 
 namespace {
 
-bool HasNode(const nlohmann::json& node, const std::string& name) {
-    if (node.is_object()) {
-        if (node.value("name", "") == name) return true;
-        for (const auto& [key, value] : node.items())
-            if (HasNode(value, name)) return true;
-    } else if (node.is_array()) {
+// Whether a shown node `parent` of a scene dump has a shown child `name` (a node is shown
+// when it and every node above it are active).
+bool HasShownChild(const nlohmann::json& node, const std::string& parent, const std::string& name,
+                   bool shown = true) {
+    if (node.is_array()) {
         for (const auto& child : node)
-            if (HasNode(child, name)) return true;
+            if (HasShownChild(child, parent, name, shown)) return true;
+        return false;
     }
+    if (!node.is_object()) return false;
+    shown = shown && node.value("active", true);
+    if (shown && node.value("name", "") == parent && node.contains("children"))
+        for (const auto& child : node["children"])
+            if (child.value("name", "") == name && child.value("active", false)) return true;
+    for (const auto& [key, value] : node.items())
+        if (value.is_structured() && HasShownChild(value, parent, name, shown)) return true;
     return false;
+}
+
+TEST_F(BinaryTest, TermIntAndHupQuitThroughTheQuitPath) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        std::filesystem::remove_all(dir / "save");
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const std::string save_dir = (dir / "save").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {  // an endless run, as a person would start it
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);  // not inherited
+            execl(TT_BINARY, TT_BINARY, "--headless", "--seconds", "1e9", "--dump-prefs",
+                  "--set-pref", "Cash=int:4321", "--save-dir", save_dir.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kill(child, sig);
+        std::string printed;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, std::size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_NE(printed.find("\"Cash\":4321"), std::string::npos) << "the dump at quitting";
+        EXPECT_EQ(engine::PreferencesStore(dir / "save").get_int("Cash"), 4321);
+    }
 }
 
 TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
@@ -270,8 +333,19 @@ TEST_F(BinaryTest, SceneFiveStartsAMergeBoard) {
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_FALSE(r.out_lines.empty());
     const auto scene = nlohmann::json::parse(r.out_lines.back());
-    for (const char* name : {"Cell_2_2", "Tumbo_2", "EnemyCell_0_0", "Enemy_2", "StartFighting"})
-        EXPECT_TRUE(HasNode(scene, name)) << name;
+    // A fresh save's board: the first hero on its cell, level 1's enemy on its own, and the
+    // board's buttons, all shown.
+    for (const auto& [parent, name] :
+         {std::pair{"Cell_2_2", "Tumbo_2"}, std::pair{"canvas", "StartFighting"},
+          std::pair{"canvas", "GenerateBasicCube"}})
+        EXPECT_TRUE(HasShownChild(scene, parent, name)) << parent << "/" << name;
+    // The enemy's cell is drawn at random; exactly one of the sixteen holds it.
+    int enemies = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            enemies += HasShownChild(
+                scene, "EnemyCell_" + std::to_string(r) + "_" + std::to_string(c), "Enemy_2");
+    EXPECT_EQ(enemies, 1) << "level 1's one enemy on an enemy cell";
     auto byName = run_binary("--headless --scene Merge --frames 1 " + save(), dir);
     EXPECT_EQ(byName.code, 0) << byName.err;
 }
@@ -282,6 +356,7 @@ namespace {
 
 // The window as a phone draws it: OpenGL ES, a tall phone's shape, the frame saved at its size.
 TEST_F(BinaryTest, GlesWindowOfAPhoneShapeSavesItsFrame) {
+    if (!TT_HAS_WINDOW) GTEST_SKIP() << "a build without a window";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
     const auto shot = dir / "tall.png";
@@ -330,6 +405,7 @@ TEST_F(BinaryTest, SceneDumpGivesWidgetsTheirRectangleInWindowPixels) {
     EXPECT_FALSE(level->contains("rect"));
     EXPECT_TRUE(level->contains("position"));
 
+    if (!TT_HAS_WINDOW) GTEST_SKIP() << "a build without a window";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
     auto window = run_binary("--window 360x840 --frames 5 --scene 1 --dump-scene " + save(), dir);

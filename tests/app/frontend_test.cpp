@@ -759,6 +759,7 @@ TEST(SpriteLooks, NamesPickLooksByTheirWords) {
                                                           {"BalanceNeedle", L::Needle},
                                                           {"Indicator_Flat_Cur", L::FlatCell},
                                                           {"Indicator_Ass_Next", L::RoundCell},
+                                                          {"Indicator_Merge_Cur", L::MergeCell},
                                                           {"passButton", L::Rounded},
                                                           {"FatIconFull", L::Fat},
                                                           {"adIcon", L::Video},

@@ -1,16 +1,24 @@
 // Every screen of a first session, built by the real scene builders and reached by taps:
 // none of the elements a player must read (titles, labels, buttons, hints, the OFFLINE
-// badge) lies over another, at each screen size in the list below.
+// badge) lies over another, at each screen size in the list below; and, drawn by the front
+// end (with a display), every text reaches 4.5 : 1 against what is behind it.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
+#include <cstdlib>
+
+#include "app/frontend/frontend.h"
 #include "app/frontend/screen_painter.h"
-#include "app/script.h"
 #include "content/build_list.h"
+#include "content/merge_scene.h"
 #include "foundation/saved_keys.h"
+#include "merge/level_control.h"
+#include "merge/power.h"
 #include "runner/game_manager.h"
 #include "runner/ui_manager.h"
 #include "support/layout_check.h"
 #include "support/screen_layout.h"
+#include "support/screen_steps.h"
 #include "support/test_engine.h"
 #include "twerk/twerk_character.h"
 #include "twerk/twerk_controller.h"
@@ -19,28 +27,14 @@ namespace {
 
 using testing_support::EngineTest;
 
-class ScreenLayoutTest : public EngineTest, public ::testing::WithParamInterface<engine::Vec2> {
+class ScreenLayoutTest : public testing_support::ScreenSteps,
+                         public ::testing::WithParamInterface<engine::Vec2> {
   protected:
     void start(int scene) {
         eng().ui.screen_size = GetParam();
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
         frames(2);
-    }
-    void play(const std::string& text, float seconds) {
-        std::string error;
-        auto script = app::parse_script(text, "layout.script", error);
-        ASSERT_TRUE(script) << error;
-        app::ScriptPlayer player(std::move(*script));
-        for (int i = 0; i < int(seconds * 60.0f); ++i) {
-            player.before_frame(eng());
-            frames(1);
-        }
-    }
-    void show(const char* name) {
-        engine::GameObject* o = world().find_including_inactive(name);
-        ASSERT_NE(o, nullptr) << name;
-        o->set_active(true);
     }
     // Fails with every overlapping pair among `names` (and the OFFLINE badge when offline).
     void expect_readable(const std::string& screen, const std::vector<std::string>& names) {
@@ -197,5 +191,132 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, ScreenLayoutTest,
                              return std::to_string(int(info.param.x)) + "x" +
                                     std::to_string(int(info.param.y));
                          });
+
+// Every text of every screen of a first session reaches 4.5 : 1 against what is behind it,
+// measured on the pixels the front end draws (so the check needs a display).
+class TextContrastTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display available (DISPLAY is not set)";
+        app::FrontendOptions options;
+        options.vsync = false;
+        options.audio = false;
+        options.gles = app::gles_asked_by_environment();
+        std::string why;
+        window_ = app::Frontend::open(options, why);
+        ASSERT_TRUE(window_) << why;
+        content::RegisterBuildList(eng(), TT_DATA_DIR);
+    }
+    void run(float seconds, app::ScriptPlayer* player = nullptr) {
+        for (int i = 0; i < int(seconds * 60.0f); ++i) {
+            ASSERT_TRUE(window_->pump(eng()));
+            if (player) player->before_frame(eng());
+            eng().frame(kStep);
+            if (i % 8 == 0) window_->draw(eng());  // drawing is slow: now and then will do
+        }
+    }
+    void play(const std::string& text, float seconds) {
+        std::string error;
+        auto script = app::parse_script(text, "contrast.script", error);
+        ASSERT_TRUE(script) << error;
+        app::ScriptPlayer player(std::move(*script));
+        run(seconds, &player);
+    }
+    testing_support::Pixels shot(const char* name) {
+        const auto file = save_dir() / (std::string(name) + ".png");
+        std::string error;
+        EXPECT_TRUE(window_->save_screenshot(file, error)) << error;
+        testing_support::Pixels p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
+        EXPECT_NE(data, nullptr) << file;
+        if (data) p.rgba.assign(data, data + std::size_t(p.width) * std::size_t(p.height) * 4);
+        stbi_image_free(data);
+        return p;
+    }
+    // The frame drawn as it is and once more with its texts hidden; fails for every text
+    // below 4.5 : 1 and for each of `must` that is not seen at all.
+    void expect_readable(const std::string& screen, const std::vector<std::string>& must = {}) {
+        SCOPED_TRACE(screen);
+        for (int i = 0; i < 15; ++i) window_->draw(eng());  // panels slide in over 12 draws
+        const testing_support::Pixels with = shot("with");
+        std::vector<engine::Text*> hidden;
+        for (engine::Text* t : world().find_components<engine::Text>())
+            if (t->enabled()) {
+                t->set_enabled(false);
+                hidden.push_back(t);
+            }
+        window_->draw(eng());
+        const testing_support::Pixels without = shot("without");
+        for (engine::Text* t : hidden) t->set_enabled(true);
+        const auto measured =
+            testing_support::measure_text_contrast(world(), eng().ui.screen_size, with, without);
+        int seen = 0;
+        for (const auto& m : measured) seen += m.ink > 0;
+        EXPECT_GE(seen, 3) << "texts measured";
+        for (const std::string& fault : testing_support::low_contrast_texts(measured))
+            ADD_FAILURE() << screen << ": " << fault;
+        for (const std::string& text : must)
+            EXPECT_TRUE(std::any_of(measured.begin(), measured.end(),
+                                    [&](const auto& m) { return m.text == text && m.ink > 0; }))
+                << screen << ": \"" << text << "\" is not seen";
+    }
+    LevelControl& merge_board() { return *world().find_component<LevelControl>(); }
+
+    std::unique_ptr<app::Frontend> window_;
+};
+
+TEST_F(TextContrastTest, EveryTextOfTheRunnerReachesFourAndAHalfToOne) {
+    eng().scenes.load_now(world(), content::kRunnerScene);
+    run(1.0f);
+    expect_readable("start panel", {"LEVEL 1"});
+    play("at 0.1 tap TapToPlay\nafter 0.2 down 270 820\n", 0.8f);
+    expect_readable("in-game panel", {"HOLD AND DRAG"});
+    eng().input.feed_up();
+    GameManager::Instance().start_routine(UIManager::Instance().ShowGameWinScreenPanel(0.0f));
+    run(3.5f);
+    expect_readable("win panel with the reward", {"LEVEL COMPLETE!"});
+    play("at 0.1 tap MoThanks\n", 1.0f);
+    expect_readable("win panel's way on", {"NEXT", "RETRY"});
+    GameManager::Instance().start_routine(UIManager::Instance().ShowGameOverScreenPanel(0.0f));
+    run(3.5f);
+    play("at 0.1 tap MoThanks\n", 1.0f);
+    expect_readable("lose panel's way on", {"LEVEL FAILED", "SKIP"});
+    GameManager::Instance().NextLevel();
+    play("at 0.5 tap ShowShopScreen\n", 1.5f);
+    expect_readable("shop");
+}
+
+TEST_F(TextContrastTest, EveryTextOfTheBattleAndTheMergeFightReachesFourAndAHalfToOne) {
+    eng().scenes.load_now(world(), content::kTwerkScene);
+    run(1.0f);
+    expect_readable("battle");
+    world().find_component<TwerkController>()->enemy->totalPower = 1.0f;
+    play("at 0.1 tap 270 500\n", 6.0f);
+    expect_readable("battle won", {"YOU WIN!"});
+
+    keys::Cash.set(300);
+    eng().scenes.load_now(world(), content::kMergeScene);
+    run(1.0f);
+    expect_readable("merge board, the tutorial's first step", {"Tap BUY for a fighter"});
+    play("at 0.1 tap OpenBook\n", 0.6f);
+    expect_readable("lab book", {"LAB BOOK"});
+    world().find("Book")->set_active(false);
+    keys::Tut1.set(1);
+    keys::Tut2.set(1);
+    keys::Tut3.set(1);
+    for (bool win : {true, false}) {
+        merge_board().StartMergerGame(false);
+        run(1.0f);
+        expect_readable("merge board", {"FIGHT!"});
+        merge_board().StartFighting();
+        run(0.2f);
+        for (Power* p : win ? merge_board().EnemyUnits() : merge_board().HeroUnits())
+            p->xpPower = 0;
+        run(4.5f);
+        expect_readable(win ? "merge won" : "merge lost", {win ? "VICTORY!" : "DEFEAT"});
+    }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -63,13 +64,35 @@ TEST_F(SandboxBinaryTest, BadSandboxSettingsAreOneLineAndExitCodeTwo) {
         {"--sandbox '" + (dir / "none.json").string() + "'",
          "tummytrek: --sandbox " + (dir / "none.json").string() + ": cannot open the file\n"},
         {"--sandbox-set nothing", "tummytrek: --sandbox-set expects PATH=JSON, got \"nothing\"\n"},
+        // A viewer that would never close the ad.
+        {"--sandbox-set viewer.interstitial='\"internal\"'",
+         "tummytrek: sandbox setting viewer.interstitial must be one of \"watch\", "
+         "\"closeEarly\", \"script\"\n"},
+        // Outside text in the line is shown escaped: no line break, no terminal control.
+        {"--sandbox-set 'no\nthing\x1b[2J'",
+         "tummytrek: --sandbox-set expects PATH=JSON, got \"no\\nthing\\x1b[2J\"\n"},
     };
     for (const auto& c : cases) {
         const SandboxRun r = run("--headless --frames 1 " + c.args);
         EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err, c.error) << c.args;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST_F(SandboxBinaryTest, DurationsPastAnHourAreTakenAsAnHourWithOneLine) {
+    const SandboxRun r =
+        run("--headless --frames 1 --record '" + (dir / "rec").string() +
+            "' --sandbox-set viewer.reaction=1e19 --sandbox-set admob.interstitial.duration=1e300");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "tummytrek: sandbox settings admob.interstitial.duration, viewer.reaction are longer "
+              "than 3600 s; taken as 3600 s\n");
+    const auto recorded =
+        nlohmann::json::parse(testing_support::file_text(dir / "rec" / "sandbox.json"));
+    EXPECT_EQ(recorded["viewer"]["reaction"], 3600.0);
+    EXPECT_EQ(recorded["admob"]["interstitial"]["duration"], 3600.0);
 }
 
 TEST_F(SandboxBinaryTest, FreeCashPaysFiveHundredAfterTheWatchedAdAndTheRunRepeatsExactly) {

@@ -47,6 +47,7 @@ TEST(ScriptParseTest, ErrorsNameTheirLine) {
         {"frame 1.5 up\n", "s.txt:1: expected a frame number"},
         {"frame 2 step 0.1 0\n", "s.txt:1: expected \"step GAME REAL\""},
         {"frame 2 focus maybe\n", "s.txt:1: unknown action \"focus maybe\""},
+        {"at 1 sandbox device.memoryMB\n", "s.txt:1: expected \"sandbox PATH=JSON\""},
         {"at nan up\n", "s.txt:1: expected seconds"},
         {"at 1 up\nafter inf up\n", "s.txt:2: expected seconds"},
         {"at -infinity up\n", "s.txt:1: expected seconds"},
@@ -72,7 +73,7 @@ TEST(ScriptParseTest, ReadsARecordingsHeaderAndFrames) {
         "seed 42\nscene 1\nset-pref \"Name=string:a # b\"\n"
         "frame 0 step 0.0166666675 0.0166666675\n"
         "frame 1 down 270.5 800\nframe 1 fingers 3\n"
-        "frame 2 focus off\nframe 3 cycle-fill\n",
+        "frame 2 focus off\nframe 3 cycle-fill\nframe 4 sandbox device.language=\"German\"\n",
         "r.script", error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->header.seed, 42u);
@@ -80,14 +81,16 @@ TEST(ScriptParseTest, ReadsARecordingsHeaderAndFrames) {
     ASSERT_EQ(s->header.set_prefs.size(), 1u);
     EXPECT_EQ(s->header.set_prefs[0], "Name=string:a # b");
     ASSERT_EQ(s->steps.size(), 5u);
-    EXPECT_EQ(s->steps[3].action, app::ScriptStep::Action::Focus);
-    EXPECT_FALSE(s->steps[3].focused);
-    EXPECT_EQ(s->steps[4].action, app::ScriptStep::Action::CycleFill);
-    EXPECT_EQ(s->steps[0].action, app::ScriptStep::Action::Step);
-    EXPECT_FLOAT_EQ(float(s->steps[0].real_step), 1.0f / 60.0f);
-    EXPECT_EQ(s->steps[1].moment, app::ScriptStep::Moment::Frame);
-    EXPECT_EQ(s->steps[1].frame, 1);
-    EXPECT_EQ(s->steps[2].fingers, 3);
+    EXPECT_EQ(s->steps[2].action, app::ScriptStep::Action::Focus);
+    EXPECT_FALSE(s->steps[2].focused);
+    EXPECT_EQ(s->steps[3].action, app::ScriptStep::Action::CycleFill);
+    EXPECT_EQ(s->steps[4].action, app::ScriptStep::Action::Sandbox);
+    EXPECT_EQ(s->steps[4].target, "device.language=\"German\"");
+    ASSERT_EQ(s->frame_steps.size(), 1u);
+    EXPECT_FLOAT_EQ(s->frame_steps[0].real_step, 1.0f / 60.0f);
+    EXPECT_EQ(s->steps[0].moment, app::ScriptStep::Moment::Frame);
+    EXPECT_EQ(s->steps[0].frame, 1);
+    EXPECT_EQ(s->steps[1].fingers, 3);
 }
 
 TEST(ScriptLoadTest, RefusesFoldersEmptyNamesAndEndlessFiles) {

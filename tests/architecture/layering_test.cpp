@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -202,6 +203,10 @@ TEST(Layering, UpwardAndSidewaysIncludesAreCaught) {
         {{"economy/shop_manager.cpp", "#include \"runner/player.h\"\n"}, true},
         {{"economy/speed_meter.cpp", "#include \"runner/player.h\"\n"}, false},
         {{"monetization/ads_manager.cpp", "#include \"economy/speed_meter.h\"\n"}, false},
+        {{"foundation/saved_keys.cpp", "#include \"monetization/ads_manager.h\"\n"}, false},
+        {{"monetization/ads_manager.cpp", "#include \"startup/load_scene.h\"\n"}, false},
+        {{"startup/load_scene.cpp", "#include \"monetization/ads_manager.h\"\n"}, true},
+        {{"runner/player.cpp", "#include \"startup/load_scene.h\"\n"}, false},
         {{"runner/player.cpp", "#include <SDL.h>\n"}, false},
         {{"app/frontend/window.cpp", "#include <SDL.h>\n#include <epoxy/gl.h>\n"}, true},
         {{"app/driver.cpp", "#include <epoxy/gl.h>\n"}, false},
@@ -210,6 +215,33 @@ TEST(Layering, UpwardAndSidewaysIncludesAreCaught) {
     for (const Case& c : cases)
         EXPECT_EQ(violations(doc, {c.file}).empty(), c.allowed)
             << c.file.path << ": " << c.file.text;
+}
+
+// The game folders' rows, read as "may include" arrows between folders, have no cycle (the
+// one-header exceptions are not folder rows and stay out of it).
+TEST(Layering, TheGameFoldersFormNoCycle) {
+    const Rules rules = read_rules(read(kRepo / "docs" / "architecture.md"));
+    ASSERT_GT(rules.folders.size(), 5u);
+    enum class Mark { None, Open, Done };
+    std::map<std::string, Mark> mark;
+    std::vector<std::string> path;
+    std::string cycle;
+    std::function<void(const std::string&)> visit = [&](const std::string& f) {
+        if (!cycle.empty() || mark[f] == Mark::Done) return;
+        path.push_back(f);
+        if (mark[f] == Mark::Open) {
+            for (const std::string& p : path) cycle += p + " -> ";
+            return;
+        }
+        mark[f] = Mark::Open;
+        if (const auto row = rules.folders.find(f); row != rules.folders.end())
+            for (const std::string& to : row->second)
+                if (rules.folders.count(to)) visit(to);
+        mark[f] = Mark::Done;
+        path.pop_back();
+    };
+    for (const auto& [folder, includes] : rules.folders) visit(folder);
+    EXPECT_EQ(cycle, "") << "the game folders include each other in a ring";
 }
 
 }  // namespace

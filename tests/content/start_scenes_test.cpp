@@ -7,9 +7,6 @@
 
 #include "content/build_list.h"
 #include "engine/tween_pool.h"
-#include "foundation/async_operation_progress_example.h"
-#include "foundation/load_scene.h"
-#include "foundation/promotion.h"
 #include "foundation/saved_keys.h"
 #include "monetization/ad_constants.h"
 #include "monetization/ads_manager.h"
@@ -17,6 +14,9 @@
 #include "monetization/consent_manager.h"
 #include "monetization/no_internet_popup.h"
 #include "monetization/thread_dispatcher.h"
+#include "startup/async_operation_progress_example.h"
+#include "startup/load_scene.h"
+#include "startup/promotion.h"
 #include "support/services_test.h"
 
 namespace {

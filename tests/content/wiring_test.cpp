@@ -28,7 +28,7 @@ TEST_F(WiringTest, EverySceneOfTheBuildIsFullyWired) {
 }
 
 TEST(Wiring, AFieldLeftEmptyStopsWithItsName) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, testing_support::kDeathTestStyle);
     engine::set_check_mode(engine::CheckMode::Abort);
     const engine::ObjectRef unset;
     const std::vector<float> table{1, 2};

@@ -19,10 +19,20 @@
 #include "monetization/ads_manager.h"
 #include "support/run_program.h"
 #include "support/script_test.h"
+#include "support/services_test.h"
 
 namespace {
 
 using testing_support::ScriptTest;
+
+// The first node of a scene dump with this name, depth first; null when there is none.
+const nlohmann::ordered_json* FindNode(const nlohmann::ordered_json& node, std::string_view name) {
+    if (node.is_object() && node.contains("name") && node["name"] == name) return &node;
+    if (node.is_structured())
+        for (const auto& child : node)
+            if (const nlohmann::ordered_json* found = FindNode(child, name)) return found;
+    return nullptr;
+}
 
 class AdsEndToEnd : public ScriptTest {
   protected:
@@ -30,10 +40,8 @@ class AdsEndToEnd : public ScriptTest {
     ~AdsEndToEnd() override { kit_.reset(); }  // before the engine, as in the app
 
     void start(int scene, const std::vector<std::string>& sets = {}) {
-        services::SandboxSettings settings;
-        std::string error;
-        for (const auto& s : sets) ASSERT_TRUE(settings.set(s, error)) << error;
-        kit_ = std::make_unique<app::KitServices>(eng(), std::move(settings), 1);
+        kit_ =
+            std::make_unique<app::KitServices>(eng(), testing_support::sandbox_settings(sets), 1);
         content::RegisterBuildList(eng(), TT_DATA_DIR);
         eng().scenes.load_now(world(), scene);
         frames(1);
@@ -133,15 +141,18 @@ TEST_F(AdsEndToEnd, ThePresentersObjectsAreInTheSceneDumpWithTheBannerWhileItIsU
     for (int i = 0; i < 60 * 6; ++i) step();
     AdsManager::Instance()->ShowBanner();  // after the networks started
     for (int i = 0; i < 60; ++i) step();
-    const std::string dump = app::dump_scene(eng()).dump();
+    const nlohmann::ordered_json scene = app::dump_scene(eng());
+    const std::string dump = scene.dump();
     for (const char* name :
          {"sandboxBanner", "sandboxMaxBanner", "sandboxMrec", "sandboxCollapsible", "CollapseAd",
           "sandboxFullScreen", "adTitle", "adCountdown", "CloseAd"})
         EXPECT_NE(dump.find(std::string("\"name\":\"") + name + "\""), std::string::npos) << name;
     EXPECT_TRUE(shown("sandboxBanner") || shown("sandboxMaxBanner"));
     EXPECT_FALSE(shown("sandboxFullScreen"));
-    EXPECT_EQ(dump.find("\"active\":true,\"children\":[],\"name\":\"sandboxFullScreen\""),
-              std::string::npos);
+    // The dump itself says the full-screen panel is down while only the banner is up.
+    const nlohmann::ordered_json* panel = FindNode(scene, "sandboxFullScreen");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->at("active"), false);
 }
 
 // A scripted session that leaves the app (coming back shows an app-open ad) and then watches

@@ -105,7 +105,8 @@ TEST(WeightTexts, SignAndWholeNumbersAsThePlayerReadsThem) {
     const std::pair<float, const char*> cases[] = {
         {2.5f, "+2.5"},       {10.0f, "+10"}, {-10.0f, "\u221210"}, {-5.0f, "\u22125"},
         {-2.5f, "\u22122.5"}, {0.0f, "+0"},   {15.0f, "+15"},       {9.96f, "+10"}};
-    for (const auto& [change, text] : cases) EXPECT_EQ(content::WeightText(change), text) << change;
+    for (const auto& [change, text] : cases)
+        EXPECT_EQ(content::weight_text(change), text) << change;
 }
 
 TEST_F(FirstSession, TheFirstBeamSaysDragToBalanceInsteadOfTheDragHint) {

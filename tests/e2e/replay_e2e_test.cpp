@@ -121,6 +121,92 @@ TEST(ReplayEndToEnd, RecordingFoldersMustBeNewOrEmptyAndApartFromTheSave) {
     std::filesystem::remove_all(dir);
 }
 
+// The recording's script with each header line that starts with one of `prefixes` replaced
+// by `with` (or dropped when `with` is empty).
+void rewrite_header(const std::filesystem::path& script, const std::string& prefix,
+                    const std::string& with) {
+    std::istringstream in(testing_support::file_text(script));
+    std::string out, line;
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            if (!with.empty()) out += with + "\n";
+        } else {
+            out += line + "\n";
+        }
+    }
+    std::ofstream(script, std::ios::trunc) << out;
+}
+
+TEST(ReplayEndToEnd, ReplaySaysWhenTheBuildOrDataDifferAndFailsWhenTheStoreDoes) {
+    namespace fs = std::filesystem;
+    const auto dir = testing_support::unique_temp_dir("replay-versions");
+    ASSERT_EQ(testing_support::run_program(
+                  kBinary + " --headless --autoplay --seconds 20 --save-dir " +
+                  quoted(dir / "save") + " --record " + quoted(dir / "rec") + " >/dev/null 2>&1")
+                  .exit_code,
+              0);
+    const std::string script = testing_support::file_text(dir / "rec" / "session.script");
+    EXPECT_EQ(script.find(dir.string()), std::string::npos) << "the header names a path";
+    EXPECT_EQ(script.find("/tmp"), std::string::npos) << "the header names a path";
+
+    struct Case {
+        const char* name;
+        std::string prefix, with;  // the header line changed
+        int exit_code;
+        const char* said;  // what the one line on standard error says, or "" for no line
+    };
+    const std::vector<Case> cases = {
+        {"as recorded", "", "", 0, ""},
+        {"another build", "build ", "build 0.9.0+0123456789ab", 0,
+         "made by build 0.9.0+0123456789ab"},
+        {"other data", "data ", "data 0000000000000000", 0, "made with other data"},
+        {"another store at the end", "final-store ", "final-store 0000000000000000", 1,
+         "ended with another store"},
+        {"made before recordings named their build", "build ", "", 0, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path rec = dir / ("rec" + std::to_string(++n));
+        fs::copy(dir / "rec", rec, fs::copy_options::recursive);
+        if (!c.prefix.empty()) rewrite_header(rec / "session.script", c.prefix, c.with);
+        if (std::string(c.name).find("before") != std::string::npos) {
+            rewrite_header(rec / "session.script", "data ", "");
+            rewrite_header(rec / "session.script", "final-store ", "");
+        }
+        const auto r = testing_support::run_program(
+            kBinary + " --replay " + quoted(rec) + " --save-dir " +
+            quoted(rec / ".." / ("out" + std::to_string(n))) + " 2>&1 >/dev/null");
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        if (*c.said) {
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+            EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "") << r.out;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReplayEndToEnd, TextThatIsNotUtf8IsRecordedAndReplayedByteForByte) {
+    const auto dir = testing_support::unique_temp_dir("replay-bytes");
+    // Bytes no JSON text may hold, in a saved value and in a sandbox settings key.
+    const std::string args =
+        " --dump-prefs --set-pref $'Na\\xffme=string:ab\\xfe'"
+        " --sandbox-set $'admob.units.\\xff.fillRate=1'";
+    const auto played = testing_support::run_program(
+        "bash -c \"" + kBinary + " --headless --seconds 0.5" + args + " --save-dir " +
+        quoted(dir / "save") + " --record " + quoted(dir / "rec") + " 2>/dev/null\"");
+    ASSERT_EQ(played.exit_code, 0) << played.out;
+    EXPECT_NE(played.out.find(R"("Na\\xffme":"ab\\xfe")"), std::string::npos) << played.out;
+    const auto replayed = testing_support::run_program(
+        kBinary + " --replay " + quoted(dir / "rec") + " --dump-prefs" + " --save-dir " +
+        quoted(dir / "again") + " 2>/dev/null");
+    EXPECT_EQ(replayed.exit_code, 0);
+    EXPECT_EQ(replayed.out, played.out);
+    std::filesystem::remove_all(dir);
+}
+
 // A window session steps with its real frame times; its recording replays headless to the
 // same store. Needs a display (CI runs the window tests under a virtual X server).
 TEST(ReplayEndToEnd, WindowSessionReplaysHeadlessToTheSameStore) {

@@ -101,6 +101,41 @@ TEST_F(StartupEndToEnd, WhereConsentIsRequiredTheFormIsAskedOnceAndItsAnswerKept
               std::string::npos);
 }
 
+// A denial on the consent form turns the networks' requests non-personalised (their log
+// says so); a region the consent service cannot tell leaves the status Unknown, so the kit
+// asks once more and goes on without personalised ads.
+TEST_F(StartupEndToEnd, ConsentDenialAndAnUnknownRegionAsTheNetworksSeeThem) {
+    struct Case {
+        std::vector<std::string> sets;
+        std::vector<std::string> in_log, not_in_log;
+    };
+    const std::string denied = " non-personalised (consent denied)";
+    const Case cases[] = {
+        {{"consent.region=\"required\"", "consent.viewer=\"doNotConsent\""},
+         {"[Sandbox AdMob] request Rewarded ca-app-pub-7391846020561837/1500000001" + denied,
+          "[Sandbox MAX] request Rewarded 1b2c3d4e5f6a7b8c" + denied},
+         {}},
+        {{"consent.region=\"required\"", "consent.viewer=\"consent\""},
+         {"[Sandbox AdMob] request Rewarded"},
+         {denied}},
+        {{"consent.region=\"unknown\""},
+         {"UMP Response | Status : Unknown", "Retry UMP Response | Status : Unknown",
+          "Personalized Ads : False", "[Sandbox AdMob] request Rewarded"},
+         {denied}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "save");
+        std::string args = "--set-pref accept=int:1 --seconds 10 --log";
+        for (const std::string& set : c.sets) args += " --sandbox-set '" + set + "'";
+        const auto r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const std::string& line : c.in_log)
+            EXPECT_NE(r.err.find(line), std::string::npos) << args << ": " << line;
+        for (const std::string& line : c.not_in_log)
+            EXPECT_EQ(r.err.find(line), std::string::npos) << args << ": " << line;
+    }
+}
+
 TEST_F(StartupEndToEnd, TheBotAcceptsConsentsAndPlays) {
     auto r = Run("--autoplay --seconds 40 --sandbox-set 'consent.region=\"required\"'");
     ASSERT_EQ(r.code, 0) << r.err;

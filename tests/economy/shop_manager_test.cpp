@@ -251,16 +251,21 @@ TEST_F(ShopStartUpTest, NoPurchaseOnCreditOnAFreshSave) {
     buy_before_start_up(1);
 }
 
-// How the shop reads: short of cash the price is red on a dull button; the lottery's "?"
-// hides the silhouette under it; every skin owned, the button says so instead of a price.
-TEST_F(ShopTest, PriceLooksAsItStandsAndLockedCellsShowWhatTheyHold) {
+// How the shop reads: short of cash the price is red on a dull button; a locked cell shows
+// the silhouette of what it holds, and the lottery's "?" hides it; every skin owned, the button
+// says so instead of a price; every swatch sits in a light ring.
+class ShopLooksTest : public ShopTest {
+  protected:
+    engine::Vec4 colour(const char* name) {
+        return find_any(name)->get_component<engine::Graphic>()->color;
+    }
+    static bool shown(engine::GameObject& o) { return o.active_in_hierarchy(); }
+};
+
+TEST_F(ShopLooksTest, ThePriceIsRedOnADullButtonWhileShortOfCash) {
     save_skins({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
     keys::Cash.set(1499);
     open_shop();
-    auto colour = [&](const char* name) {
-        return find_any(name)->get_component<engine::Graphic>()->color;
-    };
-    auto shown = [&](engine::GameObject& o) { return o.active_in_hierarchy(); };
     frames(1);
     const engine::Vec4 short_price = colour("purchaseText"), short_face = colour("PurchaseItem");
     keys::Cash.set(1500);
@@ -268,12 +273,24 @@ TEST_F(ShopTest, PriceLooksAsItStandsAndLockedCellsShowWhatTheyHold) {
     EXPECT_NE(colour("purchaseText"), short_price) << "affordable looks different";
     EXPECT_NE(colour("PurchaseItem"), short_face);
     EXPECT_GT(colour("purchaseText").y, short_price.y + 0.3f) << "red while short";
+}
 
+TEST_F(ShopLooksTest, LockedCellsShowTheSilhouetteOfWhatTheyHold) {
+    save_skins({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    open_shop();
+    frames(1);
     for (int i = 1; i < 9; ++i) {
         ASSERT_TRUE(shown(cover(i))) << i;
         EXPECT_TRUE(shown(*cover(i).find_child("silhouette"))) << i;
     }
-    EXPECT_FALSE(shown(cover(0)));
+    EXPECT_FALSE(shown(cover(0))) << "owned: no cover";
+}
+
+TEST_F(ShopLooksTest, TheLotterysQuestionMarkHidesTheSilhouetteUnderIt) {
+    save_skins({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    keys::Cash.set(1500);
+    open_shop();
+    frames(1);
     tap("PurchaseItem");
     run_for(1.0f);  // the lottery hops
     int questions = 0;
@@ -281,17 +298,29 @@ TEST_F(ShopTest, PriceLooksAsItStandsAndLockedCellsShowWhatTheyHold) {
         if (cover_sprite(i) == shop().QuestionFram) {
             ++questions;
             EXPECT_FALSE(shown(*cover(i).find_child("silhouette"))) << i;
+        } else {
+            EXPECT_TRUE(shown(*cover(i).find_child("silhouette"))) << i;
         }
     EXPECT_EQ(questions, 1);
-    run_for(3.0f);
+}
 
+TEST_F(ShopLooksTest, WithEverySkinOwnedTheButtonSaysSoInsteadOfAPrice) {
+    save_skins({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    open_shop();
+    frames(1);
     EXPECT_FALSE(shown(*find_any("allOwned")));
+    EXPECT_TRUE(shown(*find_any("purchaseText")));
     save_skins({1, 1, 1, 1, 1, 1, 1, 1, 1}, 0);
     shop().ChangeSprite();
     frames(1);
     EXPECT_TRUE(shown(*find_any("allOwned")));
     EXPECT_FALSE(shown(*find_any("purchaseText"))) << "no price for nothing left to buy";
-    // Every swatch sits in a light ring, so the darkest skin stands out of its dark cell.
+}
+
+// The darkest skin stands out of its dark cell.
+TEST_F(ShopLooksTest, EverySwatchSitsInALightRing) {
+    open_shop();
+    frames(1);
     for (int i = 0; i < 9; ++i) {
         engine::GameObject* ring = cell(i).find_child("skin");
         ASSERT_NE(ring, nullptr);

@@ -26,7 +26,7 @@ class CheckModeScope {
 };
 
 TEST(EngineCheck, AbortModeNamesFileLineAndMessage) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, testing_support::kDeathTestStyle);
     CheckModeScope scope(engine::CheckMode::Abort);
     EXPECT_DEATH(
         half_of_even(3),
@@ -59,7 +59,7 @@ TEST(EngineReport, AReportIsOneLineWhateverItQuotes) {
 class EngineCheckDeathTest : public EngineTest {};
 
 TEST_F(EngineCheckDeathTest, DeadHandlesAbortInEveryMode) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, testing_support::kDeathTestStyle);
     CheckModeScope scope(engine::CheckMode::Report);  // nothing safe to return: still aborts
     engine::GameObject& o = world().create("gone");
     engine::ObjectRef ref = o;

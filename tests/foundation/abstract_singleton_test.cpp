@@ -43,11 +43,13 @@ TEST_F(AbstractSingletonTest, InstanceFindsTheSceneOneAndForgetsItOnceDestroyed)
     EXPECT_FALSE(fresh.object().destroyed());
 }
 
-TEST_F(AbstractSingletonTest, InstanceOutlivesAnEngine) {
+TEST_F(AbstractSingletonTest, AnInstanceDoesNotOutliveItsEngine) {
     RegisteredThing::Instance();
     start_engine();  // a new run: the old object is gone with its world
     EXPECT_FALSE(RegisteredThing::HasInstance());
-    EXPECT_FALSE(RegisteredThing::Instance().object().destroyed());
+    RegisteredThing& fresh = RegisteredThing::Instance();
+    EXPECT_FALSE(fresh.object().destroyed());
+    EXPECT_EQ(world().find_component<RegisteredThing>(), &fresh) << "made in the new world";
 }
 
 TEST_F(AbstractSingletonTest, SecondRegisteringCopyDestroysItsObject) {

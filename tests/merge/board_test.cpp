@@ -553,8 +553,11 @@ namespace {
 using testing_support::MergeTest;
 
 // Each template's power, hit points and next template follow the ladder, in both labs and
-// for the enemies.
+// for the enemies: a hero has 100 hit points per power, an enemy 50.
 TEST_F(MergeTest, UnitTemplatesFollowTheLadder) {
+    const int powers[11] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048};
+    const int hero_hp[11] = {200, 400, 800, 1600, 3200, 6400, 12800, 25600, 51200, 102400, 204800};
+    const int enemy_hp[11] = {100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600, 51200, 102400};
     load();
     for (int kind = 0; kind < 3; ++kind) {
         const auto& list =
@@ -565,11 +568,10 @@ TEST_F(MergeTest, UnitTemplatesFollowTheLadder) {
             engine::GameObject& o = world().instantiate(*list[std::size_t(k)]);
             Power* p = o.get_component<Power>();
             ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->power, 2 << k);
+            EXPECT_EQ(p->power, powers[k]);
             EXPECT_EQ(p->isTumbo, kind != 2);
             EXPECT_EQ(p->isLab2, kind == 1);
-            EXPECT_EQ(p->xpPower,
-                      kind == 2 ? content::EnemyHitPoints(k) : content::HeroHitPoints(k));
+            EXPECT_EQ(p->xpPower, kind == 2 ? enemy_hp[k] : hero_hp[k]);
             EXPECT_EQ(p->nextCube, k < 10 ? list[std::size_t(k + 1)] : nullptr);
             world().destroy_immediate(o);
         }

@@ -59,11 +59,20 @@ TEST_F(FightTest, FewerHeroesMeetAtSpeedFourAndTheSurplusEnemiesShareThem) {
     run_for(1.5f);
     EXPECT_NEAR(world().main_camera()->object().position().z, camera_z + 5.0f, 1e-3f);
 
-    // A second fight in the same visit adds to the totals the first one left.
+    // A second fight in the same visit adds its armies' hit points to what the first one left.
     board.StartMergerGame(false);
     wait_for_enemies();
+    const int player_left = board.playerXP, enemy_left = board.enemyXP;
+    ASSERT_GT(player_left, 0);
+    ASSERT_GT(enemy_left, 0);
+    int heroes_hp = 0, enemies_hp = 0;
+    for (Power* p : board.HeroUnits()) heroes_hp += p->xpPower;
+    for (Power* p : board.EnemyUnits()) enemies_hp += p->xpPower;
+    ASSERT_GT(heroes_hp, 0);
     board.StartFighting();
-    EXPECT_GT(board.playerXPTotal, 0);
+    EXPECT_EQ(board.playerXPTotal, player_left + heroes_hp);
+    EXPECT_EQ(board.enemyXPTotal, enemy_left + enemies_hp);
+    EXPECT_EQ(board.playerXP, board.playerXPTotal);
 }
 
 TEST_F(FightTest, MoreHeroesMeetAtSpeedThreeAndTheSurplusWalksAtFour) {
@@ -101,16 +110,32 @@ TEST_F(FightTest, ABlowHurtsMoreForEachCycleTheVictimHasStruck) {
 }
 
 TEST_F(FightTest, AUnitWhoseTargetDiesWalksToTheStrongestLivingOpponent) {
-    // Draws that place the weak enemy before the strong hero, the strong one before the weak
-    // hero (with other draws the weak hero's blows end the weak enemy first).
-    engine::random().reseed(2);
-    LevelControl& board = arena({6, 0}, {0, 4});
+    // The strong hero outlives its first opponent; of the two left, the stronger is not the
+    // first on the board (with these draws), so only the strongest-first order picks it.
+    engine::random().reseed(3);
+    LevelControl& board = arena({6, 0, 0}, {0, 2, 4});
     board.StartFighting();
     Power* strong = board.HeroUnits()[0];
-    Power* weak_enemy = board.EnemyUnits()[0];
-    Power* strong_enemy = board.EnemyUnits()[1];
-    ASSERT_TRUE(run_until([&] { return weak_enemy->isDead; }, 20.0f));
-    ASSERT_TRUE(run_until([&] { return strong->currentTarget.get() == strong_enemy; }, 3.0f));
+    for (Power* h : board.HeroUnits())
+        if (h->power > strong->power) strong = h;
+    Power* first = strong->currentTarget.get();
+    ASSERT_NE(first, nullptr);
+    std::vector<Power*> others;
+    for (Power* e : board.EnemyUnits())
+        if (e != first) others.push_back(e);
+    ASSERT_EQ(others.size(), 2u);
+    Power* stronger = others[0]->power > others[1]->power ? others[0] : others[1];
+    Power* weaker = stronger == others[0] ? others[1] : others[0];
+    ASSERT_TRUE(run_until([&] { return first->isDead; }, 20.0f));
+    ASSERT_TRUE(run_until(
+        [&] {
+            Power* t = strong->currentTarget.get();
+            return t == stronger || t == weaker;
+        },
+        3.0f));
+    ASSERT_FALSE(weaker->isDead);
+    ASSERT_FALSE(stronger->isDead);
+    EXPECT_EQ(strong->currentTarget.get(), stronger) << "the strongest, not the first on the board";
     EXPECT_EQ(strong->speed, 4.0f);
     EXPECT_TRUE(strong->doMove);
     strong->HitNumbers = 7;

@@ -1,6 +1,7 @@
 // The kit's logger, toast and preference flags.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,9 +49,16 @@ TEST_F(KitTest, ToastGoesToTheDevice) {
     EXPECT_TRUE(eng().device.toasts()[1].long_toast);
 }
 
+// Without an engine there is no device to show it: the toast is dropped and the caller goes on.
+// Run in a child process, so that an abort is this test's failure, not the whole run's.
 TEST(MobileToastWithoutEngine, ShowsNothingAndDoesNotFail) {
     ASSERT_FALSE(engine::Engine::exists());
-    MobileToast::Show("nobody sees this", true);
+    EXPECT_EXIT(
+        {
+            MobileToast::Show("nobody sees this", true);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KitTest, ShowAppOpenAfterwardsIsFalseOnlyOnTheFirstCallEver) {

@@ -77,14 +77,22 @@ TEST_F(IndicatorTest, CellsOfBattlesAndMergeFightsStandOutAfterTheWrapToo) {
     endings = {{"Levels/Level 8", "Finish_2"},
                {"Levels/Level 10", "Finish_3"},
                {"Levels/Level 14", "Finish_3"}};
+    // '.' a plain cell, 'b' a battle's, 'm' a merge fight's, each by its own sprites.
     auto special = [&] {
         std::string out;
-        for (int i = 1; i <= 6; ++i) out += cell(i).isFlat ? '.' : '*';
+        for (int i = 1; i <= 6; ++i) {
+            const Indicator& c = cell(i);
+            const std::string& sprite = (c.isFlat ? c.flat : c.ass)->sprite;
+            out += c.isFlat                               ? '.'
+                   : sprite.find("Indicator_Merge_") == 0 ? 'm'
+                   : sprite.find("Indicator_Ass_") == 0   ? 'b'
+                                                          : '?';
+        }
         return out;
     };
     keys::Stage.set(6);  // 7 … 12
     load_runner();
-    EXPECT_EQ(special(), ".*.*..");
+    EXPECT_EQ(special(), ".b.m..");
     // Stage 30 shows 31 … 36, which play the resources 13 … 18.
     EXPECT_EQ(Indicator::ResourceOfStage(30), 13);
     EXPECT_EQ(Indicator::ResourceOfStage(47), 30);
@@ -92,7 +100,7 @@ TEST_F(IndicatorTest, CellsOfBattlesAndMergeFightsStandOutAfterTheWrapToo) {
     keys::Stage.set(30);
     keys::Level.set(12);
     load_runner();
-    EXPECT_EQ(special(), ".*....") << "cell 32 leads to level 14";
+    EXPECT_EQ(special(), ".m....") << "cell 32 leads to level 14";
 }
 
 }  // namespace

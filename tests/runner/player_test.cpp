@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cmath>
 
 #include "runner/obstacle.h"
@@ -263,6 +264,64 @@ TEST_F(PlayerTest, TubeSnapsToLanesRollsAtFixedSpeedAndLeavesUpright) {
     EXPECT_FLOAT_EQ(engine::angle_between(body().child(0)->local_rotation(), engine::kIdentity),
                     0.0f);
     EXPECT_EQ(engine::world().main_camera()->object().parent(), &body());
+}
+
+// Every combination of the ten mode flags, one frame each with the finger moved 25 px to the
+// right: running stops on a hit, a jump or the rocket and needs the finger (pipes run without
+// it), at the mode's speed; steering goes on in a jump but not after a hit or the rocket, and
+// needs the finger; a won or lost level does neither. The mode read from the flags says the same.
+TEST_F(PlayerTest, EveryCombinationOfTheModeFlagsRunsAndSteersByItsRules) {
+    using Phase = RunnerMode::Phase;
+    using Track = RunnerMode::Track;
+    load_level(R"({"piece": "ground", "length": 400}, )" + std::string(kFinish));
+    play();
+    hold();
+    Player& p = player();
+    bool* const flags[] = {&p.isWin, &p.isDeath,    &p.isDrag,      &p.isCollided, &p.isJump,
+                           &p.isFly, &p.isLeftSide, &p.isRightSide, &p.isPipe_1,   &p.isPipe_2};
+    const float start_x = finger.x;
+    for (unsigned bits = 0; bits < 1024; ++bits) {
+        // Finger back to its start while nothing acts, body to the middle, upright.
+        p.isWin = true;
+        drag(start_x - finger.x);
+        body().set_local_position({0, 0, 0});
+        body().set_local_rotation(engine::kIdentity);
+        p.pipeRotationValue = p.pipe2XVal = 0.0f;
+        for (int i = 0; i < 10; ++i) *flags[i] = (bits >> i) & 1u;
+        const bool win = bits & 1u, death = bits & 2u, held = bits & 4u, hit = bits & 8u,
+                   jump = bits & 16u, fly = bits & 32u, left = bits & 64u, right = bits & 128u,
+                   beam = bits & 256u, tube = bits & 512u;
+        SCOPED_TRACE(testing::Message() << "flags " << std::bitset<10>(bits)
+                                        << " (pipe2 pipe1 right left fly jump hit held death win)");
+
+        const Phase phase = win || death ? Phase::Ended
+                            : hit || fly ? Phase::Stopped
+                            : jump       ? Phase::Jumping
+                                         : Phase::Running;
+        const Track track = beam    ? Track::Beam
+                            : tube  ? Track::Tube
+                            : right ? Track::RightHalf
+                            : left  ? Track::LeftHalf
+                                    : Track::Open;
+        EXPECT_EQ(p.Mode(), (RunnerMode{phase, track, held}));
+
+        const float z0 = z();
+        drag(25.0f);
+        const bool over = win || death;
+        const bool runs = !over && !hit && !jump && !fly && (beam || tube || held);
+        const bool steers = !over && !hit && !fly && held;
+        const float speed = beam ? 3.0f : tube ? 6.0f : p.movingSpeed;
+        EXPECT_NEAR(z() - z0, runs ? speed * kStep : 0.0f, 1e-4f);
+        if (beam) {
+            const float steered = steers ? 25.0f * -0.1f : 0.0f;
+            EXPECT_NEAR(p.pipeRotationValue, steered - (runs ? 15.0f * kStep : 0.0f), 1e-4f);
+        } else if (tube) {
+            EXPECT_FLOAT_EQ(p.pipe2XVal, steers ? 0.5f : 0.0f);
+            EXPECT_FLOAT_EQ(body_x(), 0.0f) << "lane 0";
+        } else {
+            EXPECT_FLOAT_EQ(body_x(), !steers ? 0.0f : right ? 1.0f : left ? -1.0f : 0.5f);
+        }
+    }
 }
 
 }  // namespace

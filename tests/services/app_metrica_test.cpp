@@ -111,4 +111,41 @@ TEST_F(AppMetricaTest, WithoutAFileEventsStayInMemoryAndAFailedWriteIsReported) 
     EXPECT_EQ(metrica.Events()[0].seq, 1u);
 }
 
+TEST_F(AppMetricaTest, TheLogFileIsRotatedAtItsLimitAndKeepsTheNewestFiles) {
+    services::AnalyticsLog log;
+    AppMetrica metrica(log);
+    log.SetFileLimit(400, 2);
+    log.SetOutputFile(file());
+    for (int i = 0; i < 40; ++i) metrica.ReportEvent("GameData", R"({"LVL_3":"Lose"})");
+    ASSERT_TRUE(log.Flush());
+    const auto old = [&](int n) {
+        return std::filesystem::path(file().string() + "." + std::to_string(n));
+    };
+    EXPECT_FALSE(std::filesystem::exists(old(3)));
+    std::vector<nlohmann::json> lines;
+    for (const auto& f : {old(2), old(1), file()}) {
+        ASSERT_TRUE(std::filesystem::exists(f)) << f;
+        EXPECT_LE(std::filesystem::file_size(f), 400u) << f;
+        for (auto& line : read_lines(f)) lines.push_back(std::move(line));
+    }
+    // The files hold the newest lines, in order, up to the last.
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]["seq"], 40 - lines.size() + 1 + i);
+}
+
+TEST_F(AppMetricaTest, ALinkInThePlaceOfTheLogIsNotWrittenThrough) {
+    const auto outside = file().parent_path() / "outside.txt";
+    std::ofstream(outside) << "mine\n";
+    std::filesystem::create_symlink(outside, file());
+    services::AnalyticsLog log;
+    AppMetrica metrica(log);
+    log.SetOutputFile(file());
+    metrica.ReportEvent("GameData", "{}");
+    EXPECT_FALSE(log.Flush());
+    std::ifstream in(outside);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "mine\n");
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -83,6 +86,45 @@ TEST(SandboxClock, OtherThreadsScheduleWhileTheDriverAdvances) {
     producer.join();
     clock.advance_to(10.0);
     EXPECT_EQ(runs, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// Concurrent mode: the advance hands the due jobs over and returns while they run, each
+// worker keeping the order it was handed; stopping a worker drops what it has not run.
+TEST(SandboxClock, InConcurrentModeTheAdvanceDoesNotWaitForTheJobs) {
+    SandboxClock clock;
+    clock.set_concurrent(true);
+    Worker worker("network");
+    std::mutex m;
+    std::condition_variable cv;
+    bool go = false;
+    std::vector<int> order;
+    std::atomic<int> ran{0};
+    clock.schedule(0.1, 1, 1, worker, [&] {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return go; });  // held until the driver has moved on
+        order.push_back(1);
+        ++ran;
+    });
+    clock.schedule(0.1, 1, 2, worker, [&] {
+        std::lock_guard lock(m);
+        order.push_back(2);
+        ++ran;
+    });
+    clock.advance_to(0.2);  // in the deterministic mode this would never return
+    EXPECT_EQ(ran.load(), 0);
+    {
+        std::lock_guard lock(m);
+        go = true;
+    }
+    cv.notify_all();
+    for (int i = 0; i < 5000 && ran.load() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard lock(m);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -11,13 +11,11 @@
 namespace testing_support {
 
 inline const bool kDataTuningRead = [] {
-    content::Tuning tuning;
     std::string error;
-    if (!content::LoadTuning(std::string(TT_DATA_DIR) + "/tuning.json", tuning, error)) {
+    if (!content::UseTuningFile(std::string(TT_DATA_DIR) + "/tuning.json", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    content::SetTuning(std::move(tuning));
     return true;
 }();
 

@@ -5,13 +5,25 @@
 // while the engine exists; each test starts from fresh services (no reset list).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "services/sandbox_settings.h"
 #include "services/services.h"
 #include "support/test_engine.h"
 
 namespace testing_support {
+
+// The defaults with these "PATH=JSON" assignments over them; a bad one fails the test.
+inline services::SandboxSettings sandbox_settings(const std::vector<std::string>& sets) {
+    services::SandboxSettings settings;
+    std::string error;
+    for (const std::string& s : sets) EXPECT_TRUE(settings.set(s, error)) << s << ": " << error;
+    return settings;
+}
 
 class ServicesTest : public EngineTest {
   protected:

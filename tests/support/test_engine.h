@@ -15,6 +15,14 @@
 
 namespace testing_support {
 
+// Death tests among threads re-run the test program for the child; a cross build's
+// program runs only under its emulator (no binfmt_misc here), so there the child forks.
+#if defined(TT_EMULATED) && TT_EMULATED
+inline constexpr const char* kDeathTestStyle = "fast";
+#else
+inline constexpr const char* kDeathTestStyle = "threadsafe";
+#endif
+
 inline std::filesystem::path unique_temp_dir(const std::string& tag) {
     static std::atomic<int> counter{0};
     auto dir =

@@ -223,19 +223,31 @@ TEST_F(BattleTest, TheEnemyNeverWearsThePlayersSkin) {
     EXPECT_GT(checked_wrap, 0) << "the last skin drawn for a player wearing it";
 }
 
+// Each seed is played twice: with the player in skin 2, where the enemy shows the skin its
+// seed draws (a draw of 2 moves it to 3, never to 0), and then with a saved skin outside the
+// list. A seed whose enemy wore skin 0 the first time must give it skin 1 the second time.
 TEST_F(BattleTest, ASelectedSkinOutsideTheListWearsTheFirstAndTheEnemyAnother) {
     const auto& pal = content::track::palette();
-    const int skins = int(pal.avatars.size());
+    ASSERT_GT(pal.avatars.size(), 3u);
     int drew_first = 0;
     for (std::uint64_t seed = 1; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        start_engine(seed);
+        install();
+        keys::CurrentBoard.set(2);
+        load_battle();
+        const bool draws_first = enemy().avatar->sprite == pal.avatars[0];
+
         start_engine(seed);
         install();
         keys::CurrentBoard.set(seed % 2 ? 42 : -1);
         load_battle();
-        SCOPED_TRACE(seed);
         EXPECT_EQ(player().avatar->sprite, pal.avatars[0]);
         EXPECT_NE(enemy().avatar->sprite, pal.avatars[0]) << "both fighters in skin 0";
-        drew_first += engine::Random(seed).range(0, skins) == 0;
+        if (draws_first) {
+            ++drew_first;
+            EXPECT_EQ(enemy().avatar->sprite, pal.avatars[1]) << "the next skin";
+        }
     }
     EXPECT_GT(drew_first, 0) << "a seed whose draw is skin 0";
 }

@@ -18,8 +18,9 @@
 #include <string>
 
 namespace engine {
+class DataFiles;
 class Engine;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -58,6 +59,15 @@ struct GraphicsState {
 // run the front-end tests once per context this way). Read by the driver and the tests;
 // open() itself follows FrontendOptions::gles.
 bool gles_asked_by_environment();
+
+// The reader of data files for this build: SDL's file access (a phone's package assets) with
+// a window, plain files without one.
+std::unique_ptr<engine::DataFiles> open_data_files();
+
+// Where the platform keeps this app's saves (SDL_GetPrefPath: an Android app's internal
+// storage, $XDG_DATA_HOME/tummytrek on a Linux desktop); `fallback` without a window, or where
+// SDL's answer would break the XDG rules (a relative XDG_DATA_HOME, which SDL takes as it is).
+std::filesystem::path platform_save_dir(const std::filesystem::path& fallback);
 
 class Frontend {
   public:

@@ -44,6 +44,7 @@ const LookWords kLooks[] = {
     {SpriteLook::Shop, {"shop", "store", "cart"}, {}},
     {SpriteLook::FlatCell, {"flat"}, {}},
     {SpriteLook::RoundCell, {}, {"ass", "butt", "booty"}},
+    {SpriteLook::MergeCell, {}, {"merge"}},
     {SpriteLook::Fat, {"fat", "chubby"}, {}},
     {SpriteLook::Arrow, {"arrow", "chevron", "pointer"}, {"next", "back", "prev"}},
     {SpriteLook::Star, {"star"}, {}},
@@ -203,7 +204,9 @@ void arrow(ImDrawList& dl, const Box& b, const Pen& pen, const std::vector<std::
     }
 }
 
-void cell(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, bool round,
+enum class CellFigure { Flat, Round, Merge };
+
+void cell(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, CellFigure shape,
           const std::vector<std::string>& words) {
     // Progress cells: passed ("pre") with a tick, current ("cur") ringed, next ones dimmer.
     const bool current = has_word_prefix(words, "cur");
@@ -217,10 +220,16 @@ void cell(ImDrawList& dl, ImVec2 min, ImVec2 max, const Pen& pen, bool round,
     const Box b = fitted(min, max);
     // A darker silhouette, so a number written on the cell stays readable.
     const ImU32 figure = pen(0.16f, 0.3f, 0.62f, next ? 0.45f : 0.6f);
-    if (round) {
+    if (shape == CellFigure::Round) {
         dl.AddCircleFilled(b.at(0.37f, 0.55f), b.len(0.17f), figure, 24);
         dl.AddCircleFilled(b.at(0.63f, 0.55f), b.len(0.17f), figure, 24);
         dl.AddRectFilled(b.at(0.3f, 0.28f), b.at(0.7f, 0.5f), figure, b.len(0.08f));
+    } else if (shape == CellFigure::Merge) {
+        // Two blocks side by side with a plus between them: two fighters becoming one.
+        dl.AddRectFilled(b.at(0.16f, 0.4f), b.at(0.38f, 0.66f), figure, b.len(0.05f));
+        dl.AddRectFilled(b.at(0.62f, 0.4f), b.at(0.84f, 0.66f), figure, b.len(0.05f));
+        dl.AddRectFilled(b.at(0.46f, 0.44f), b.at(0.54f, 0.62f), figure);
+        dl.AddRectFilled(b.at(0.41f, 0.49f), b.at(0.59f, 0.57f), figure);
     } else {
         dl.AddRectFilled(b.at(0.36f, 0.22f), b.at(0.64f, 0.8f), figure, b.len(0.1f));
     }
@@ -607,10 +616,13 @@ void paint_sprite(ImDrawList& dl, ImFont* font, const SpritePaint& p) {
             arrow(dl, b, pen, words);
             break;
         case SpriteLook::FlatCell:
-            cell(dl, p.min, p.max, pen, false, words);
+            cell(dl, p.min, p.max, pen, CellFigure::Flat, words);
             break;
         case SpriteLook::RoundCell:
-            cell(dl, p.min, p.max, pen, true, words);
+            cell(dl, p.min, p.max, pen, CellFigure::Round, words);
+            break;
+        case SpriteLook::MergeCell:
+            cell(dl, p.min, p.max, pen, CellFigure::Merge, words);
             break;
         case SpriteLook::Fat:
             fat_figure(dl, b, pen, has_word_prefix(words, "full"));

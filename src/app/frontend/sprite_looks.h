@@ -23,7 +23,8 @@ enum class SpriteLook {
     Shop,       // "shop…", "store…", "cart…"
     Arrow,      // "arrow…", "next", "back", "pointer": points by left / right / up / down
     FlatCell,   // "flat…": a cell with a flat figure (pre / cur / next states)
-    RoundCell,  // "ass…", "butt…": a cell with a round figure
+    RoundCell,  // "ass…", "butt…": a cell with a round figure (a battle's level)
+    MergeCell,  // "merge…": a cell with two blocks joining (a merge fight's level)
     Fat,        // "fat…" ("FatIcon", "FatIconFull"): a chubby figure, glowing when full
     Star,
     Lock,

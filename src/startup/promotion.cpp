@@ -1,4 +1,4 @@
-#include "foundation/promotion.h"
+#include "startup/promotion.h"
 
 #include "engine/engine.h"
 

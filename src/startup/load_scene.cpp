@@ -1,4 +1,4 @@
-#include "foundation/load_scene.h"
+#include "startup/load_scene.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "foundation/async_operation_progress_example.h"
+#include "startup/async_operation_progress_example.h"
 
 #include <cstdio>
 #include <utility>
