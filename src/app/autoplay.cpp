@@ -149,8 +149,10 @@ void Autoplay::ScanLevel(Player& player) {
         if (tag == "Finish" || tag == "Finish_2" || tag == "Finish_3")
             add(Thing::Kind::Finish, c, 0.0f, tag);
     }
-    std::sort(things_.begin(), things_.end(),
-              [](const Thing& a, const Thing& b) { return a.z0 < b.z0; });
+    // Stable: things side by side keep the level's order, the same with every C++ library
+    // (std::sort may order equal ones differently from one library to another).
+    std::stable_sort(things_.begin(), things_.end(),
+                     [](const Thing& a, const Thing& b) { return a.z0 < b.z0; });
 }
 
 //------------------------------------------------------------------------------------------

@@ -1,12 +1,12 @@
 #include "content/tuning.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/check.h"
+#include "engine/data_files.h"
 #include "engine/printable.h"
 #include "merge/merge_rules.h"
 
@@ -136,18 +136,17 @@ std::optional<Tuning>& Current() {
 
 bool LoadTuning(const std::filesystem::path& file, Tuning& out, std::string& error) {
     const std::string name = engine::printable(file.string());
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = name + ": cannot read it (" + ec.message() + ")";
+    std::string why;
+    const auto read = engine::data_files().read(file, kMaxTuningBytes, why);
+    if (!read) {
+        error = name + ": cannot read it";
         return false;
     }
-    if (size > kMaxTuningBytes) {
+    if (read->size > kMaxTuningBytes) {
         error = name + ": too long for a tuning file";
         return false;
     }
-    std::ifstream in(file);
-    const json doc = json::parse(in, nullptr, false);
+    const json doc = json::parse(read->bytes, nullptr, false);
     if (doc.is_discarded()) {
         error = name + ": not JSON";
         return false;

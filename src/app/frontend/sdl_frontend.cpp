@@ -205,6 +205,9 @@ bool SdlFrontend::make_graphics(std::string& error) {
 }
 
 bool SdlFrontend::rebuild_graphics(std::string& error) {
+    // After a lost context SDL's Android side makes the window a new one, current, before it
+    // sends SDL_RENDER_DEVICE_RESET: that one is ours from now on.
+    if (SDL_GLContext now = SDL_GL_GetCurrentContext(); now && now != gl_) gl_ = now;
     SDL_GL_MakeCurrent(window_, gl_);
     // Everything goes before anything is made, so no new object shares a name with an old one
     // still to be deleted (the names of a lost context mean nothing to its successor).
