@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/number_text.h"
 #include "engine/printable.h"
 
 namespace app {
@@ -18,9 +19,7 @@ std::string quote(std::string_view text) {
 
 template <class T>
 bool parse_number(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return parse_whole_number(text, out);
 }
 
 }  // namespace

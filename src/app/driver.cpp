@@ -33,6 +33,9 @@
 #include "app/frontend/frontend.h"
 #include "app/kit_services.h"
 #include "app/script.h"
+#ifdef TT_WEB_PAGE
+#include "app/frontend/web_page.h"
+#endif
 #include "app/session_recorder.h"
 #include "app/summary_json.h"
 #include "content/build_list.h"
@@ -253,7 +256,9 @@ struct OutsideWorld {
     }
 };
 
-int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, OutsideWorld& outside) {
+int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, OutsideWorld& outside,
+                 KitServices& kit) {
+    (void)kit;  // the web page's hooks use it
     FrontendOptions fo;
     if (feeders.recorder) {
         // Key R: a copy of the recording so far, in the save directory, named by the time.
@@ -274,6 +279,9 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
     fo.vsync = !o.frames;  // a --frames run draws as fast as it can, with the fixed step
     fo.show_fps = o.log;
     fo.gles = o.gles || gles_asked_by_environment();
+#ifdef TT_WEB_PAGE
+    fo.gles = true;  // the browser's WebGL 2 is OpenGL ES 3.0
+#endif
     fo.width = o.window_width;
     fo.height = o.window_height;
     std::string error;
@@ -295,8 +303,11 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         return !stop.done(eng, o.frames ? stepped : frame) && !feeders.quit(frame) &&
                !eng.device.quit_requested() && !g_quit_signal;
     };
-    for (long frame = 0; running(frame); ++frame) {
-        if (!window->pump(eng)) break;
+    long frame = 0;
+    // One frame of the windowed run; false once the run is over.
+    const auto one_frame = [&]() -> bool {
+        if (!running(frame)) return false;
+        if (!window->pump(eng)) return false;
         const WindowEvents events = window->take_events();
         outside.focus(events.focused && !events.minimized && !events.away);
         for (int i = 0; i < events.background_presses; ++i) outside.away_for(kBackgroundKeySeconds);
@@ -310,7 +321,40 @@ int run_windowed(engine::Engine& eng, const Options& o, Feeders& feeders, Outsid
         feeders.after_frame(frame);
         window->draw(eng);
         feeders.print_finished_levels();
+        ++frame;
+        return true;
+    };
+#ifdef TT_WEB_PAGE
+    // The browser owns the loop. This frame of the stack stays as it is while it runs.
+    WebPageHooks hooks;
+    hooks.frame = one_frame;
+    hooks.dump_scene = [&eng] { return dump_line(dump_scene(eng)); };
+    hooks.dump_prefs = [&eng] { return dump_line(dump_prefs(eng.prefs())); };
+    hooks.run_script = [&feeders, &outside](const std::string& text) -> std::string {
+        std::string error;
+        auto script = parse_script(text, "runScript", error);
+        if (!script) return error.empty() ? "the script is empty" : error;
+        feeders.script.emplace(std::move(*script));
+        outside.listen_to(*feeders.script);
+        return "";
+    };
+    hooks.context_restored = [&window] {
+        if (std::string error; !window->rebuild_graphics(error))
+            engine::report("the WebGL context came back, but drawing did not: " + error);
+    };
+    hooks.save = [&eng] {
+        eng.prefs().save();
+        eng.prefs().wait_durable(std::chrono::milliseconds(0));  // commits at once in this build
+    };
+    hooks.save_point = [&eng] { return eng.prefs().save_point(); };
+    hooks.written = [&eng] { return eng.prefs().written(); };
+    hooks.hidden = [&outside] { outside.focus(false); };
+    hooks.background = [&outside] { return !outside.focused; };
+    run_web_page(std::move(hooks));
+#else
+    while (one_frame()) {
     }
+#endif
     if (!o.screenshot.empty() && !window->save_screenshot(o.screenshot, error)) {
         print_error(error);
         return kExitFailure;
@@ -394,6 +438,18 @@ void name_recording_in_crash_reports(const std::filesystem::path& dir) {
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, on_crash);
 }
 
+// Files of the session that need not outlive it (the analytics log, the window session's own
+// recording): beside the saves on the desktop; in memory on the web, out of the folder the
+// page keeps in IndexedDB, which they would fill.
+std::filesystem::path session_files_dir(const Options& o) {
+#ifdef TT_WEB_PAGE
+    (void)o;
+    return "/tmp/session";
+#else
+    return o.save_dir;
+#endif
+}
+
 }  // namespace
 
 std::filesystem::path data_dir() {
@@ -446,7 +502,8 @@ int run(const Options& given) {
     // A recording starts from the save directory as it is now, before the store opens it.
     SessionRecorder recorder;
     const std::filesystem::path record_dir =
-        !o.record.empty() ? o.record : (o.headless ? "" : running_recording_dir(o.save_dir));
+        !o.record.empty() ? o.record
+                          : (o.headless ? "" : running_recording_dir(session_files_dir(o)));
     bool recording_session = false;
     if (!o.record.empty()) {
         if (std::string error; !check_record_dir(o.record, o.save_dir, error)) {
@@ -475,7 +532,7 @@ int run(const Options& given) {
         std::cerr << "tummytrek: " << error << '\n';
         return kExitBadArguments;
     }
-    services::AnalyticsLog::Instance().SetOutputFile(o.save_dir / "analytics.jsonl");
+    services::AnalyticsLog::Instance().SetOutputFile(session_files_dir(o) / "analytics.jsonl");
 
     const int scene = first_scene(eng, o.scene);
     if (scene < 0) {
@@ -536,7 +593,7 @@ int run(const Options& given) {
     if (o.headless)
         run_headless(eng, o, feeders);
     else
-        code = run_windowed(eng, o, feeders, outside);
+        code = run_windowed(eng, o, feeders, outside, kit);
     if (code == kExitNoDisplay) return code;
     if (feeders.bot)
         *feeders.bot_out << AutoplaySummary(feeders.finished_levels, eng.time.time,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/number_text.h"
 #include "engine/engine.h"
 #include "services/outside_json.h"
 
@@ -13,11 +14,8 @@ namespace {
 
 // A float printed as its shortest decimal form (0.1f as 0.1, not 0.10000000149011612).
 nlohmann::ordered_json float_number(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    if (ec != std::errc()) return double(f);
-    *end = '\0';
-    return std::strtod(buf, nullptr);
+    if (!std::isfinite(f)) return double(f);
+    return std::strtod(shortest_text(f).c_str(), nullptr);
 }
 
 // A stored float as a number every JSON reader takes: ±Inf as ±1e39, beyond the float range,

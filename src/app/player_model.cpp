@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/number_text.h"
 #include "engine/printable.h"
 
 namespace app {
@@ -70,10 +71,7 @@ bool PlayerModel::set(const std::string& assignment, std::string& error) {
         if (key != p.name) continue;
         const std::string text = eq == std::string::npos ? "" : assignment.substr(eq + 1);
         float v = 0.0f;
-        const char* end = text.data() + text.size();
-        const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-        if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v) || v < p.lo ||
-            v > p.hi) {
+        if (!parse_whole_number(text, v) || !std::isfinite(v) || v < p.lo || v > p.hi) {
             char range[64];
             std::snprintf(range, sizeof range, "%g to %g", double(p.lo), double(p.hi));
             error = "--player-set " + key + " expects a number from " + range + ", got \"" +

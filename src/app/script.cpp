@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/number_text.h"
 #include "engine/engine.h"
 #include "engine/printable.h"
 #include "services/outside_json.h"
@@ -27,8 +28,7 @@ namespace {
 // A finite number: "nan" and "inf" are no moments and no points.
 template <class T>
 bool to_number(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return parse_whole_number(s, out) && std::isfinite(out);
 }
 
 std::vector<std::string> words(const std::string& line) {

@@ -17,9 +17,10 @@ namespace detail {
 // dynamic_cast<T*>(c), remembered per dynamic type of c: whether such a component is a T and
 // where its T part lies (fixed for a given most-derived type). Lookups by type run every
 // frame, and a dynamic_cast walks the class tree comparing type names; this is one compare
-// of type_info addresses per kind of component seen. Per thread, so no locking.
-template <class T>
-T* component_cast(Component* c) {
+// of type_info addresses per kind of component seen. Per thread, so no locking. (`C` is
+// Component: a template parameter, so clang looks at typeid(*c) only where Component is whole.)
+template <class T, class C = Component>
+T* component_cast(C* c) {
     struct Seen {
         const std::type_info* type;
         std::ptrdiff_t offset;  // kNotA when that type is no T

@@ -181,7 +181,14 @@ bool set_up_for_writing(sqlite3* db, std::string& problem) {
         problem = std::string(what) + ": " + sqlite3_errmsg(db);
         return false;
     };
-    const StepResult mode = run_fixed(db, "PRAGMA journal_mode = WAL");
+#ifdef __EMSCRIPTEN__
+    // Emscripten's file system has no shared memory for the WAL's index: a rollback journal
+    // there (one connection writes; the page's store is synced to IndexedDB after commits).
+    constexpr const char* kJournal = "delete";
+#else
+    constexpr const char* kJournal = "wal";
+#endif
+    const StepResult mode = run_fixed(db, std::string("PRAGMA journal_mode = ") + kJournal);
     if (mode.rc) return fail("cannot set it up");
     if (run_fixed(db, "PRAGMA synchronous = NORMAL").rc) return fail("cannot set it up");
     if (run_fixed(db,
@@ -190,7 +197,7 @@ bool set_up_for_writing(sqlite3* db, std::string& problem) {
             .rc) {
         return fail("cannot create its table");
     }
-    if (mode.first != "wal" || sqlite3_db_readonly(db, "main") == 1) {
+    if (mode.first != kJournal || sqlite3_db_readonly(db, "main") == 1) {
         problem = "it is read-only";
         return false;
     }

@@ -70,6 +70,8 @@ class PreferencesStore {
     // Durability (the writer thread commits every write soon after it is made)
     //--------------------------------------------------------------------------------------
     void save();  // marks a durability point: every write so far; returns at once
+    std::uint64_t save_point() const { return save_point_; }  // counts up at each save()
+    std::uint64_t written() const { return written_; }        // set and remove calls so far
     // True once everything written up to the last save() is in the file; waits up to
     // `timeout` for it. For tests and the quit path only: it may wait on the disk.
     bool wait_durable(std::chrono::milliseconds timeout);

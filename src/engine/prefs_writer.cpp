@@ -77,6 +77,9 @@ void PrefsWriter::Wake::post() {
     sem_post(&sem_);
 }
 void PrefsWriter::Wake::wait_until(std::optional<Clock::time_point> deadline) {
+#ifdef TT_INLINE_WORKERS
+    (void)deadline;  // no thread waits in this build
+#else
     if (!deadline) {
         while (sem_wait(&sem_) != 0 && errno == EINTR) {
         }
@@ -99,6 +102,7 @@ void PrefsWriter::Wake::wait_until(std::optional<Clock::time_point> deadline) {
     }
     while (sem_clockwait(&sem_, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
     }
+#endif
 }
 
 //------------------------------------------------------------------------------------------
@@ -114,14 +118,23 @@ PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing)
             start_failing(problem);
         }
     }
+#ifndef TT_INLINE_WORKERS
     thread_ = std::thread([this] { run(); });
+#endif
 }
 
 PrefsWriter::~PrefsWriter() {
+#ifdef TT_INLINE_WORKERS
+    end_frame();
+    inline_step(true);
+    for (auto* stmt : {&begin_, &commit_, &rollback_, &upsert_, &erase_}) stmt->reset();
+    db_.reset();
+#else
     end_frame();
     stopping_.store(true, std::memory_order_release);
     wake_.post();
     thread_.join();
+#endif
     for (Op* list : {spares_, recycled_.load(std::memory_order_acquire)}) {
         while (list) delete std::exchange(list, list->next);
     }
@@ -138,6 +151,15 @@ void PrefsWriter::put(std::uint64_t seq, std::string_view key, std::optional<Pre
 }
 
 void PrefsWriter::end_frame() {
+#ifdef TT_INLINE_WORKERS
+    // No writer thread: the frame is handed over and committed here, at the end of the frame.
+    // The store is in memory in this build (the browser's IndexedDB is synced from it), so no
+    // frame waits on a disk.
+    struct Step {
+        PrefsWriter& w;
+        ~Step() { w.inline_step(false); }
+    } step{*this};
+#endif
     if (!frame_newest_) return;
     // The frame's list goes on top of the handed-over one in a single exchange, so the writer
     // sees all of a frame or none of it.
@@ -163,6 +185,11 @@ PrefsWriter::Op* PrefsWriter::spare() {
 bool PrefsWriter::wait_durable(std::uint64_t seq, std::chrono::milliseconds timeout) {
     end_frame();
     if (durable() >= seq) return true;
+#ifdef TT_INLINE_WORKERS
+    (void)timeout;
+    inline_step(true);  // a failing writer tries again at once
+    return durable() >= seq;
+#endif
     retry_now_.store(true, std::memory_order_release);
     wake_.post();
     std::unique_lock lock(durable_mutex_);
@@ -172,6 +199,21 @@ bool PrefsWriter::wait_durable(std::uint64_t seq, std::chrono::milliseconds time
 std::uint64_t PrefsWriter::durable() const {
     return durable_seq_.load(std::memory_order_acquire);
 }
+
+#ifdef TT_INLINE_WORKERS
+void PrefsWriter::inline_step(bool now) {
+    take_handed_over();
+    if (pending_.empty()) return;
+    const auto t = Clock::now();
+    if (!now && t < next_attempt_) return;
+    if (attempt()) {
+        retry_pause_ = kFirstRetry;
+    } else {
+        next_attempt_ = t + retry_pause_;
+        retry_pause_ = std::min(retry_pause_ * 2, std::chrono::milliseconds(kLongestRetry));
+    }
+}
+#endif
 
 //------------------------------------------------------------------------------------------
 // Writer thread

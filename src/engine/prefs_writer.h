@@ -82,7 +82,14 @@ class PrefsWriter {
         sem_t sem_;
     };
 
-    void run();                         // the thread's loop
+    void run();  // the thread's loop
+#ifdef TT_INLINE_WORKERS
+    // A build without threads: the writer's side, run by the caller at the end of each frame
+    // (`now`: also when a failed commit's pause has not passed yet).
+    void inline_step(bool now);
+    Clock::time_point next_attempt_{};
+    std::chrono::milliseconds retry_pause_{50};
+#endif
     Op* spare();                        // caller: a node to hand a write over in
     void recycle(Op* op);               // writer: a node back to the caller
     void take_handed_over();            // the lock-free list into pending_

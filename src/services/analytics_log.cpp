@@ -17,7 +17,12 @@ AnalyticsLog& AnalyticsLog::Instance() {
     return detached;
 }
 
+#ifdef TT_INLINE_WORKERS
+// No threads in this build: Queue() writes the line itself (the log is in memory there).
+AnalyticsLog::AnalyticsLog() {}
+#else
 AnalyticsLog::AnalyticsLog() : writer_([this] { WriterLoop(); }) {}
+#endif
 
 AnalyticsLog::AnalyticsLog(Detached) : detached_(true) {}
 
@@ -48,6 +53,9 @@ void AnalyticsLog::Queue(std::string_view service, nlohmann::json fields, std::u
     pending_.push_back(
         {file_, fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
     ++queued_;
+#ifdef TT_INLINE_WORKERS
+    WriteInline();
+#endif
     work_.notify_one();
 }
 
@@ -66,6 +74,20 @@ void AnalyticsLog::Reset() {
     failed_ = false;
     reported_failure_ = false;
 }
+
+#ifdef TT_INLINE_WORKERS
+void AnalyticsLog::WriteInline() {
+    std::deque<PendingLine> batch;
+    batch.swap(pending_);
+    const std::filesystem::path failed = WriteBatch(batch);
+    written_count_ += batch.size();
+    if (!failed.empty()) {
+        failed_ = true;
+        if (!std::exchange(reported_failure_, true))
+            std::fprintf(stderr, "analytics: cannot write %s\n", failed.c_str());
+    }
+}
+#endif
 
 void AnalyticsLog::WriterLoop() {
     std::unique_lock lock(mutex_);

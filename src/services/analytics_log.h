@@ -87,6 +87,7 @@ class AnalyticsLog {
     };
     void Queue(std::string_view service, nlohmann::json fields, std::uint64_t seq);  // locked
     void WriterLoop();
+    void WriteInline();  // builds without threads: pending_ written at once, under mutex_
     // Writes the batch; answers the first file that could not be written, or an empty path.
     std::filesystem::path WriteBatch(const std::deque<PendingLine>& batch) const;
     void Rotate(const std::filesystem::path& file) const;

@@ -7,7 +7,13 @@ namespace services {
 //------------------------------------------------------------------------------------------
 // Worker
 //------------------------------------------------------------------------------------------
+#ifdef TT_INLINE_WORKERS
+// No threads in this build: the job runs on the caller's thread (the driver's, at the clock's
+// time), which is what waiting for it on another thread amounts to.
+Worker::Worker(std::string name) : name_(std::move(name)) {}
+#else
 Worker::Worker(std::string name) : name_(std::move(name)), thread_([this] { loop(); }) {}
+#endif
 
 Worker::~Worker() {
     stop();
@@ -28,6 +34,15 @@ bool Worker::on_this_thread() const {
 }
 
 void Worker::run_and_wait(const Job& job) {
+#ifdef TT_INLINE_WORKERS
+    if (stop_) return;
+    try {
+        job();
+    } catch (...) {
+        // As on a worker thread: a callback that throws does not take the service with it.
+    }
+    return;
+#endif
     if (on_this_thread()) {  // a job of this worker runs a nested one: just run it
         job();
         return;

@@ -466,6 +466,9 @@ void SdlFrontend::draw(engine::Engine& engine) {
 }
 
 void SdlFrontend::pace(const engine::Engine& engine) {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser calls each frame at the display's beat; sleeping would stall the page
+#endif
     // With vsync the display sets the beat; a target below its rate (or a display that
     // ignores vsync, like a virtual one) is held by sleeping. Without vsync: full speed.
     const int rate = engine.time.target_frame_rate;
