@@ -124,13 +124,12 @@ PrefsWriter::PrefsWriter(SqliteDb db, std::filesystem::path file, bool failing)
 }
 
 PrefsWriter::~PrefsWriter() {
-#ifdef TT_INLINE_WORKERS
     end_frame();
+#ifdef TT_INLINE_WORKERS
     inline_step(true);
     for (auto* stmt : {&begin_, &commit_, &rollback_, &upsert_, &erase_}) stmt->reset();
     db_.reset();
 #else
-    end_frame();
     stopping_.store(true, std::memory_order_release);
     wake_.post();
     thread_.join();
@@ -151,15 +150,16 @@ void PrefsWriter::put(std::uint64_t seq, std::string_view key, std::optional<Pre
 }
 
 void PrefsWriter::end_frame() {
+    hand_over_frame();
 #ifdef TT_INLINE_WORKERS
-    // No writer thread: the frame is handed over and committed here, at the end of the frame.
-    // The store is in memory in this build (the browser's IndexedDB is synced from it), so no
-    // frame waits on a disk.
-    struct Step {
-        PrefsWriter& w;
-        ~Step() { w.inline_step(false); }
-    } step{*this};
+    // No writer thread: the frame is committed here, at the end of the frame. The store is in
+    // memory in this build (the browser's IndexedDB is synced from it), so no frame waits on a
+    // disk.
+    inline_step(false);
 #endif
+}
+
+void PrefsWriter::hand_over_frame() {
     if (!frame_newest_) return;
     // The frame's list goes on top of the handed-over one in a single exchange, so the writer
     // sees all of a frame or none of it.

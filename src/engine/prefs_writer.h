@@ -71,6 +71,8 @@ class PrefsWriter {
     using Batch = std::map<std::string, std::optional<PrefValue>, std::less<>>;
     using Clock = std::chrono::steady_clock;
 
+    void hand_over_frame();  // the frame's list onto the handed-over one, in one exchange
+
     // A wake-up call that never blocks the caller (a POSIX semaphore).
     class Wake {
       public:
