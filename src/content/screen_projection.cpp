@@ -7,8 +7,19 @@ engine::Vec2 LayoutSize(engine::Vec2 screen) {
     return engine::Vec2(area.w, area.h) / engine::canvas_scale(screen);
 }
 
+namespace {
+
+// The camera's projection at the shape of the part of the screen it draws into, as drawn.
+engine::Mat4 ClipOf(const engine::Camera& camera, engine::Vec2 screen) {
+    const engine::Vec4 vp = camera.viewport_on(screen);
+    const float aspect = vp.z * screen.x / std::max(vp.w * screen.y, 1.0f);
+    return camera.projection_matrix(aspect) * camera.view_matrix();
+}
+
+}  // namespace
+
 LayoutProjection::LayoutProjection(const engine::Camera& camera, engine::Vec2 screen)
-    : clip_(camera.projection_matrix(screen.x / std::max(screen.y, 1.0f)) * camera.view_matrix()),
+    : clip_(ClipOf(camera, screen)),
       viewport_(camera.viewport_on(screen)),
       area_(engine::canvas_area(screen)),
       screen_(screen),

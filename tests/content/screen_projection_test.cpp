@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -38,6 +39,31 @@ TEST_F(ScreenProjectionTest, AWidgetAtTheProjectedPointSitsOnItsPixel) {
         EXPECT_NEAR(centre.y, pixel.y, 0.5f);
         EXPECT_NEAR(content::LayoutSize(screen).x * engine::layout_scale(screen), screen.x, 0.01f);
     }
+}
+
+// A camera drawn into part of the screen (the merge board's, above a banner): the label lands
+// where the engine itself puts the point, through that part's shape.
+TEST_F(ScreenProjectionTest, ACameraDrawnIntoPartOfTheScreenKeepsItsLabelsOnTheirPoints) {
+    engine::GameObject& eye = world().create("Main Camera");
+    eye.set_local_rotation(engine::euler(10, 5, 0));
+    auto& camera = eye.add_component<engine::Camera>();
+    camera.viewport = {0.0f, 0.1f, 1.0f, 0.9f};  // the lowest tenth held by a banner
+    engine::GameObject& canvas = world().create("Canvas");
+    canvas.add_component<engine::Canvas>();
+    canvas.add_component<engine::RectTransform>().stretch();
+    auto& label = world().create("label", &canvas).add_component<engine::RectTransform>();
+    label.set_anchor({0, 0});
+    label.size = {10, 10};
+
+    const engine::Vec2 screen{540, 960};
+    const engine::Vec3 point{1.5f, -0.5f, 12.0f};
+    const auto at = content::ProjectToLayout(camera, point, screen);
+    const auto pixel = engine::world_to_screen_point(camera, point, screen);
+    ASSERT_TRUE(at && pixel);
+    label.anchored_position = *at;
+    const engine::Vec2 centre = label.screen_rect(screen).center();
+    EXPECT_NEAR(centre.x, pixel->x, 0.5f);
+    EXPECT_NEAR(centre.y, pixel->y, 0.5f);
 }
 
 }  // namespace
